@@ -1,0 +1,38 @@
+#include "platform/folders.h"
+
+#include <cstdlib>
+
+namespace kavix {
+namespace {
+
+std::optional<std::filesystem::path> env_path(const char* name) {
+  const char* v = std::getenv(name);
+  if (v == nullptr || *v == '\0') return std::nullopt;
+  return std::filesystem::path(v);
+}
+
+std::optional<std::filesystem::path> xdg_data_home() {
+  if (auto p = env_path("XDG_DATA_HOME"); p && p->is_absolute()) return p;
+  if (auto home = env_path("HOME")) return *home / ".local" / "share";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> appdata_base() {
+  if (auto p = env_path("APPDATA")) return p;
+  return xdg_data_home();
+}
+
+std::optional<std::filesystem::path> data_folder() {
+  auto base = appdata_base();
+  if (!base) return std::nullopt;
+  return *base / "Kavix";
+}
+
+std::optional<std::filesystem::path> localappdata_base() {
+  if (auto p = env_path("LOCALAPPDATA")) return p;
+  return xdg_data_home();
+}
+
+}  // namespace kavix
