@@ -1,0 +1,32 @@
+#pragma once
+// The one abstract interface of the UI library: how the kit measures and lays out text.
+// The font store implements it; tests use small fakes. Slots in this order: measure,
+// line height, layout. Font and tracking are chosen beforehand through the shared TextStyle.
+#include <string_view>
+#include <vector>
+
+#include "vantleui-render/geometry.h"
+
+namespace kavix {
+
+// One laid-out glyph: where it goes (logical pixels), its colour, and its area of the glyph atlas
+// (left, top, right, bottom in atlas units 0..1).
+struct GlyphQuad {
+  Rect rect;
+  Color color;
+  float uv[4] = {0, 0, 0, 0};
+};
+
+class TextMeasure {
+ public:
+  virtual ~TextMeasure() = default;
+  // Width of text at size, logical pixels.
+  virtual float measure(std::string_view text, float size) = 0;
+  // Line height at size, logical pixels.
+  virtual float line_height(float size) = 0;
+  // Glyph quads of text at size with the line's top-left at (x, y).
+  virtual std::vector<GlyphQuad> layout(std::string_view text, float size, float x, float y,
+                                        const Color& color) = 0;
+};
+
+}  // namespace kavix
