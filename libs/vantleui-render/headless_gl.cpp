@@ -1,0 +1,84 @@
+#include "vantleui-render/headless_gl.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <cstring>
+
+namespace kavix {
+
+struct HeadlessGl {
+  EGLDisplay display = EGL_NO_DISPLAY;
+  EGLContext context = EGL_NO_CONTEXT;
+  int width = 0, height = 0;
+};
+
+namespace {
+
+void destroy(HeadlessGl* ctx) {
+  if (ctx == nullptr) return;
+  if (ctx->display != EGL_NO_DISPLAY) {
+    eglMakeCurrent(ctx->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (ctx->context != EGL_NO_CONTEXT) eglDestroyContext(ctx->display, ctx->context);
+    eglTerminate(ctx->display);
+  }
+  delete ctx;
+}
+
+bool make_current(void* user) {
+  auto* ctx = static_cast<HeadlessGl*>(user);
+  return eglMakeCurrent(ctx->display, EGL_NO_SURFACE, EGL_NO_SURFACE, ctx->context) == EGL_TRUE;
+}
+
+void drawable_size(void* user, int* w, int* h) {
+  auto* ctx = static_cast<HeadlessGl*>(user);
+  *w = ctx->width;
+  *h = ctx->height;
+}
+
+bool set_vsync(void*, bool) { return false; }
+
+}  // namespace
+
+std::unique_ptr<HeadlessGl, void (*)(HeadlessGl*)> headless_gl_create(int width, int height, std::string* error) {
+  std::unique_ptr<HeadlessGl, void (*)(HeadlessGl*)> ctx(new HeadlessGl, destroy);
+  ctx->width = width;
+  ctx->height = height;
+  auto get_platform_display =
+      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+  if (get_platform_display != nullptr)
+    ctx->display = get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  if (ctx->display == EGL_NO_DISPLAY) {
+    if (error) *error = "no surfaceless EGL display";
+    return {nullptr, destroy};
+  }
+  if (!eglInitialize(ctx->display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API)) {
+    if (error) *error = "EGL could not be initialised";
+    return {nullptr, destroy};
+  }
+  const EGLint attrs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                          EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+  ctx->context = eglCreateContext(ctx->display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attrs);
+  if (ctx->context == EGL_NO_CONTEXT || !make_current(ctx.get())) {
+    if (error) *error = "no OpenGL 3.3 core context";
+    return {nullptr, destroy};
+  }
+  return ctx;
+}
+
+gpu::SurfaceHost headless_gl_host(HeadlessGl& ctx) {
+  gpu::SurfaceHost h;
+  h.user = &ctx;
+  h.make_current = make_current;
+  h.present = nullptr;
+  h.drawable_size = drawable_size;
+  h.set_vsync = set_vsync;
+  return h;
+}
+
+void headless_gl_set_size(HeadlessGl& ctx, int width, int height) {
+  ctx.width = width;
+  ctx.height = height;
+}
+
+}  // namespace kavix

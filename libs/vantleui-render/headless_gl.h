@@ -1,0 +1,20 @@
+#pragma once
+// A GL 3.3 core context with no window, for pixel tests and tools: EGL on Mesa's surfaceless
+// platform (llvmpipe where there is no GPU). The renderer draws into its surface texture as it
+// does for a window; presenting does nothing.
+#include <memory>
+#include <string>
+
+#include "vantleui-render/gpu.h"
+
+namespace kavix {
+
+struct HeadlessGl;
+
+// Creates the context and makes it current on this thread; null with a reason on failure.
+std::unique_ptr<HeadlessGl, void (*)(HeadlessGl*)> headless_gl_create(int width, int height, std::string* error);
+// The surface host of the context; its drawable size is the one last set.
+gpu::SurfaceHost headless_gl_host(HeadlessGl& ctx);
+void headless_gl_set_size(HeadlessGl& ctx, int width, int height);
+
+}  // namespace kavix
