@@ -1,1 +1,33 @@
-int main() { return 0; }
+// Kavix: the aim trainer's entry point.
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "main/fatal.h"
+#include "main/main_window.h"
+#include "main/screenshot.h"
+#include "setup/startup_mode.h"
+#include "vantleui-window/window.h"
+
+int main(int argc, char** argv) {
+  using namespace kavix;
+  const StartupMode mode = startup_mode(argc, argv);
+  if (mode == StartupMode::Setup || mode == StartupMode::Uninstall) return run_setup_window(mode);
+  if (mode == StartupMode::Exit) return 0;
+
+  start_update_thread();
+  std::string why;
+  if (!window_system_start(&why)) exit_with_message("create event loop: " + why);
+  App app = app_new();
+
+  std::optional<std::string> shot_path;
+  float shot_at = 3.0f;
+  if (const char* shot = std::getenv("KAVIX_SHOT"); shot != nullptr) {
+    shot_path = shot;
+    shot_at = parse_shot_at(std::getenv("KAVIX_SHOT_AT"));
+  }
+  MainWindow mw = main_window_new(std::move(app), std::move(shot_path), shot_at);
+  const int code = run_main_window(mw);
+  window_system_stop();
+  return code;
+}

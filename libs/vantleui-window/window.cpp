@@ -1,0 +1,395 @@
+// window - SDL2 glue: the window, its GL context, event translation, the loop, presentation pace.
+//
+// Sections:
+//   [SECTION] window and context
+//   [SECTION] presentation pace
+//   [SECTION] event translation
+//   [SECTION] loop
+//   [SECTION] clipboard
+#include "vantleui-window/window_sdl.h"
+
+#include <chrono>
+#include <thread>
+
+namespace kavix {
+
+// ---------------------------------------------------------------- [SECTION] window and context
+
+namespace {
+
+bool make_current(void* user) {
+  auto* w = static_cast<Window*>(user);
+  return SDL_GL_MakeCurrent(w->sdl, w->gl) == 0;
+}
+
+void drawable_size(void* user, int* width, int* height) {
+  auto* w = static_cast<Window*>(user);
+  SDL_GL_GetDrawableSize(w->sdl, width, height);
+}
+
+// The display under the pointer: "the current monitor" at start-up.
+int display_under_pointer() {
+  int mx = 0, my = 0;
+  SDL_GetGlobalMouseState(&mx, &my);
+  const int n = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < n; ++i) {
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(i, &b) == 0 && mx >= b.x && mx < b.x + b.w && my >= b.y && my < b.y + b.h) return i;
+  }
+  return 0;
+}
+
+void present(void* user);
+bool set_vsync(void* user, bool on);
+
+}  // namespace
+
+bool window_system_start(std::string* error) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+void window_system_stop() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
+
+Window* window_create(const WindowAttributes& attrs, std::string* error) {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 0);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= attrs.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+  const int display = display_under_pointer();
+  SDL_Window* sdl = SDL_CreateWindow(attrs.title, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                                     SDL_WINDOWPOS_CENTERED_DISPLAY(display), attrs.width, attrs.height, flags);
+  if (sdl == nullptr) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_GLContext gl = SDL_GL_CreateContext(sdl);
+  if (gl == nullptr) {
+    if (error) *error = std::string("OpenGL 3.3 is not available: ") + SDL_GetError();
+    SDL_DestroyWindow(sdl);
+    return nullptr;
+  }
+  auto* w = new Window;
+  w->sdl = sdl;
+  w->gl = gl;
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) w->refresh_hz = mode.refresh_rate;
+  SDL_StartTextInput();
+  if (attrs.fullscreen) window_set_fullscreen(*w, true);
+  return w;
+}
+
+void window_destroy(Window* w) {
+  if (w == nullptr) return;
+  SDL_GL_DeleteContext(w->gl);
+  SDL_DestroyWindow(w->sdl);
+  delete w;
+}
+
+gpu::SurfaceHost window_surface_host(Window& w) {
+  gpu::SurfaceHost h;
+  h.user = &w;
+  h.make_current = make_current;
+  h.present = present;
+  h.drawable_size = drawable_size;
+  h.set_vsync = set_vsync;
+  h.default_framebuffer = 0;
+  return h;
+}
+
+void window_client_size(const Window& w, int* width, int* height) { SDL_GL_GetDrawableSize(w.sdl, width, height); }
+
+void window_set_visible(Window& w, bool visible) {
+  if (visible) {
+    SDL_ShowWindow(w.sdl);
+  } else {
+    SDL_HideWindow(w.sdl);
+  }
+}
+
+void window_focus(Window& w) { SDL_RaiseWindow(w.sdl); }
+
+// Borderless fullscreen on the window's display. With a window manager SDL asks it; without one
+// the window drops its border and covers the display's bounds itself.
+void window_set_fullscreen(Window& w, bool fullscreen) {
+  if (window_manager_running(w.sdl)) {
+    SDL_SetWindowFullscreen(w.sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    return;
+  }
+  if (fullscreen == w.own_fullscreen) return;
+  if (fullscreen) {
+    SDL_GetWindowPosition(w.sdl, &w.windowed_rect.x, &w.windowed_rect.y);
+    SDL_GetWindowSize(w.sdl, &w.windowed_rect.w, &w.windowed_rect.h);
+    SDL_Rect b{0, 0, 0, 0};
+    const int display = SDL_GetWindowDisplayIndex(w.sdl);
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &b) != 0) return;
+    SDL_SetWindowBordered(w.sdl, SDL_FALSE);
+    SDL_SetWindowPosition(w.sdl, b.x, b.y);
+    SDL_SetWindowSize(w.sdl, b.w, b.h);
+  } else {
+    SDL_SetWindowBordered(w.sdl, SDL_TRUE);
+    SDL_SetWindowSize(w.sdl, w.windowed_rect.w, w.windowed_rect.h);
+    SDL_SetWindowPosition(w.sdl, w.windowed_rect.x, w.windowed_rect.y);
+  }
+  w.own_fullscreen = fullscreen;
+}
+
+void window_set_cursor_captured(Window& w, bool captured) {
+  SDL_SetWindowGrab(w.sdl, captured ? SDL_TRUE : SDL_FALSE);
+  if (SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE) != 0 && captured) {
+    SDL_ShowCursor(SDL_DISABLE);  // no relative mode: confined and hidden is the fallback
+  }
+  if (!captured) SDL_ShowCursor(SDL_ENABLE);
+}
+
+// ---------------------------------------------------------------- [SECTION] presentation pace
+
+namespace {
+
+using PaceClock = std::chrono::steady_clock;
+
+bool set_vsync(void* user, bool on) {
+  auto* w = static_cast<Window*>(user);
+  const bool ok = SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
+  w->driver_vsync = on && ok;
+  w->limiter = on && !ok;
+  return w->driver_vsync;
+}
+
+// Swaps, then holds the frame to the display's period when swapping does not wait for it: either
+// the driver refused vsync, or it accepted it yet frames keep arriving much faster than the
+// display can show them (software GL, virtual displays).
+void present(void* user) {
+  auto* w = static_cast<Window*>(user);
+  SDL_GL_SwapWindow(w->sdl);
+  const auto period = std::chrono::duration_cast<PaceClock::duration>(std::chrono::duration<double>(1.0 / w->refresh_hz));
+  const auto now = PaceClock::now();
+  if (!w->limiter && w->last_present.time_since_epoch().count() != 0) {
+    w->fast_frames = (now - w->last_present < period / 2) ? w->fast_frames + 1 : 0;
+    if (w->fast_frames >= 30) w->limiter = true;
+  }
+  if (w->limiter) {
+    const auto due = w->last_present + period;
+    if (now < due && now - w->last_present < period * 4) std::this_thread::sleep_until(due);
+    const auto after = PaceClock::now();
+    // Keep a steady cadence; after a long stall start counting again from now.
+    w->last_present = (after - due < period) && now < due ? due : after;
+    return;
+  }
+  w->last_present = now;
+}
+
+}  // namespace
+
+void window_note_vsync(Window& w, bool driver_vsync) {
+  w.driver_vsync = driver_vsync;
+  if (!driver_vsync) w.limiter = true;
+}
+
+// ---------------------------------------------------------------- [SECTION] event translation
+
+namespace {
+
+std::uint32_t modifiers_of(Uint16 mod) {
+  std::uint32_t m = 0;
+  if (mod & KMOD_SHIFT) m |= modifier::kShift;
+  if (mod & KMOD_CTRL) m |= modifier::kControl;
+  if (mod & KMOD_ALT) m |= modifier::kAlt;
+  if (mod & KMOD_GUI) m |= modifier::kSuper;
+  return m;
+}
+
+NamedKey named_of(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return NamedKey::Enter;
+    case SDLK_ESCAPE: return NamedKey::Escape;
+    case SDLK_BACKSPACE: return NamedKey::Backspace;
+    case SDLK_UP: return NamedKey::ArrowUp;
+    case SDLK_DOWN: return NamedKey::ArrowDown;
+    case SDLK_LEFT: return NamedKey::ArrowLeft;
+    case SDLK_RIGHT: return NamedKey::ArrowRight;
+    case SDLK_SPACE: return NamedKey::Space;
+    default: return NamedKey::Other;
+  }
+}
+
+int button_of(Uint8 b) {
+  switch (b) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 3;
+    case SDL_BUTTON_X1: return 4;
+    case SDL_BUTTON_X2: return 5;
+    default: return 0;
+  }
+}
+
+// Window coordinates to physical pixels (they differ only on high-density displays).
+void to_physical(SDL_Window* sdl, double* x, double* y) {
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(sdl, &ww, &wh);
+  SDL_GL_GetDrawableSize(sdl, &dw, &dh);
+  if (ww > 0 && wh > 0) {
+    *x *= static_cast<double>(dw) / ww;
+    *y *= static_cast<double>(dh) / wh;
+  }
+}
+
+struct Dispatch {
+  EventLoop& loop;
+  const EventLoopCallbacks& cb;
+  Window* window;  // the one window, for coordinate conversion; may be null before resume
+  std::uint32_t last_modifiers;
+  bool last_key_repeat;
+  std::uint32_t key_modifiers;
+
+  void send(const WindowEvent& e) {
+    if (cb.window_event) cb.window_event(cb.user, loop, e);
+  }
+
+  void handle(const SDL_Event& ev) {
+    WindowEvent e;
+    switch (ev.type) {
+      case SDL_QUIT:
+        e.kind = WindowEventKind::CloseRequested;
+        send(e);
+        break;
+      case SDL_WINDOWEVENT:
+        switch (ev.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESIZED:
+            e.kind = WindowEventKind::Resized;
+            if (window) {
+              window_client_size(*window, &e.w, &e.h);
+            } else {
+              e.w = ev.window.data1;
+              e.h = ev.window.data2;
+            }
+            send(e);
+            break;
+          case SDL_WINDOWEVENT_CLOSE:
+            e.kind = WindowEventKind::CloseRequested;
+            send(e);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            e.kind = WindowEventKind::Focused;
+            e.pressed = ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            send(e);
+            break;
+          case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            e.kind = WindowEventKind::ScaleChanged;
+            send(e);
+            break;
+          default: break;
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const std::uint32_t mods = modifiers_of(ev.key.keysym.mod);
+        if (mods != last_modifiers) {
+          last_modifiers = mods;
+          WindowEvent m;
+          m.kind = WindowEventKind::ModifiersChanged;
+          m.modifiers = mods;
+          send(m);
+        }
+        e.kind = WindowEventKind::Key;
+        e.code = std::string(key_code_name(ev.key.keysym.scancode));
+        e.named = named_of(ev.key.keysym.sym);
+        e.pressed = ev.type == SDL_KEYDOWN;
+        e.repeat = ev.key.repeat != 0;
+        e.modifiers = mods;
+        if (e.pressed) {
+          last_key_repeat = e.repeat;
+          key_modifiers = mods;
+        }
+        send(e);
+        break;
+      }
+      case SDL_TEXTINPUT:
+        e.kind = WindowEventKind::Text;
+        e.text = ev.text.text;
+        e.repeat = last_key_repeat;
+        e.modifiers = key_modifiers;
+        send(e);
+        break;
+      case SDL_MOUSEMOTION:
+        if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (cb.relative_motion && (ev.motion.xrel != 0 || ev.motion.yrel != 0))
+          cb.relative_motion(cb.user, loop, ev.motion.xrel, ev.motion.yrel);
+        if (!SDL_GetRelativeMouseMode()) {
+          e.kind = WindowEventKind::CursorMoved;
+          e.x = ev.motion.x;
+          e.y = ev.motion.y;
+          if (window) to_physical(window->sdl, &e.x, &e.y);
+          send(e);
+        }
+        break;
+      case SDL_MOUSEWHEEL:
+        e.kind = WindowEventKind::Wheel;
+        e.wheel_lines = ev.wheel.preciseY * (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+        send(e);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (ev.button.which == SDL_TOUCH_MOUSEID) break;
+        e.kind = WindowEventKind::MouseButton;
+        e.button = button_of(ev.button.button);
+        e.pressed = ev.type == SDL_MOUSEBUTTONDOWN;
+        send(e);
+        break;
+      default: break;
+    }
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- [SECTION] loop
+
+void run_event_loop(EventLoop& loop, const EventLoopCallbacks& cb) {
+  Dispatch d{loop, cb, nullptr, 0, false, 0};
+  if (cb.resumed) cb.resumed(cb.user, loop);
+  while (!loop.exit_requested) {
+    d.window = loop.window;
+    SDL_Event ev;
+    const bool wait = !loop.poll_continuously && !loop.redraw_requested;
+    if (wait) {
+      if (SDL_WaitEventTimeout(&ev, 250)) d.handle(ev);
+    }
+    while (!loop.exit_requested && SDL_PollEvent(&ev)) d.handle(ev);
+    if (loop.exit_requested) break;
+    if (cb.about_to_wait) cb.about_to_wait(cb.user, loop);
+    if (loop.redraw_requested && !loop.exit_requested) {
+      loop.redraw_requested = false;
+      if (cb.redraw) cb.redraw(cb.user, loop);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- [SECTION] clipboard
+
+std::string window_clipboard_text() {
+  char* t = SDL_GetClipboardText();
+  if (t == nullptr) return {};
+  std::string s(t);
+  SDL_free(t);
+  return s;
+}
+
+bool window_set_clipboard_text(const std::string& utf8) { return SDL_SetClipboardText(utf8.c_str()) == 0; }
+
+}  // namespace kavix

@@ -1,0 +1,112 @@
+#pragma once
+// vantleui-window - the event-loop glue over SDL2: one window with a GL 3.3 core context,
+// its events translated into plain records, and the loop that drives a program's frames.
+//
+// The loop calls the program back at the moments a frame-driven program needs: once when it
+// starts ("resumed"), for every window event and every relative mouse motion, when it has handled
+// all pending events ("about to wait"), and when a redraw was requested. In normal mode the loop
+// sleeps until an event arrives unless a redraw is pending; with poll_continuously it never
+// sleeps. Frames are paced by presentation (vsync) where the driver gives it, otherwise by a
+// limiter at the display's refresh rate.
+//
+// This module does not know about the application, keep input state between events, or draw.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "vantleui-render/gpu.h"
+
+namespace kavix {
+
+struct Window;  // opaque: the SDL window and its GL context
+
+struct WindowAttributes {
+  const char* title = "";
+  bool fullscreen = false;  // borderless fullscreen on the monitor under the pointer
+  int width = 0;            // inner size when windowed, window coordinates
+  int height = 0;
+  bool visible = false;
+};
+
+// Logical keys the menus react to, whatever the physical key.
+enum class NamedKey : std::uint8_t { Other, Enter, Escape, Backspace, ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Space };
+
+// Modifier bits as the program stores them.
+namespace modifier {
+inline constexpr std::uint32_t kShift = 0x4;
+inline constexpr std::uint32_t kControl = 0x20;
+inline constexpr std::uint32_t kAlt = 0x100;
+inline constexpr std::uint32_t kSuper = 0x800;
+}  // namespace modifier
+
+enum class WindowEventKind : std::uint8_t {
+  Resized,           // w, h: new client size in physical pixels
+  CloseRequested,
+  Focused,           // pressed: gained (true) or lost (false)
+  Key,               // code (physical key name, empty = unidentified), named, pressed, repeat
+  Text,              // text typed; repeat and modifiers as of the key press that produced it
+  ModifiersChanged,  // modifiers
+  CursorMoved,       // x, y physical pixels
+  Wheel,             // wheel_lines (positive = away from the player)
+  MouseButton,       // button 1..5 (left, right, middle, back, forward; 0 = other), pressed
+  ScaleChanged,
+};
+
+struct WindowEvent {
+  WindowEventKind kind = WindowEventKind::Resized;
+  int w = 0, h = 0;
+  std::string code;
+  NamedKey named = NamedKey::Other;
+  bool pressed = false;
+  bool repeat = false;
+  std::string text;
+  std::uint32_t modifiers = 0;
+  double x = 0, y = 0;
+  float wheel_lines = 0;
+  int button = 0;
+};
+
+struct EventLoop {
+  Window* window = nullptr;  // the window whose coordinates events are given in
+  bool poll_continuously = false;
+  bool exit_requested = false;
+  bool redraw_requested = false;
+};
+
+struct EventLoopCallbacks {
+  void* user = nullptr;
+  void (*resumed)(void* user, EventLoop& loop) = nullptr;
+  void (*window_event)(void* user, EventLoop& loop, const WindowEvent& e) = nullptr;
+  void (*relative_motion)(void* user, EventLoop& loop, double dx, double dy) = nullptr;
+  void (*about_to_wait)(void* user, EventLoop& loop) = nullptr;
+  void (*redraw)(void* user, EventLoop& loop) = nullptr;
+};
+
+// Starts the window system; false with a reason when there is none.
+bool window_system_start(std::string* error);
+void window_system_stop();
+
+Window* window_create(const WindowAttributes& attrs, std::string* error);
+void window_destroy(Window* w);
+gpu::SurfaceHost window_surface_host(Window& w);
+void window_client_size(const Window& w, int* width, int* height);  // physical pixels
+void window_set_visible(Window& w, bool visible);
+void window_focus(Window& w);
+void window_set_fullscreen(Window& w, bool fullscreen);
+// Confines the pointer to the window, hides it and switches to relative motion; or frees it.
+void window_set_cursor_captured(Window& w, bool captured);
+// Paces presentation to the display when the driver gives no vsync.
+void window_note_vsync(Window& w, bool driver_vsync);
+
+// Runs until exit_requested is set by a callback.
+void run_event_loop(EventLoop& loop, const EventLoopCallbacks& cb);
+
+// The system clipboard as UTF-8 text (empty when unavailable).
+std::string window_clipboard_text();
+bool window_set_clipboard_text(const std::string& utf8);
+
+// Physical key name of an SDL scancode ("KeyA", "ArrowLeft", "ControlLeft"); empty when the key
+// has no name (unidentified).
+std::string_view key_code_name(int sdl_scancode);
+
+}  // namespace kavix

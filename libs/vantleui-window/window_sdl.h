@@ -1,0 +1,25 @@
+#pragma once
+// Internal to vantleui-window: the window record behind the opaque handle.
+#include <SDL2/SDL.h>
+
+#include <chrono>
+
+#include "vantleui-window/window.h"
+
+namespace kavix {
+
+struct Window {
+  SDL_Window* sdl = nullptr;
+  SDL_GLContext gl = nullptr;
+  int refresh_hz = 60;                                  // display refresh, for the limiter
+  bool driver_vsync = false;                            // the driver took a swap interval of 1
+  bool limiter = false;                                 // pace presentation ourselves
+  int fast_frames = 0;                                  // consecutive frames faster than half a period
+  std::chrono::steady_clock::time_point last_present{};
+  bool own_fullscreen = false;                          // fullscreen done by sizing (no window manager)
+  SDL_Rect windowed_rect{0, 0, 0, 0};                   // where the window returns when leaving it
+};
+
+bool window_manager_running(SDL_Window* w);
+
+}  // namespace kavix

@@ -1,0 +1,158 @@
+#include "main/frame_tick.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "main/screenshot.h"
+#include "nowplaying/cover_art.h"
+#include "platform/files.h"
+#include "setup/startup_mode.h"
+
+namespace kavix {
+namespace {
+
+float seconds_between(Instant from, Instant to) {
+  if (to <= from) return 0.0f;
+  return std::chrono::duration<float>(to - from).count();
+}
+
+bool run_in_progress(const App& app) { return app.run_exists && !app.run_ended; }
+
+// Screenshot mode after the render: write a captured frame and end, or ask for the capture.
+void screenshot_step(MainWindow& mw, EventLoop& loop, float time, Instant now) {
+  Renderer& r = *mw.renderer;
+  if (r.capture_pixels) {
+    const std::vector<std::uint8_t> bmp = encode_bmp24(r.capture_width, r.capture_height, r.capture_pixels->data());
+    const std::string_view bytes(reinterpret_cast<const char*>(bmp.data()), bmp.size());
+    if (!write_file_atomic(*mw.shot_path, bytes)) {
+      std::fprintf(stderr, "kavix: could not write the screenshot to %s\n", mw.shot_path->c_str());
+      mw.exit_code = 1;
+    }
+    loop.exit_requested = true;
+    return;
+  }
+  if (!r.capture_error.empty() ||
+      (mw.capture_asked_at && std::chrono::duration<double>(now - *mw.capture_asked_at).count() > kCaptureGiveUpSeconds)) {
+    std::fprintf(stderr, "kavix: screenshot failed: %s\n",
+                 r.capture_error.empty() ? "the frame was never read back" : r.capture_error.c_str());
+    mw.exit_code = 1;
+    loop.exit_requested = true;
+    return;
+  }
+  if (time >= mw.shot_at && !r.capture_requested && !mw.capture_asked_at) {
+    r.capture_requested = true;
+    mw.capture_asked_at = now;
+  }
+}
+
+}  // namespace
+
+void sort_input_events(std::vector<InputEvent>& events) {
+  std::stable_sort(events.begin(), events.end(),
+                   [](const InputEvent& a, const InputEvent& b) { return a.instant < b.instant; });
+}
+
+void gather_frame_input(MainWindow& mw, Instant now, FrameInput& in) {
+  App& app = mw.app;
+  // 1. Clocks.
+  float dt = seconds_between(mw.last_frame, now);
+  mw.last_frame = now;
+  in.time = seconds_between(mw.started, now);
+
+  // 3. Click flags: clicks count once the intro is over; any press counts always.
+  if (mw.clicked) {
+    in.clicked = app.intro_t >= kIntroLength;
+    in.any_press = true;
+  } else {
+    in.clicked = false;
+    in.any_press = !mw.menu_keys.empty();
+  }
+  mw.clicked = false;
+
+  // 4-5. Pointer and view size.
+  in.mouse[0] = mw.mouse[0];
+  in.mouse[1] = mw.mouse[1];
+  in.held = mw.held;
+  in.wheel = mw.wheel;
+  mw.wheel = 0;
+  if (mw.renderer) {
+    in.view_size[0] = static_cast<float>(mw.renderer->config.width) / mw.renderer->scale;
+    in.view_size[1] = static_cast<float>(mw.renderer->config.height) / mw.renderer->scale;
+  }
+
+  // 6. The window's buffers.
+  in.menu_keys.swap(mw.menu_keys);
+  mw.menu_keys.clear();
+  in.typed_text.swap(mw.typed_text);
+  mw.typed_text.clear();
+  mw.frame_events.clear();
+  mw.frame_events.swap(mw.input_events);
+
+  // 7-10. Merge and order the frame's input.
+  in.dt = std::fmin(dt, kMaxFrameStep);
+  sort_input_events(mw.frame_events);
+
+  // 11. Age the samples against the frame instant.
+  in.samples = events_to_samples(mw.frame_events, now);
+
+  // 12-13, 16. Keys.
+  in.pressed_keys.swap(mw.pressed_keys);
+  mw.pressed_keys.clear();
+  const BindAction movement[4] = {BindAction::Left, BindAction::Right, BindAction::Jump, BindAction::Crouch};
+  for (int i = 0; i < 4; ++i) {
+    const KeySlot& slot = app.binds.slots[static_cast<int>(movement[i])];
+    for (const std::string& k : mw.held_keys)
+      if ((slot.primary && *slot.primary == k) || (slot.secondary && *slot.secondary == k)) in.move_keys[i] = 1;
+  }
+  in.back_held = std::find(mw.held_keys.begin(), mw.held_keys.end(), "Mouse4") != mw.held_keys.end();
+}
+
+void frame_tick(MainWindow& mw, EventLoop& loop) {
+  App& app = mw.app;
+  const Instant now = Clock::now();
+  FrameInput in;
+  gather_frame_input(mw, now, in);
+
+  // 15-17. A fresh draw list and the application's pass.
+  DrawList dl;
+  dl.mouse[0] = in.mouse[0];
+  dl.mouse[1] = in.mouse[1];
+  dl.wheel = in.wheel;
+  dl.clicked = in.clicked;
+  dl.held = in.held;
+  app_frame(app, dl, in);
+
+  // 19. Cover art, render.
+  if (mw.renderer) {
+    if (auto art = take_cover_art(); art && art->size() >= kCoverArtBytes)
+      renderer_write_image(*mw.renderer, 0, 0, kCoverArtSide, kCoverArtSide, art->data(), kCoverArtSide * 4);
+    renderer_render(*mw.renderer, dl.cmds, kClearBackground);
+  }
+
+  if (!mw.shot_path) {
+    // 20. Normal mode requests.
+    if (!mw.shown && mw.window) {
+      mw.shown = true;
+      window_set_visible(*mw.window, true);
+      window_focus(*mw.window);
+    }
+    set_mouse_capture(mw, run_in_progress(app));
+    if (app.quit_requested) {
+      relaunch_after_update();
+      loop.exit_requested = true;
+    }
+    if (app.fullscreen_requested) {
+      app.fullscreen_requested = false;
+      app.is_fullscreen = !app.is_fullscreen;
+      if (mw.window) window_set_fullscreen(*mw.window, app.is_fullscreen);
+    }
+    loop.redraw_requested = true;
+  } else if (mw.renderer) {
+    // 21. Screenshot mode.
+    screenshot_step(mw, loop, in.time, now);
+  }
+}
+
+}  // namespace kavix

@@ -1,0 +1,22 @@
+#pragma once
+// One frame of the main window, in a fixed order: clocks and UI scale, the input gathered since
+// the last frame merged into time order and aged, the application's update-and-draw pass into a
+// fresh draw list, the cover-art upload, the render, and then the frame's requests (cursor
+// capture, quit, fullscreen, redraw; or, in screenshot mode, the capture and exit).
+#include "main/main_window.h"
+
+namespace kavix {
+
+inline constexpr float kMaxFrameStep = 0.05f;      // seconds
+inline constexpr double kCaptureGiveUpSeconds = 10;  // a screenshot that never reads back fails
+
+void frame_tick(MainWindow& mw, EventLoop& loop);
+
+// Steps 1-16 of a frame: clocks, click flags, pointer, the window's buffers merged into aged
+// samples, keys. Fills `in` and leaves the window's per-frame buffers empty.
+void gather_frame_input(MainWindow& mw, Instant now, FrameInput& in);
+
+// Sorts events by instant, keeping the gathering order of equal instants.
+void sort_input_events(std::vector<InputEvent>& events);
+
+}  // namespace kavix

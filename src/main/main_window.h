@@ -1,0 +1,66 @@
+#pragma once
+// The main window: the event handler that owns the application state, the window with its
+// renderer, the input gathered between two frames and the clocks.
+//
+// Its handlers turn window events into the per-frame buffers the frame tick drains: typed text,
+// menu key events, time-stamped input events, held and pressed key names, the pointer position,
+// the wheel and the button flags. It also confines the cursor during runs. Main thread only.
+//
+// Frame by frame:
+//   resume          window (hidden) + renderer; normal mode: one empty frame, show, focus
+//   events          buffers fill (keys, text, wheel, pointer, shots while a run is in progress)
+//   redraw / pass   frame_tick drains the buffers, draws, renders, applies the frame's requests
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main/frame_input.h"
+#include "menu/app.h"
+#include "vantleui-render/renderer.h"
+#include "vantleui-window/window.h"
+
+namespace kavix {
+
+struct MainWindow {
+  App app;                                  // the application state
+  std::string typed_text;                   // typed or pasted since the last frame
+  std::vector<MenuKey> menu_keys;           // since the last frame
+  std::vector<InputEvent> input_events;     // window motion and shots since the last frame
+  std::vector<std::string> held_keys;       // held now, each once, in press order
+  std::vector<std::string> pressed_keys;    // pressed since the last frame, repeats excluded
+  std::optional<std::string> shot_path;     // screenshot mode when present
+  float shot_at = 3.0f;                     // seconds after start of the screenshot
+  std::optional<Renderer> renderer;         // absent until the first resume
+  Window* window = nullptr;                 // absent until the first resume
+  Instant last_frame{};                     // previous frame tick
+  Instant started{};                        // start-up
+  float mouse[2] = {0, 0};                  // logical pixels
+  float wheel = 0;                          // lines since the last frame
+  std::uint32_t modifiers = 0;              // Shift 0x4, Control 0x20, Alt 0x100, Super 0x800
+  bool clicked = false;                     // the left button went down since the last frame
+  bool held = false;                        // the left button is down
+  bool captured = false;                    // the cursor is confined and hidden
+  bool shown = false;                       // the window has been made visible
+  // Screenshot mode: when the capture was asked for, to give up if it never arrives.
+  std::optional<Instant> capture_asked_at;
+  int exit_code = 0;                        // the process's exit code when the loop ends
+  // Scratch reused every frame.
+  std::vector<InputEvent> frame_events;
+};
+
+// UI scale: client height / 1080, clamped to 0.75..3.0.
+float ui_scale_for_height(int client_height);
+
+MainWindow main_window_new(App app, std::optional<std::string> shot_path, float shot_at);
+// Runs the event loop until quit; returns the exit code.
+int run_main_window(MainWindow& mw);
+
+// ---- event handling, exposed for tests
+void handle_window_event(MainWindow& mw, EventLoop& loop, const WindowEvent& e);
+void handle_relative_motion(MainWindow& mw, double dx, double dy);
+void track_key(MainWindow& mw, const std::string& name, bool pressed, bool repeat);
+void set_mouse_capture(MainWindow& mw, bool on);
+bool raw_input_live();
+
+}  // namespace kavix

@@ -1,0 +1,18 @@
+#pragma once
+// Scenes that exist to be looked at: each draws a fixed sheet of what one part of the program can
+// draw, for screenshots (KAVIX_DEMO=<name> KAVIX_SHOT=...) and for the eye during development.
+// Until the menu pages exist the window shows the "renderer" sheet.
+#include <string_view>
+
+#include "main/frame_input.h"
+#include "vantleui-render/draw_list.h"
+
+namespace kavix {
+
+// Draws the named scene; an unknown name draws the "renderer" sheet.
+void draw_test_scene(std::string_view name, DrawList& dl, const FrameInput& in);
+
+// The sheet of the renderer's features: corners, blur, outlines, rotation, clips, images.
+void draw_renderer_sheet(DrawList& dl, const FrameInput& in);
+
+}  // namespace kavix

@@ -1,0 +1,32 @@
+#include "menu/app.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <string_view>
+
+#include "main/test_scenes.h"
+
+namespace kavix {
+
+App app_new() {
+  App app;
+  app.binds = default_keybinds();
+  const auto unix_seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+  app.seed = static_cast<std::uint64_t>(unix_seconds) ^ 0x9e3779b97f4a7c15ull;
+  return app;
+}
+
+void app_frame(App& app, DrawList& dl, const FrameInput& in) {
+  // Until the menu exists, Escape or the leave binding ends the program.
+  for (const MenuKey& k : in.menu_keys) {
+    if (k.code == MenuKeyCode::Escape ||
+        (k.code == MenuKeyCode::Action && k.argument == static_cast<std::uint8_t>(BindAction::Leave)))
+      app.quit_requested = true;
+  }
+  const char* demo = std::getenv("KAVIX_DEMO");
+  draw_test_scene(demo ? std::string_view(demo) : std::string_view("renderer"), dl, in);
+}
+
+}  // namespace kavix
