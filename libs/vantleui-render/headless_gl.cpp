@@ -20,7 +20,8 @@ void destroy(HeadlessGl* ctx) {
   if (ctx->display != EGL_NO_DISPLAY) {
     eglMakeCurrent(ctx->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (ctx->context != EGL_NO_CONTEXT) eglDestroyContext(ctx->display, ctx->context);
-    eglTerminate(ctx->display);
+    // The display stays initialised for the life of the process: terminating it unloads the
+    // driver, and contexts made later in the same process reuse it.
   }
   delete ctx;
 }

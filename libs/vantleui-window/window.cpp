@@ -52,6 +52,9 @@ bool window_system_start(std::string* error) {
     if (error) *error = SDL_GetError();
     return false;
   }
+  // Load the GL library once for the whole run, so windows made and closed later (the setup
+  // window, tests) reuse it instead of loading and unloading the driver each time.
+  SDL_GL_LoadLibrary(nullptr);
   return true;
 }
 

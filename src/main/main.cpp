@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     shot_at = parse_shot_at(std::getenv("KAVIX_SHOT_AT"));
   }
   MainWindow mw = main_window_new(std::move(app), std::move(shot_path), shot_at);
-  const int code = run_main_window(mw);
-  window_system_stop();
-  return code;
+  // The window system is left to the process's end: shutting it down would unload the GL driver
+  // only for the process to exit a moment later.
+  return run_main_window(mw);
 }
