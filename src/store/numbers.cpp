@@ -50,7 +50,37 @@ std::optional<std::int64_t> parse_i64(std::string_view s) { return parse_whole<s
 std::optional<std::uint64_t> parse_u64(std::string_view s) { return parse_whole<std::uint64_t>(s); }
 std::optional<std::uint32_t> parse_u32(std::string_view s) { return parse_whole<std::uint32_t>(s); }
 
+std::optional<std::uint32_t> parse_hex_u32(std::string_view s) {
+  if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+  if (s.empty()) return std::nullopt;
+  std::uint32_t v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
+  if (ec != std::errc{} || p != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
 std::string format_f32(float v) { return format_plain(v); }
 std::string format_f64(double v) { return format_plain(v); }
+
+std::string format_f32_exponent(float v) {
+  if (v != v) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+  char buf[64];
+  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  if (ec != std::errc{}) return "0e0";
+  // to_chars writes "2.5e+16" and "1e-05": drop the '+' and the exponent's leading zeros.
+  std::string_view t(buf, static_cast<std::size_t>(p - buf));
+  const std::size_t e = t.find('e');
+  std::string out(t.substr(0, e + 1));
+  std::string_view exp = t.substr(e + 1);
+  if (exp.front() == '+') exp.remove_prefix(1);
+  else if (exp.front() == '-') {
+    out.push_back('-');
+    exp.remove_prefix(1);
+  }
+  while (exp.size() > 1 && exp.front() == '0') exp.remove_prefix(1);
+  out.append(exp);
+  return out;
+}
 
 }  // namespace kavix

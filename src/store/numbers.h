@@ -22,11 +22,17 @@ std::optional<double> parse_f64(std::string_view s);
 std::optional<std::int64_t> parse_i64(std::string_view s);
 std::optional<std::uint64_t> parse_u64(std::string_view s);
 std::optional<std::uint32_t> parse_u32(std::string_view s);
+// Hexadecimal digits of either case with an optional leading '+', the value within 32 bits
+// ("ff6a1f", "+FF6A1F", "00ff6a1f"); no "0x", no sign, no spaces.
+std::optional<std::uint32_t> parse_hex_u32(std::string_view s);
 
 // Shortest text that reads back to the same value, in plain decimal notation without an
 // exponent ("1", "0.35", "100000000000000000000", "-0.001"); "inf", "-inf", "NaN" for the rest.
 std::string format_f32(float v);
 std::string format_f64(double v);
+// Shortest digits in exponent form with a lower-case e, no '+' and no leading zeros in the
+// exponent ("1e-5", "2.5e16", "-3e-7"); "inf", "-inf", "NaN" for the rest.
+std::string format_f32_exponent(float v);
 
 template <class Int, class Float>
 constexpr Int saturate_cast(Float v) {
