@@ -25,9 +25,10 @@ namespace {
 // Raw values past this are nonsense from a broken device; they are clipped, not wrapped.
 constexpr double kMaxCounts = 1e9;
 
-std::string display_label(const std::string& name) {
+std::string describe_unreachable_display(const std::string& name) {
   const char* shown = XDisplayName(name.empty() ? nullptr : name.c_str());
-  return shown ? shown : "";
+  if (!shown || !*shown) return "no X display (DISPLAY is not set)";
+  return std::string("cannot open X display \"") + shown + "\"";
 }
 
 // One round trip for every device at once: asking for a single id that has just gone away
@@ -125,7 +126,7 @@ RawMouseRead decode_event(RawMouse& m, XEvent& event, RawMouseReport& out) {
 
 RawMouseOpen open_raw_mouse(const std::string& display_name) {
   Display* display = XOpenDisplay(display_name.empty() ? nullptr : display_name.c_str());
-  if (!display) return {nullptr, "cannot open X display \"" + display_label(display_name) + "\""};
+  if (!display) return {nullptr, describe_unreachable_display(display_name)};
 
   int opcode = 0, first_event = 0, first_error = 0;
   if (!XQueryExtension(display, "XInputExtension", &opcode, &first_event, &first_error)) {
