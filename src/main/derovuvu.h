@@ -36,7 +36,7 @@
 
 namespace kavix {
 
-enum class DerovuvuKind : std::uint8_t { Motion = 0, Press = 1 };
+enum class DerovuvuKind : std::uint8_t { Motion = 0, Press = 1 };  // Press: a button went down
 
 struct DerovuvuEvent {
   Instant instant{};                           // steady clock when the raw thread handled it
