@@ -1,0 +1,83 @@
+#include "private_xvfb.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+extern char** environ;
+
+namespace kavix_test {
+
+namespace {
+
+// Spawns argv with `env` and the child's stdout and stderr on /dev/null; closes `close_fd` in
+// the child when it is not -1.
+pid_t spawn_quiet(const std::vector<std::string>& argv, char* const* env, int close_fd) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (close_fd >= 0) posix_spawn_file_actions_addclose(&actions, close_fd);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+}  // namespace
+
+PrivateXvfb::PrivateXvfb() {
+  int ready[2];
+  if (pipe(ready) != 0) return;
+  pid_ = spawn_quiet({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "640x480x24", "-nolisten", "tcp"},
+                     environ, ready[0]);
+  close(ready[1]);
+  // The server writes its display number and a line feed once it accepts clients.
+  std::string number;
+  for (;;) {
+    pollfd watch{ready[0], POLLIN, 0};
+    if (pid_ < 0 || poll(&watch, 1, 20000) <= 0) break;
+    char c = 0;
+    if (read(ready[0], &c, 1) != 1 || c == '\n') break;
+    number.push_back(c);
+  }
+  close(ready[0]);
+  if (!number.empty()) display_ = ":" + number;
+  else stop();
+}
+
+PrivateXvfb::~PrivateXvfb() { stop(); }
+
+void PrivateXvfb::stop() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  pid_ = -1;
+}
+
+int run_on_display(const std::string& display, const std::vector<std::string>& argv) {
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "DISPLAY=", 8) != 0) env_text.emplace_back(*e);
+  env_text.push_back("DISPLAY=" + display);
+  std::vector<char*> env;
+  for (std::string& e : env_text) env.push_back(e.data());
+  env.push_back(nullptr);
+  const pid_t pid = spawn_quiet(argv, env.data(), -1);
+  if (pid < 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace kavix_test

@@ -1,0 +1,32 @@
+#pragma once
+// A virtual X server of one test's own, so input that a test sends through xdotool reaches no
+// other test running beside it (every client that selects raw events on a server sees them all).
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace kavix_test {
+
+class PrivateXvfb {
+ public:
+  PrivateXvfb();   // starts Xvfb and waits until it accepts clients
+  ~PrivateXvfb();  // stop()
+  PrivateXvfb(const PrivateXvfb&) = delete;
+  PrivateXvfb& operator=(const PrivateXvfb&) = delete;
+
+  // ":N", or empty when Xvfb could not be started.
+  const std::string& display() const { return display_; }
+  // Ends the server and waits for it; further calls do nothing.
+  void stop();
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// Runs argv[0] (looked up on PATH) with DISPLAY set to `display`, its output discarded, and
+// waits for it. Returns its exit status, or -1 when it could not be started or was killed.
+int run_on_display(const std::string& display, const std::vector<std::string>& argv);
+
+}  // namespace kavix_test
