@@ -22,7 +22,6 @@
 // measured but never drawn. Main thread only.
 //
 // Sections: font files | records | the store | glyphs and text
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
