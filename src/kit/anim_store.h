@@ -1,0 +1,49 @@
+#pragma once
+// Springs keyed by id strings: what an immediate-mode control keeps between frames so it can
+// move smoothly (hover lift, toggle knob, sliding highlight, words fading in).
+//
+// Each animated quantity is a damped spring integrated with semi-implicit Euler in sub-steps of
+// at most 8 ms, in 32-bit floats. A spring is created on first use, at rest (at the target for
+// `animate`, at the initial value for `animate_from`), keeps the stiffness and damping it was
+// created with, and lives until its owner forgets its id prefix. The store also names the one
+// control that holds the mouse (a slider being dragged).
+//
+// The store does not expire springs by age, clamp values, or know what the ids mean. Main thread
+// only.
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace kavix {
+
+struct Spring {
+  float value = 0;      // current value, handed back to the caller
+  float target = 0;     // value the spring pulls toward; overwritten by every call
+  float velocity = 0;   // rate of change, per second
+  float stiffness = 0;  // k, fixed at creation
+  float damping = 0;    // c, fixed at creation
+};
+
+struct SpringIdHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view id) const noexcept { return std::hash<std::string_view>{}(id); }
+};
+
+struct AnimStore {
+  std::optional<std::string> active;  // id of the control holding the mouse; none between drags
+  std::unordered_map<std::string, Spring, SpringIdHash, std::equal_to<>> springs;  // by id
+};
+
+// Advances id's spring toward target over dt seconds and returns its value. A new id starts at
+// rest at the target, so the first call returns the target.
+float animate(AnimStore& store, std::string_view id, float target, float dt, float stiffness, float damping);
+// As animate, but a new id starts at rest at initial and is advanced by this same call.
+float animate_from(AnimStore& store, std::string_view id, float initial, float target, float dt, float stiffness,
+                   float damping);
+// Removes every spring whose id begins with prefix (all of them for ""). `active` is untouched.
+void anim_forget_prefix(AnimStore& store, std::string_view prefix);
+
+}  // namespace kavix

@@ -1,0 +1,43 @@
+#pragma once
+// Multi-line text for the kit: greedy word wrapping, fitting a line with "...", clamping to a
+// number of lines, balanced line lengths for headings, and the block that picks between them.
+//
+// Words are split at runs of Unicode white space and never broken: a word wider than the width
+// stands alone on its line. The ellipsis is three full stops. Baselines step by the caller's line
+// height from the first baseline y; every draw returns the baseline of the last line drawn (y
+// when none). Font, size, tracking and the no-measurer rule are text.h's (without a measurer
+// every width is 0, so everything fits a width of 0 or more). Main thread only.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vantleui-render/draw_list.h"
+
+namespace kavix {
+
+// Is c one of the white-space characters that separate words?
+bool is_wrap_space(char32_t c);
+
+std::vector<std::string> wrap_text(const DrawList& dl, std::uint32_t font, float size, float tracking,
+                                   float max_width, std::string_view text);
+// The text when it fits max_width; else its longest prefix (trailing white space dropped) that
+// fits with "..." after it; "" when not even "..." fits.
+std::string fit_text_ellipsis(const DrawList& dl, std::uint32_t font, float size, float tracking,
+                              std::string_view text, float max_width);
+float draw_text_wrapped(DrawList& dl, std::uint32_t font, float size, float tracking, float x, float y,
+                        float max_width, float line_height, std::string_view text, const Color& color);
+// At most max_lines lines; when the text needs more, the last one shown ends in "...".
+float draw_text_clamped(DrawList& dl, std::uint32_t font, float size, float tracking, float x, float y,
+                        float max_width, float line_height, std::string_view text, const Color& color,
+                        std::uint32_t max_lines);
+// The same line count as a greedy wrap, at the narrowest width that keeps it, so lines come out
+// about equally long.
+float draw_text_balanced(DrawList& dl, std::uint32_t font, float size, float tracking, float x, float y,
+                         float max_width, float line_height, std::string_view text, const Color& color);
+// Clamped when the text needs more than max_lines lines, else balanced.
+float draw_text_block(DrawList& dl, std::uint32_t font, float size, float tracking, float x, float y,
+                      float max_width, float line_height, std::string_view text, const Color& color,
+                      std::uint32_t max_lines);
+
+}  // namespace kavix
