@@ -26,7 +26,7 @@ class MainWindowEvents : public ::testing::Test {
     std::string why;
     window_ = window_create({.title = "test", .width = 320, .height = 200}, &why);
     if (window_ == nullptr) GTEST_SKIP() << why;
-    mw_ = main_window_new(app_new(), std::nullopt, 3.0f);
+    mw_ = main_window_new(app_new(), nullptr, std::nullopt, 3.0f);
     mw_.window = window_;
   }
   void TearDown() override {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kit/profiler.h"
+#include "main/input_merge.h"
 #include "main/screenshot.h"
 #include "nowplaying/cover_art.h"
 #include "platform/files.h"
@@ -24,6 +26,7 @@ bool run_in_progress(const App& app) { return app.run_exists && !app.run_ended; 
 void screenshot_step(MainWindow& mw, EventLoop& loop, float time, Instant now) {
   Renderer& r = *mw.renderer;
   if (r.capture_pixels) {
+    finish_bench();
     const std::vector<std::uint8_t> bmp = encode_bmp24(r.capture_width, r.capture_height, r.capture_pixels->data());
     const std::string_view bytes(reinterpret_cast<const char*>(bmp.data()), bmp.size());
     if (!write_file_atomic(*mw.shot_path, bytes)) {
@@ -49,9 +52,8 @@ void screenshot_step(MainWindow& mw, EventLoop& loop, float time, Instant now) {
 
 }  // namespace
 
-void sort_input_events(std::vector<InputEvent>& events) {
-  std::stable_sort(events.begin(), events.end(),
-                   [](const InputEvent& a, const InputEvent& b) { return a.instant < b.instant; });
+void finish_bench() {
+  if (const char* path = std::getenv("KAVIX_BENCH")) write_bench_report(path);
 }
 
 void gather_frame_input(MainWindow& mw, Instant now, FrameInput& in) {
@@ -90,12 +92,17 @@ void gather_frame_input(MainWindow& mw, Instant now, FrameInput& in) {
   mw.frame_events.clear();
   mw.frame_events.swap(mw.input_events);
 
-  // 7-10. Merge and order the frame's input.
+  // 7-10. Raw input is recorded only while a run holds the captured cursor; drain it and merge it
+  // with the window's events into one time-ordered list.
+  const bool recording = app.run_exists && mw.captured;
+  set_derovuvu_recording(recording);
+  drain_derovuvu_events(mw.raw_events);
+  merge_input_events(mw.frame_events, mw.raw_events, {.recording = recording, .run_in_progress = run_in_progress(app)},
+                     app.binds, mw.merged_events);
   in.dt = std::fmin(dt, kMaxFrameStep);
-  sort_input_events(mw.frame_events);
 
   // 11. Age the samples against the frame instant.
-  in.samples = events_to_samples(mw.frame_events, now);
+  in.samples = events_to_samples(mw.merged_events, now);
 
   // 12-13, 16. Keys.
   in.pressed_keys.swap(mw.pressed_keys);
@@ -115,20 +122,31 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
   FrameInput in;
   gather_frame_input(mw, now, in);
 
-  // 15-17. A fresh draw list and the application's pass.
+  // 2. The glyph raster follows the UI scale.
+  int cw = 0, ch = 0;
+  if (mw.window) window_client_size(*mw.window, &cw, &ch);
+  if (mw.fonts) font_store_begin_frame(*mw.fonts, ui_scale_for_height(ch));
+
+  // 14-17. A fresh draw list and the application's pass.
+  const Instant build_start = Clock::now();
   DrawList dl;
+  dl.measurer = mw.fonts.get();
   dl.mouse[0] = in.mouse[0];
   dl.mouse[1] = in.mouse[1];
   dl.wheel = in.wheel;
   dl.clicked = in.clicked;
   dl.held = in.held;
   app_frame(app, dl, in);
+  const double build_ms = std::chrono::duration<double, std::milli>(Clock::now() - build_start).count();
 
-  // 19. Cover art, render.
+  // 19. Cover art, render, benchmark sample.
   if (mw.renderer) {
     if (auto art = take_cover_art(); art && art->size() >= kCoverArtBytes)
       renderer_write_image(*mw.renderer, 0, 0, kCoverArtSide, kCoverArtSide, art->data(), kCoverArtSide * 4);
-    renderer_render(*mw.renderer, dl.cmds, kClearBackground);
+    GlyphAtlasRef atlas;
+    if (mw.fonts) atlas = {mw.fonts->atlas.data(), &mw.fonts->dirty};
+    renderer_render(*mw.renderer, dl.cmds, kClearBackground, atlas);
+    if (std::getenv("KAVIX_BENCH") != nullptr) bench_record_frame(build_ms, dl.cmds.size());
   }
 
   if (!mw.shot_path) {

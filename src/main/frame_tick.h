@@ -16,7 +16,7 @@ void frame_tick(MainWindow& mw, EventLoop& loop);
 // samples, keys. Fills `in` and leaves the window's per-frame buffers empty.
 void gather_frame_input(MainWindow& mw, Instant now, FrameInput& in);
 
-// Sorts events by instant, keeping the gathering order of equal instants.
-void sort_input_events(std::vector<InputEvent>& events);
+// Writes the benchmark report to KAVIX_BENCH's path when it is set.
+void finish_bench();
 
 }  // namespace kavix

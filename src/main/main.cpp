@@ -4,6 +4,7 @@
 #include <string>
 
 #include "main/fatal.h"
+#include "main/fonts.h"
 #include "main/main_window.h"
 #include "main/screenshot.h"
 #include "setup/startup_mode.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   if (mode == StartupMode::Exit) return 0;
 
   start_update_thread();
+  auto fonts = std::make_unique<FontStore>(load_fonts());
   std::string why;
   if (!window_system_start(&why)) exit_with_message("create event loop: " + why);
   App app = app_new();
@@ -26,7 +28,7 @@ int main(int argc, char** argv) {
     shot_path = shot;
     shot_at = parse_shot_at(std::getenv("KAVIX_SHOT_AT"));
   }
-  MainWindow mw = main_window_new(std::move(app), std::move(shot_path), shot_at);
+  MainWindow mw = main_window_new(std::move(app), std::move(fonts), std::move(shot_path), shot_at);
   // The window system is left to the process's end: shutting it down would unload the GL driver
   // only for the process to exit a moment later.
   return run_main_window(mw);

@@ -13,6 +13,7 @@
 #include "main/clipboard.h"
 #include "main/fatal.h"
 #include "main/frame_tick.h"
+#include "main/input_merge.h"
 
 namespace kavix {
 
@@ -21,11 +22,11 @@ float ui_scale_for_height(int client_height) {
   return std::fmin(std::fmax(s, 0.75f), 3.0f);
 }
 
-bool raw_input_live() { return false; }
-
-MainWindow main_window_new(App app, std::optional<std::string> shot_path, float shot_at) {
+MainWindow main_window_new(App app, std::unique_ptr<FontStore> fonts, std::optional<std::string> shot_path,
+                           float shot_at) {
   MainWindow mw;
   mw.app = std::move(app);
+  mw.fonts = std::move(fonts);
   mw.shot_path = std::move(shot_path);
   mw.shot_at = shot_at;
   mw.last_frame = Clock::now();
@@ -36,6 +37,11 @@ MainWindow main_window_new(App app, std::optional<std::string> shot_path, float 
 namespace {
 
 bool run_in_progress(const App& app) { return app.run_exists && !app.run_ended; }
+
+WindowInputGate input_gate(const App& app) {
+  return WindowInputGate{.run_exists = app.run_exists, .run_in_progress = run_in_progress(app),
+                         .raw_live = derovuvu_live()};
+}
 
 // ---------------------------------------------------------------- [SECTION] creation (resume)
 
@@ -67,7 +73,11 @@ void resumed(MainWindow& mw, EventLoop& loop) {
   mw.window = w;
   loop.window = w;
   mw.renderer = std::move(r);
-  if (shot_mode) loop.poll_continuously = true;
+  if (shot_mode) {
+    loop.poll_continuously = true;
+  } else {
+    start_derovuvu_thread();
+  }
 }
 
 // ---------------------------------------------------------------- [SECTION] keys and buttons
@@ -82,9 +92,9 @@ void on_mouse_button(MainWindow& mw, const WindowEvent& e) {
     if (e.pressed) mw.clicked = true;
   }
   track_key(mw, name, e.pressed, false);
-  if (e.pressed && !raw_input_live() && run_in_progress(mw.app) &&
-      action_for_key(mw.app.binds, name) == BindAction::Shoot)
-    mw.input_events.push_back(InputEvent{InputKind::Shot, 0, 0, Clock::now()});
+  if (e.pressed)
+    gather_window_press(mw.input_events, name, PressSource::MouseButton, Clock::now(), input_gate(mw.app),
+                        mw.app.binds);
 }
 
 bool ctrl_held(std::uint32_t mods) { return (mods & (modifier::kControl | modifier::kSuper)) != 0; }
@@ -122,8 +132,8 @@ void on_key(MainWindow& mw, const WindowEvent& e) {
   if (!e.code.empty()) {
     track_key(mw, e.code, e.pressed, e.repeat);
     if (!e.pressed) return;
-    if (!e.repeat && run_in_progress(mw.app) && action_for_key(mw.app.binds, e.code) == BindAction::Shoot)
-      mw.input_events.push_back(InputEvent{InputKind::Shot, 0, 0, Clock::now()});
+    if (!e.repeat)
+      gather_window_press(mw.input_events, e.code, PressSource::Key, Clock::now(), input_gate(mw.app), mw.app.binds);
   } else if (!e.pressed) {
     return;  // a released unidentified key
   }
@@ -182,8 +192,7 @@ void set_mouse_capture(MainWindow& mw, bool on) {
 }
 
 void handle_relative_motion(MainWindow& mw, double dx, double dy) {
-  if (mw.app.run_exists && !raw_input_live())
-    mw.input_events.push_back(InputEvent{InputKind::Motion, dx, dy, Clock::now()});
+  gather_window_motion(mw.input_events, dx, dy, Clock::now(), input_gate(mw.app));
 }
 
 // ---------------------------------------------------------------- [SECTION] window events

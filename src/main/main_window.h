@@ -11,12 +11,15 @@
 //   events          buffers fill (keys, text, wheel, pointer, shots while a run is in progress)
 //   redraw / pass   frame_tick drains the buffers, draws, renders, applies the frame's requests
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "main/derovuvu.h"
 #include "main/frame_input.h"
 #include "menu/app.h"
+#include "vantleui-render/font_store.h"
 #include "vantleui-render/renderer.h"
 #include "vantleui-window/window.h"
 
@@ -24,6 +27,7 @@ namespace kavix {
 
 struct MainWindow {
   App app;                                  // the application state
+  std::unique_ptr<FontStore> fonts;         // the four fonts and the glyph atlas (null in tests)
   std::string typed_text;                   // typed or pasted since the last frame
   std::vector<MenuKey> menu_keys;           // since the last frame
   std::vector<InputEvent> input_events;     // window motion and shots since the last frame
@@ -46,13 +50,16 @@ struct MainWindow {
   std::optional<Instant> capture_asked_at;
   int exit_code = 0;                        // the process's exit code when the loop ends
   // Scratch reused every frame.
-  std::vector<InputEvent> frame_events;
+  std::vector<InputEvent> frame_events;     // the window's events taken for the frame
+  std::vector<DerovuvuEvent> raw_events;    // the raw queue drained for the frame
+  std::vector<InputEvent> merged_events;    // both, in time order
 };
 
 // UI scale: client height / 1080, clamped to 0.75..3.0.
 float ui_scale_for_height(int client_height);
 
-MainWindow main_window_new(App app, std::optional<std::string> shot_path, float shot_at);
+MainWindow main_window_new(App app, std::unique_ptr<FontStore> fonts, std::optional<std::string> shot_path,
+                           float shot_at);
 // Runs the event loop until quit; returns the exit code.
 int run_main_window(MainWindow& mw);
 
@@ -61,6 +68,5 @@ void handle_window_event(MainWindow& mw, EventLoop& loop, const WindowEvent& e);
 void handle_relative_motion(MainWindow& mw, double dx, double dy);
 void track_key(MainWindow& mw, const std::string& name, bool pressed, bool repeat);
 void set_mouse_capture(MainWindow& mw, bool on);
-bool raw_input_live();
 
 }  // namespace kavix

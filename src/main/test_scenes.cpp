@@ -1,7 +1,14 @@
 #include "main/test_scenes.h"
 
+#include "kit/type_sheet.h"
+
 namespace kavix {
 namespace {
+
+// The type sheet, centred in the window.
+void draw_type_scene(DrawList& dl, const FrameInput& in) {
+  draw_type_sheet(dl, (in.view_size[0] - kTypeSheetWidth) / 2, (in.view_size[1] - kTypeSheetHeight) / 2);
+}
 
 struct TestScene {
   std::string_view name;
@@ -10,6 +17,7 @@ struct TestScene {
 
 constexpr TestScene kScenes[] = {
     {"renderer", draw_renderer_sheet},
+    {"type", draw_type_scene},
 };
 
 }  // namespace
