@@ -227,13 +227,13 @@ std::vector<std::int16_t> ui_click(int len) {
   });
 }
 
-struct SetSpec {
+struct SetLengths {
   const char* name;
   std::vector<int> lengths;
 };
 
 // Sound ids 0..11 with their clip lengths in samples.
-const std::vector<SetSpec> kSets = {
+const std::vector<SetLengths> kSets = {
     {"knock", {2893, 2704, 2894, 2679, 2696}},
     {"tick", {5796, 4652, 5250}},
     {"thud", {5525, 6350, 6592}},
@@ -297,18 +297,18 @@ int main(int argc, char** argv) {
   out += "#include \"sound/stored_clips.h\"\n\nnamespace kavix {\nnamespace {\n\n";
   std::string table;
   for (std::size_t set = 0; set < kSets.size(); ++set) {
-    const SetSpec& spec = kSets[set];
-    std::string list = "const StoredClip " + std::string(spec.name) + "_clips[] = {";
-    for (std::size_t v = 0; v < spec.lengths.size(); ++v) {
-      const std::string symbol = std::string(spec.name) + "_" + std::to_string(v);
-      const auto clip = make_clip(set, static_cast<int>(v), spec.lengths[v]);
+    const SetLengths& sizes = kSets[set];
+    std::string list = "const StoredClip " + std::string(sizes.name) + "_clips[] = {";
+    for (std::size_t v = 0; v < sizes.lengths.size(); ++v) {
+      const std::string symbol = std::string(sizes.name) + "_" + std::to_string(v);
+      const auto clip = make_clip(set, static_cast<int>(v), sizes.lengths[v]);
       out += "const unsigned char " + symbol + "[] = {\n";
       write_bytes(out, clip);
       out += "};\n\n";
       list += "{" + symbol + ", sizeof " + symbol + "}, ";
     }
     out += list + "};\n\n";
-    table += "    {" + std::string(spec.name) + "_clips, " + std::to_string(spec.lengths.size()) +
+    table += "    {" + std::string(sizes.name) + "_clips, " + std::to_string(sizes.lengths.size()) +
              "},\n";
   }
   out += "}  // namespace\n\nconst StoredClipSet stored_clip_sets[kSoundSetCount] = {\n";
