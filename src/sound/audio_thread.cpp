@@ -17,6 +17,10 @@
 namespace kavix {
 namespace {
 
+// Frames waiting in the wave output below which the thread mixes another buffer: three buffers,
+// with a fourth playing in the device.
+constexpr std::size_t kFramesAhead = 3 * kBufferFrames;
+
 // Takes every waiting batch into the active list. False when the senders have closed and
 // nothing waits any more.
 bool drain_channel(VoiceChannel& channel, VoiceBatch& batch, std::vector<Voice>& active) {

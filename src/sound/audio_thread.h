@@ -23,10 +23,6 @@
 
 namespace kavix {
 
-// Frames waiting in the wave output before the thread mixes another buffer: three buffers, with
-// a fourth in the device.
-inline constexpr std::size_t kFramesAhead = 3 * kBufferFrames;
-
 // Builds the sound bank, loads the audio driver and starts the audio thread, once per process;
 // later calls do nothing. Called by start-up and by the setup window before any voice is sent;
 // the first `send_voices` with sound on calls it too. Main thread.
