@@ -1,0 +1,227 @@
+// The audio thread against SDL's stand-in drivers. Each scene runs in a fresh child process
+// (a death test in "threadsafe" style re-runs this program), since the driver is chosen once per
+// process and the process-wide audio thread starts only once.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sound/audio_thread.h"
+#include "sound/hit_sounds.h"
+#include "sound/sound_bank.h"
+#include "sound/sound_controls.h"
+#include "sound/voice_channel.h"
+#include "sound/voice_mixer.h"
+
+using namespace kavix;
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+namespace {
+
+// A capture file shared by the test and the child it starts: the child inherits the variable.
+std::string capture_path(const char* name) {
+  const std::string var = std::string("KAVIX_TEST_CAPTURE_") + name;
+  if (const char* inherited = std::getenv(var.c_str())) return inherited;
+  const std::string path = (fs::temp_directory_path() / ("kavix-" + std::string(name) + "-" +
+                                                         std::to_string(getpid()) + ".raw"))
+                               .string();
+  setenv(var.c_str(), path.c_str(), 1);
+  return path;
+}
+
+void use_disk_driver(const std::string& path) {
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+}
+
+bool audio_thread_present() {
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name == "kavix-audio") return true;
+  }
+  return false;
+}
+
+// Child: three hits 80 ms apart, half a second of quiet, a new-best chime, through a channel of
+// its own into the disk driver; then the thread is ended so the file is complete.
+[[noreturn]] void play_hits_and_chime(const std::string& path) {
+  use_disk_driver(path);
+  set_master_volume(0.8f);
+  auto channel = std::make_unique<VoiceChannel>();
+  std::thread audio([&channel] { audio_thread_main(*channel); });
+  SoundCounters counters;
+  for (std::uint32_t streak = 0; streak < 3; ++streak) {
+    (void)channel->try_send(build_hit_sound(counters, streak, 0, true));
+    std::this_thread::sleep_for(milliseconds(80));
+  }
+  std::this_thread::sleep_for(milliseconds(500));
+  (void)channel->try_send(build_run_end_sound(true));
+  std::this_thread::sleep_for(milliseconds(800));
+  channel->close_senders();
+  audio.join();
+  std::exit(channel->receiver_closed() ? 0 : 1);
+}
+
+// Child: the process-wide sender stays unstarted while sound is off, then starts with the first
+// sound once it is on.
+[[noreturn]] void send_with_sound_off_then_on(const std::string& path) {
+  use_disk_driver(path);
+  set_sound_on(false);
+  send_voices(std::vector<Voice>{ui_tick_voice()});
+  play_hit_sound(0);
+  play_run_end_sound(true);
+  std::this_thread::sleep_for(milliseconds(100));
+  if (fs::exists(path) || audio_thread_present()) std::_Exit(1);
+  set_sound_on(true);
+  play_hit_sound(0);
+  for (int i = 0; i < 200 && !fs::exists(path); ++i) std::this_thread::sleep_for(milliseconds(10));
+  std::_Exit(fs::exists(path) && audio_thread_present() ? 0 : 2);
+}
+
+// Child: no driver at all. The thread body returns at once and closes its channel; the
+// process-wide sender drops every sound without waiting.
+[[noreturn]] void play_without_a_device() {
+  setenv("SDL_AUDIODRIVER", "kavix-no-such-driver", 1);
+  auto channel = std::make_unique<VoiceChannel>();
+  audio_thread_main(*channel);
+  if (!channel->receiver_closed() || channel->try_send(std::vector<Voice>{ui_tick_voice()})) {
+    std::_Exit(1);
+  }
+  start_audio_thread();
+  for (std::uint32_t i = 0; i < 10000; ++i) play_hit_sound(i);
+  play_run_end_sound(true);
+  std::_Exit(audio_thread_present() ? 2 : 0);
+}
+
+std::vector<std::int16_t> read_samples(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::int16_t> s(bytes.size() / 2);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto lo = static_cast<unsigned char>(bytes[2 * i]);
+    const auto hi = static_cast<unsigned char>(bytes[2 * i + 1]);
+    s[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
+  }
+  return s;
+}
+
+// The left channel of an interleaved stream from frame `from` on.
+std::vector<std::int16_t> left_channel(const std::vector<std::int16_t>& s, std::size_t from = 0) {
+  std::vector<std::int16_t> out;
+  for (std::size_t f = from; 2 * f < s.size(); ++f) out.push_back(s[2 * f]);
+  return out;
+}
+
+// Drops every run of at least 96 silent frames: where the device played silence because a
+// buffer came late, the captured stream has a gap that the mix itself does not.
+std::vector<std::int16_t> without_gaps(const std::vector<std::int16_t>& s) {
+  std::vector<std::int16_t> out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    std::size_t j = i;
+    while (j < s.size() && s[j] == 0) ++j;
+    if (j - i < 96) out.insert(out.end(), s.begin() + static_cast<std::ptrdiff_t>(i), s.begin() + static_cast<std::ptrdiff_t>(j));
+    if (j < s.size()) out.push_back(s[j]);
+    i = j + 1;
+  }
+  return out;
+}
+
+// The left channel the mixer makes of one batch, buffer by buffer, until its voices end.
+std::vector<std::int16_t> mix_alone(std::vector<Voice> batch, float volume) {
+  std::vector<Voice> active;
+  take_batch(active, batch);
+  std::vector<std::int16_t> stream;
+  std::array<std::int16_t, kBufferSamples> buf;
+  while (!active.empty()) {
+    mix_output_buffer(active, sound_bank(), volume, buf);
+    stream.insert(stream.end(), buf.begin(), buf.end());
+  }
+  return left_channel(stream);
+}
+
+std::size_t first_nonzero(const std::vector<std::int16_t>& s, std::size_t from = 0) {
+  for (std::size_t i = from; i < s.size(); ++i) {
+    if (s[i] != 0) return i;
+  }
+  return s.size();
+}
+
+}  // namespace
+
+TEST(SoundOutput, CapturedHitsAndNewBestChime) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string path = capture_path("chime");
+  EXPECT_EXIT(play_hits_and_chime(path), testing::ExitedWithCode(0), "");
+  const auto stream = read_samples(path);
+  fs::remove(path);
+  ASSERT_GT(stream.size(), 2u * 48000u);
+
+  // Every voice is centred and the soft limit holds.
+  int top = 0;
+  for (std::size_t f = 0; 2 * f + 1 < stream.size(); ++f) {
+    ASSERT_EQ(stream[2 * f], stream[2 * f + 1]) << "frame " << f;
+    top = std::max(top, std::abs(static_cast<int>(stream[2 * f])));
+  }
+  EXPECT_LE(top, 30000);
+
+  // The hits, then at least 200 ms of silence, then the chime.
+  const auto left = left_channel(stream);
+  const std::size_t hits = first_nonzero(left);
+  ASSERT_LT(hits, left.size());
+  std::size_t quiet_from = hits;
+  std::size_t chime = left.size();
+  for (std::size_t i = hits; i < left.size(); ++i) {
+    if (left[i] != 0) {
+      if (i - quiet_from >= 9600 && quiet_from > hits) {
+        chime = i;
+        break;
+      }
+      quiet_from = i + 1;
+    }
+  }
+  ASSERT_LT(chime, left.size()) << "no chime after the hits";
+  const int hit_peak = *std::max_element(left.begin() + static_cast<std::ptrdiff_t>(hits),
+                                         left.begin() + static_cast<std::ptrdiff_t>(chime));
+  EXPECT_GT(hit_peak, 3000);
+
+  // The chime is the mixer's own mix of the batch, sample for sample, and so its tail enters
+  // 6720 frames (140 ms) after the head.
+  const auto whole = mix_alone(build_run_end_sound(true), 0.8f);
+  const auto head = mix_alone({build_run_end_sound(true)[0]}, 0.8f);
+  const std::size_t start = chime - first_nonzero(whole);
+  const auto want = without_gaps(whole);
+  auto got = without_gaps(left_channel(stream, start));
+  ASSERT_GE(got.size(), want.size());
+  got.resize(want.size());
+  EXPECT_TRUE(got == want) << "the captured chime differs from the mix";
+  std::size_t tail = 0;
+  while (tail < head.size() && head[tail] == whole[tail]) ++tail;
+  EXPECT_GE(tail, 6720u);
+  EXPECT_LT(tail, 6720u + 48u);
+}
+
+TEST(SoundOutput, SoundOffStartsNothing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string path = capture_path("onoff");
+  fs::remove(path);
+  EXPECT_EXIT(send_with_sound_off_then_on(path), testing::ExitedWithCode(0), "");
+  fs::remove(path);
+}
+
+TEST(SoundOutput, NoDeviceEndsQuietlyAndSoundsAreDropped) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(play_without_a_device(), testing::ExitedWithCode(0), "");
+}
