@@ -19,7 +19,7 @@ struct RunResult {
 // Runs the game with the given environment assignments, in a fresh data folder.
 RunResult run_kavix(const std::string& env, const fs::path& dir) {
   const fs::path err = dir / "stderr.txt";
-  const std::string cmd = "env APPDATA='" + dir.string() + "' " + env + " '" KAVIX_EXE "' 2>'" + err.string() + "'";
+  const std::string cmd = "env SDL_AUDIODRIVER=dummy APPDATA='" + dir.string() + "' " + env + " '" KAVIX_EXE "' 2>'" + err.string() + "'";
   const int status = std::system(cmd.c_str());
   RunResult r;
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

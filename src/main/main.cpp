@@ -8,6 +8,7 @@
 #include "main/main_window.h"
 #include "main/screenshot.h"
 #include "setup/startup_mode.h"
+#include "sound/audio_thread.h"
 #include "vantleui-window/window.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
 
   start_update_thread();
   auto fonts = std::make_unique<FontStore>(load_fonts());
+  start_audio_thread();
   std::string why;
   if (!window_system_start(&why)) exit_with_message("create event loop: " + why);
   App app = app_new();
