@@ -19,13 +19,14 @@ AudioOut open_audio_out() {
   want.freq = 48000;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = 384;
+  // The device's own block: a power of two, which every SDL driver keeps as asked. (Letting the
+  // driver pick another size overruns SDL 2.26's work buffer in its dummy driver.) Buffers
+  // queued below are 384 frames whatever the block is.
+  want.samples = 512;
   want.callback = nullptr;
   SDL_AudioSpec have{};
-  // Rate, format and channels are fixed: SDL converts when the hardware differs. The device's
-  // own block size may change.
-  const SDL_AudioDeviceID id =
-      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  // Rate, format, channels and block are fixed: SDL converts when the hardware differs.
+  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (id == 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return {};
