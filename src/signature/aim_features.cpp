@@ -1,6 +1,5 @@
 #include "signature/aim_features.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "store/number_text.h"
@@ -8,18 +7,20 @@
 
 namespace kavix {
 
-void append_aim_features(std::string& out, const AimFeatures& f) {
+static_assert(kMaxAimFeatureChars == kAimFeatureCount * kMaxFixedChars + kAimFeatureCount - 1);
+
+char* write_aim_features(char* p, const AimFeatures& f) {
   for (std::size_t i = 0; i < kAimFeatureCount; ++i) {
-    if (i > 0) out.push_back(';');
+    if (i > 0) *p++ = ';';
     const float v = f.*kAimFeatureMembers[i];
-    if (std::isfinite(v)) append_fixed(out, v, 4);
+    if (std::isfinite(v)) p = write_fixed<4>(p, v);
   }
+  return p;
 }
 
 std::string format_aim_features(const AimFeatures& f) {
-  std::string out;
-  append_aim_features(out, f);
-  return out;
+  char buf[kMaxAimFeatureChars];
+  return std::string(buf, write_aim_features(buf, f));
 }
 
 AimFeatures parse_aim_features(std::string_view text) {

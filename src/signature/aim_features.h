@@ -44,9 +44,12 @@ inline constexpr std::array<float AimFeatures::*, kAimFeatureCount> kAimFeatureM
     &AimFeatures::flick_shape_spread,
 };
 
+// The longest text form: eleven values of at most 50 characters and ten separators.
+inline constexpr std::size_t kMaxAimFeatureChars = 11 * 50 + 10;
+
 std::string format_aim_features(const AimFeatures& f);
-// Appends the text form to out (the settings writer builds one growing text).
-void append_aim_features(std::string& out, const AimFeatures& f);
+// Writes the text form at p (room for kMaxAimFeatureChars) and returns its end.
+char* write_aim_features(char* p, const AimFeatures& f);
 AimFeatures parse_aim_features(std::string_view text);
 
 }  // namespace kavix

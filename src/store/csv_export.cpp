@@ -30,13 +30,13 @@ std::string format_runs_csv(std::span<const RunRecord> runs) {
     out.push_back(',');
     append_int(out, r.score);
     out.push_back(',');
-    append_fixed(out, r.accuracy, 4);
+    append_fixed<4>(out, r.accuracy);
     out.push_back(',');
     append_int(out, r.hits);
     out.push_back(',');
     append_int(out, r.misses);
     out.push_back(',');
-    if (r.rating >= 0.0f) append_fixed(out, r.rating, 2);
+    if (r.rating >= 0.0f) append_fixed<2>(out, r.rating);
     out.push_back('\n');
   }
   return out;

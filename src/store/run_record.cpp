@@ -24,8 +24,9 @@ constexpr OldName kOldNames[] = {
 };
 
 // A name part of the line: commas (the part separator) and line breaks become spaces.
-void append_name_part(std::string& out, std::string_view name) {
-  for (const char c : name) out.push_back(c == ',' || c == '\n' || c == '\r' ? ' ' : c);
+char* write_name_part(char* p, std::string_view name) {
+  for (const char c : name) *p++ = c == ',' || c == '\n' || c == '\r' ? ' ' : c;
+  return p;
 }
 
 }  // namespace
@@ -37,24 +38,31 @@ std::string_view current_drill_name(std::string_view stored) {
 }
 
 void append_run_line(std::string& out, const RunRecord& run) {
-  append_int(out, run.score);
-  out.push_back(',');
-  append_fixed(out, run.accuracy, 4);
-  out.push_back(',');
-  append_int(out, run.hits);
-  out.push_back(',');
-  append_int(out, run.misses);
-  out.push_back(',');
-  append_int(out, run.when_unix);
-  out.push_back(',');
-  append_name_part(out, run.drill);
-  out.push_back(',');
+  // The whole line is written at a cursor into room made for its longest form, then cut to size:
+  // the history has tens of thousands of lines and this is most of a save's work.
+  const std::size_t start = out.size();
+  out.resize(start + 4 * kMaxIntChars + 2 * kMaxFixedChars + run.drill.size() + run.skill.size() +
+             kMaxAimFeatureChars + 8);
+  char* p = out.data() + start;
+  p = write_int(p, run.score);
+  *p++ = ',';
+  p = write_fixed<4>(p, run.accuracy);
+  *p++ = ',';
+  p = write_int(p, run.hits);
+  *p++ = ',';
+  p = write_int(p, run.misses);
+  *p++ = ',';
+  p = write_int(p, run.when_unix);
+  *p++ = ',';
+  p = write_name_part(p, run.drill);
+  *p++ = ',';
   // A run without a rating is written -1.000 (a NaN would read back as none all the same).
-  append_fixed(out, std::isfinite(run.rating) ? run.rating : -1.0f, 3);
-  out.push_back(',');
-  append_name_part(out, run.skill);
-  out.push_back(',');
-  append_aim_features(out, run.features);
+  p = write_fixed<3>(p, std::isfinite(run.rating) ? run.rating : -1.0f);
+  *p++ = ',';
+  p = write_name_part(p, run.skill);
+  *p++ = ',';
+  p = write_aim_features(p, run.features);
+  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 std::string format_run_line(const RunRecord& run) {
