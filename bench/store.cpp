@@ -17,9 +17,10 @@ namespace {
 constexpr std::size_t kRuns = 20000;
 
 Settings make_settings(std::size_t runs) {
-  static const char* const kDrills[] = {"Voduderu", "Smooth Strafe", "Reactive Track", "Counter-Strafe",
-                                        "Go / No-Go", "Corner Flicks Extended"};
-  static const char* const kSkills[] = {"Clicking", "Tracking", "Switching", "Reaction", "Precision", "Movement"};
+  static const char* const kDrills[] = {"Voduderu",       "Smooth Strafe", "Reactive Track",
+                                        "Counter-Strafe", "Go / No-Go",    "Corner Flicks Extended"};
+  static const char* const kSkills[] = {"Clicking", "Tracking",  "Switching",
+                                        "Reaction", "Precision", "Movement"};
   Settings s;
   s.player_id = "00112233445566778899aabbccddeeff";
   s.runs.reserve(runs);
@@ -34,7 +35,8 @@ Settings make_settings(std::size_t runs) {
     r.misses = static_cast<std::uint32_t>(i % 13);
     r.rating = static_cast<float>(i % 899) / 100.0f;
     for (std::size_t f = 0; f < kAimFeatureCount; ++f)
-      r.features.*kAimFeatureMembers[f] = static_cast<float>((i * 7919 + f * 104729) % 100000) / 37.0f - 300.0f;
+      r.features.*kAimFeatureMembers[f] =
+          static_cast<float>((i * 7919 + f * 104729) % 100000) / 37.0f - 300.0f;
     s.runs.push_back(std::move(r));
   }
   return s;

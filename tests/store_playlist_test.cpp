@@ -37,7 +37,8 @@ TEST(StorePlaylist, FormatsAndReadsBack) {
   EXPECT_EQ(format_playlist_line(builtin_playlists().front()),
             "Daily warm-up|Voduderu;Hub Flick;Smooth Strafe;Trio Switch;Reflex Snap;Head Tap");
   ASSERT_EQ(builtin_playlists().size(), 6u);
-  for (const Playlist& p : builtin_playlists()) EXPECT_EQ(parse_playlist_line(format_playlist_line(p)), p) << p.name;
+  for (const Playlist& p : builtin_playlists())
+    EXPECT_EQ(parse_playlist_line(format_playlist_line(p)), p) << p.name;
   // Separators typed into names are dropped so the line reads back as the same playlist.
   const Playlist typed{" A|B=C ", {"x;y", "", "Orbit"}};
   EXPECT_EQ(format_playlist_line(typed), "ABC|xy;;Orbit");
@@ -47,7 +48,8 @@ TEST(StorePlaylist, FormatsAndReadsBack) {
 
 TEST(StorePlaylist, ResolvesAgainstLoadedDrills) {
   const std::vector<std::string> loaded = {"Voduderu", "Hub Flick", "hub flick", "Caf\xc3\xa9"};
-  const auto q = resolve_playlist({"Mine", {"voduderu", "Missing", "HUB FLICK", "Voduderu", "CAF\xc3\x89"}}, loaded);
+  const Playlist mine{"Mine", {"voduderu", "Missing", "HUB FLICK", "Voduderu", "CAF\xc3\x89"}};
+  const auto q = resolve_playlist(mine, loaded);
   ASSERT_TRUE(q);
   EXPECT_EQ(q->name, "Mine");
   EXPECT_EQ(q->drills, (std::vector<std::size_t>{0, 1, 0}));  // non-ASCII letters must match exactly

@@ -20,7 +20,8 @@ namespace {
 constexpr std::uint64_t kDay = 86400;
 constexpr std::uint64_t kToday = 20000;
 
-RunRecord run(std::string drill, std::string skill, std::int64_t score, float rating, std::uint64_t day = kToday) {
+RunRecord run(std::string drill, std::string skill, std::int64_t score, float rating,
+              std::uint64_t day = kToday) {
   RunRecord r;
   r.drill = std::move(drill);
   r.skill = std::move(skill);

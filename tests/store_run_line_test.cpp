@@ -11,9 +11,10 @@ namespace {
 
 // A record as one comparable text; features NaN-aware.
 std::string describe(const RunRecord& r) {
-  std::string s = r.drill + "|" + r.skill + "|" + std::to_string(r.score) + "|" + std::to_string(r.when_unix) + "|" +
-                  std::to_string(r.accuracy) + "|" + std::to_string(r.hits) + "|" + std::to_string(r.misses) + "|" +
-                  std::to_string(r.rating) + "|";
+  std::string s = r.drill + "|" + r.skill + "|";
+  for (const std::string& n : {std::to_string(r.score), std::to_string(r.when_unix), std::to_string(r.accuracy),
+                               std::to_string(r.hits), std::to_string(r.misses), std::to_string(r.rating)})
+    s += n + "|";
   return s + format_aim_features(r.features);
 }
 
@@ -30,8 +31,9 @@ TEST(StoreRunLine, ReadsOldAndNewLines) {
       {"1,0.5,1,1,1,swap track,2.5,,", "swap track||1|1|0.500000|1|1|2.500000|;;;;;;;;;;"},
       {"-5,0.5,-5,+4,1,Hub Flick,inf", "Hub Flick||-5|1|0.500000|0|4|-1.000000|;;;;;;;;;;"},
       {"1.5,nan,1.0,4294967296,-1,Hub Flick,NaN", "Hub Flick||0|0|0.000000|0|0|-1.000000|;;;;;;;;;;"},
-      {"9223372036854775808,0.5,1,1,18446744073709551615,X,1", "X||0|18446744073709551615|0.500000|1|1|1.000000|;;;;;;;;;;"},
-      {"1,1,1,1,1,Grid Pop,0.5,Clicking,212.5;-41;;x;inf;nan; 3 ,extra", 
+      {"9223372036854775808,0.5,1,1,18446744073709551615,X,1",
+       "X||0|18446744073709551615|0.500000|1|1|1.000000|;;;;;;;;;;"},
+      {"1,1,1,1,1,Grid Pop,0.5,Clicking,212.5;-41;;x;inf;nan; 3 ,extra",
        "Voduderu|Clicking|1|1|1.000000|1|1|0.500000|212.5000;-41.0000;;;;;3.0000;;;;"},
   };
   for (const auto& c : cases) {

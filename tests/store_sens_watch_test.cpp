@@ -92,8 +92,10 @@ TEST(StoreSensWatch, AdviceAndItsMessage) {
 
   struct Case { float cm; float sens; float dpi; const char* message; };
   const Case cases[] = {
-      {20.9006f, 1.0f, 50.0f, "Your flicks keep stopping short. Kavix thinks 12.50 would suit you better. It's in Settings."},
-      {32.6571f, 5.0f, 800.0f, "Your flicks keep landing past targets. Kavix thinks 0.500 would suit you better. It's in Settings."},
+      {20.9006f, 1.0f, 50.0f,
+       "Your flicks keep stopping short. Kavix thinks 12.50 would suit you better. It's in Settings."},
+      {32.6571f, 5.0f, 800.0f,
+       "Your flicks keep landing past targets. Kavix thinks 0.500 would suit you better. It's in Settings."},
   };
   for (const auto& c : cases) {
     Settings w = watching(c.cm, c.sens, c.dpi);

@@ -47,14 +47,17 @@ TEST(StoreSettings, DefaultsWriteTheKnownHead) {
   EXPECT_EQ(text.substr(0, text.find("binds=")),
             "game=0\nsens=0.35\ndpi=800\nfov=103\ncrosshair=1\nxhair=0,8,4,2,1,1,1,1\nsound=1\nvolume=0.8\n"
             "ymul=1\nlyrics=1\nlyrics_drill=0\nlook=0,1,0,0,1,1,1,1\nfov_match=1\ngame_fov=103\n");
-  EXPECT_NE(text.find("\nfavs=\ngoal=10\nname=\npost_scores=0\nplayer_id=\nacct_token=\nacct_uid=\nplaylists=6\n"
-                      "playlist=Daily warm-up|Voduderu;Hub Flick;Smooth Strafe;Trio Switch;Reflex Snap;Head Tap\n"),
+  EXPECT_NE(text.find("\nfavs=\ngoal=10\nname=\npost_scores=0\nplayer_id=\nacct_token=\nacct_uid=\n"
+                      "playlists=6\nplaylist=Daily warm-up|Voduderu;Hub Flick;Smooth Strafe;Trio Switch;"
+                      "Reflex Snap;Head Tap\n"),
             std::string::npos);
   EXPECT_NE(text.find("\nwatch=0,0,0,0,0,0,0,0,0,0,0\n"), std::string::npos);
   // An empty file reads as every default with a fresh id.
   const Settings read = parse_settings("");
   EXPECT_TRUE(is_player_id(read.player_id));
-  EXPECT_EQ(format_settings(read), format_settings([&] { Settings s; s.player_id = read.player_id; return s; }()));
+  Settings defaults;
+  defaults.player_id = read.player_id;
+  EXPECT_EQ(format_settings(read), format_settings(defaults));
 }
 
 TEST(StoreSettings, EveryKeyReadsWithItsRuleAndRange) {
@@ -92,7 +95,8 @@ TEST(StoreSettings, EveryKeyReadsWithItsRuleAndRange) {
       {"fov_match=0", "fov_match", "fov_match=0"},
       {"favs=a| |b|", "favs", "favs=a|b"},
       {"acct_token=xyz-0123456789abcdefABCDEF", "acct_token", "acct_token=0123456789abcdefABCDEF"},
-      {"acct_uid=0123456789abcdef0123456789abcdefFFFF", "acct_uid", "acct_uid=0123456789abcdef0123456789abcdef"},
+      {"acct_uid=0123456789abcdef0123456789abcdefFFFF", "acct_uid",
+       "acct_uid=0123456789abcdef0123456789abcdef"},
       {"player_id=0123456789abcdef0123456789abcdef99", "player_id",
        "player_id=0123456789abcdef0123456789abcdef"},
       {"binds=jump::;shoot:KeyF:", "binds",
@@ -245,6 +249,8 @@ TEST(StoreSettings, AnUnreadableFileIsSetAsideNeverOverwritten) {
          write_bytes(p, "goal=5\n");
          std::filesystem::resize_file(p, kMaxSettingsBytes + 1);
        }, "larger than 64 MB"},
+      {"too many lines", [](const auto& p) { write_bytes(p, std::string(kMaxSettingsLines + 1, '\n')); },
+       "more than a million lines"},
   };
   for (const auto& c : cases) {
     TempDataFolder tmp;
@@ -286,7 +292,8 @@ TEST(StoreSettings, SettingAsideNeverReplacesAnEarlierCopy) {
   EXPECT_EQ(read_bytes(tmp.folder() / "kavix.unreadable-2.cfg"), "second\xff");
 
   // When no name is free the file stays, and this session never saves over it.
-  for (int i = 3; i <= 100; ++i) write_bytes(tmp.folder() / ("kavix.unreadable-" + std::to_string(i) + ".cfg"), "x");
+  for (int i = 3; i <= 100; ++i)
+    write_bytes(tmp.folder() / ("kavix.unreadable-" + std::to_string(i) + ".cfg"), "x");
   write_bytes(tmp.cfg(), "third\xff");
   Settings s = load_settings();
   EXPECT_TRUE(s.save_blocked);

@@ -20,7 +20,8 @@ std::vector<Playlist> builtin_playlists() {
       {"Daily warm-up", {"Voduderu", "Hub Flick", "Smooth Strafe", "Trio Switch", "Reflex Snap", "Head Tap"}},
       {"Valorant", {"Head Line", "Strafe Peek", "Counter-Strafe", "Micro Pop", "Peek React", "Tiny Flick"}},
       {"CS2", {"Head Line", "Counter-Strafe", "Jiggle Peek", "Long Range", "Pinpoint", "Peek React"}},
-      {"Apex / Overwatch", {"Smooth Strafe", "Air Float", "Jumper", "Close Quarters", "Strafe Switch", "Spiral"}},
+      {"Apex / Overwatch",
+       {"Smooth Strafe", "Air Float", "Jumper", "Close Quarters", "Strafe Switch", "Spiral"}},
       {"Flick day", {"Wide Flick", "Long Flick", "Vertical Pop", "Corner Flicks", "Edge Taps"}},
       {"Tracking day", {"Smooth Strafe", "Micro Track", "Reactive Track", "Orbit", "Zigzag", "Bounce Track"}},
   };
@@ -65,7 +66,8 @@ std::string format_playlist_line(const Playlist& playlist) {
   return out;
 }
 
-std::optional<PlaylistQueue> resolve_playlist(const Playlist& playlist, std::span<const std::string> loaded_names) {
+std::optional<PlaylistQueue> resolve_playlist(const Playlist& playlist,
+                                              std::span<const std::string> loaded_names) {
   PlaylistQueue q;
   for (const std::string& want : playlist.drills) {
     for (std::size_t i = 0; i < loaded_names.size(); ++i) {

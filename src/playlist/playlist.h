@@ -43,6 +43,7 @@ std::string format_playlist_line(const Playlist& playlist);
 
 // Matches each drill name to the first loaded drill of that name ignoring ASCII case; names not
 // loaded are skipped. None when no drill of the playlist is loaded.
-std::optional<PlaylistQueue> resolve_playlist(const Playlist& playlist, std::span<const std::string> loaded_names);
+std::optional<PlaylistQueue> resolve_playlist(const Playlist& playlist,
+                                              std::span<const std::string> loaded_names);
 
 }  // namespace kavix

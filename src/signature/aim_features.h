@@ -35,14 +35,14 @@ struct AimFeatures {
 inline constexpr std::size_t kAimFeatureCount = 11;
 
 // The members in their fixed order, for loops over all eleven.
+// clang-format off
 inline constexpr std::array<float AimFeatures::*, kAimFeatureCount> kAimFeatureMembers = {
-    &AimFeatures::restart_ms,         &AimFeatures::restart_spread_ms,
-    &AimFeatures::flick_shape,        &AimFeatures::straightness,
-    &AimFeatures::overshoot_share,    &AimFeatures::settle_ms,
-    &AimFeatures::peak_speed_per_degree, &AimFeatures::hand_shake_arcmin,
-    &AimFeatures::track_lead_ms,      &AimFeatures::track_offset_radii,
-    &AimFeatures::flick_shape_spread,
+    &AimFeatures::restart_ms,      &AimFeatures::restart_spread_ms,     &AimFeatures::flick_shape,
+    &AimFeatures::straightness,    &AimFeatures::overshoot_share,       &AimFeatures::settle_ms,
+    &AimFeatures::peak_speed_per_degree, &AimFeatures::hand_shake_arcmin, &AimFeatures::track_lead_ms,
+    &AimFeatures::track_offset_radii, &AimFeatures::flick_shape_spread,
 };
+// clang-format on
 
 // The longest text form: eleven values of at most 50 characters and ten separators.
 inline constexpr std::size_t kMaxAimFeatureChars = 11 * 50 + 10;

@@ -1,6 +1,5 @@
 #include "store/csv_export.h"
 
-
 #include "platform/files.h"
 #include "store/number_text.h"
 #include "store/settings.h"

@@ -34,7 +34,8 @@ std::optional<float> parse_short_decimal(std::string_view s) {
     if (frac_len == 0) return std::nullopt;
   }
   if (p != end || int_len == 0 || int_len + frac_len > 15) return std::nullopt;
-  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const double d = static_cast<double>(digits) / kPow10[frac_len];
   if (d != 0.0 && d < 1.2e-38) return std::nullopt;  // float subnormals: leave them to the library
   std::uint64_t bits = 0;

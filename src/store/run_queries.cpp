@@ -16,20 +16,22 @@ std::uint64_t run_day(const RunRecord& r) { return r.when_unix / kSecondsPerDay;
 }  // namespace
 
 std::uint64_t today_utc_day() {
-  const auto secs = std::chrono::duration_cast<std::chrono::seconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
+  const auto secs =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   return secs > 0 ? static_cast<std::uint64_t>(secs) / kSecondsPerDay : 0;
 }
 
-std::vector<float> recent_drill_scores(std::span<const RunRecord> runs, std::string_view drill, std::size_t n) {
+std::vector<float> recent_drill_scores(std::span<const RunRecord> runs, std::string_view drill,
+                                       std::size_t n) {
   std::vector<float> out;
   for (auto it = runs.rbegin(); it != runs.rend() && out.size() < n; ++it)
     if (it->drill == drill) out.push_back(static_cast<float>(it->score));
   return out;
 }
 
-std::vector<float> recent_skill_ratings(std::span<const RunRecord> runs, std::string_view skill, std::size_t n) {
+std::vector<float> recent_skill_ratings(std::span<const RunRecord> runs, std::string_view skill,
+                                        std::size_t n) {
   std::vector<float> out;
   for (auto it = runs.rbegin(); it != runs.rend() && out.size() < n; ++it)
     if (it->rating >= 0.0f && it->skill == skill) out.push_back(it->rating);
@@ -52,7 +54,8 @@ std::vector<std::uint32_t> runs_per_day(const Settings& settings, std::size_t n)
   return runs_per_day_on(settings.runs, n, today_utc_day());
 }
 
-std::vector<std::uint32_t> runs_per_day_on(std::span<const RunRecord> runs, std::size_t n, std::uint64_t today) {
+std::vector<std::uint32_t> runs_per_day_on(std::span<const RunRecord> runs, std::size_t n,
+                                           std::uint64_t today) {
   std::vector<std::uint32_t> counts(n, 0);
   for (const RunRecord& r : runs) {
     const std::uint64_t day = run_day(r);
@@ -63,7 +66,9 @@ std::vector<std::uint32_t> runs_per_day_on(std::span<const RunRecord> runs, std:
   return counts;
 }
 
-std::uint32_t play_streak_days(const Settings& settings) { return play_streak_days_on(settings.runs, today_utc_day()); }
+std::uint32_t play_streak_days(const Settings& settings) {
+  return play_streak_days_on(settings.runs, today_utc_day());
+}
 
 std::uint32_t play_streak_days_on(std::span<const RunRecord> runs, std::uint64_t today) {
   // A streak can be no longer than the number of runs, so marking the days back from today in a

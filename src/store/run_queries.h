@@ -21,16 +21,19 @@ struct Settings;
 std::uint64_t today_utc_day();
 
 // Scores of the newest n runs of the drill (exact name), newest first.
-std::vector<float> recent_drill_scores(std::span<const RunRecord> runs, std::string_view drill, std::size_t n);
+std::vector<float> recent_drill_scores(std::span<const RunRecord> runs, std::string_view drill,
+                                       std::size_t n);
 // Ratings (0 or more) of the newest n rated runs of the skill (exact text), newest first.
-std::vector<float> recent_skill_ratings(std::span<const RunRecord> runs, std::string_view skill, std::size_t n);
+std::vector<float> recent_skill_ratings(std::span<const RunRecord> runs, std::string_view skill,
+                                        std::size_t n);
 // For each skill in order, the mean of its newest 5 ratings when it has at least 3; skills with
 // fewer are left out.
 std::vector<float> skill_rank_means(std::span<const std::string> skills, const Settings& settings);
 
 // n counters: counter n-1 counts today's runs, counter n-1-k those of k days earlier.
 std::vector<std::uint32_t> runs_per_day(const Settings& settings, std::size_t n);
-std::vector<std::uint32_t> runs_per_day_on(std::span<const RunRecord> runs, std::size_t n, std::uint64_t today);
+std::vector<std::uint32_t> runs_per_day_on(std::span<const RunRecord> runs, std::size_t n,
+                                           std::uint64_t today);
 
 // Consecutive days with a run, counted back from today when today has a run, else from
 // yesterday; 0 when that day has none.

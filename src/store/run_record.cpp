@@ -15,12 +15,10 @@ struct OldName {
 };
 
 constexpr OldName kOldNames[] = {
-    {"Grid Pop", "Voduderu"},          {"React pop", "Reflex Snap"},
-    {"Microshot", "Micro Pop"},        {"Spidershot", "Hub Flick"},
-    {"Swap track", "Trio Switch"},     {"Quick swap", "Strafe Switch"},
-    {"Flick duel", "Wide Flick"},      {"Close track", "Close Quarters"},
-    {"Decoy react", "Go / No-Go"},     {"Head height", "Head Line"},
-    {"Smooth track", "Smooth Strafe"}, {"Strafe track", "Ground Strafe"},
+    {"Grid Pop", "Voduderu"},     {"React pop", "Reflex Snap"},      {"Microshot", "Micro Pop"},
+    {"Spidershot", "Hub Flick"},  {"Swap track", "Trio Switch"},     {"Quick swap", "Strafe Switch"},
+    {"Flick duel", "Wide Flick"}, {"Close track", "Close Quarters"}, {"Decoy react", "Go / No-Go"},
+    {"Head height", "Head Line"}, {"Smooth track", "Smooth Strafe"}, {"Strafe track", "Ground Strafe"},
 };
 
 // A name part of the line: commas (the part separator) and line breaks become spaces.

@@ -18,15 +18,15 @@
 namespace kavix {
 
 struct RunRecord {
-  std::string drill;        // the drill's name when the run was played
-  std::string skill;        // the drill's skill then; empty in old records
-  std::int64_t score = 0;   // final score
+  std::string drill;            // the drill's name when the run was played
+  std::string skill;            // the drill's skill then; empty in old records
+  std::int64_t score = 0;       // final score
   std::uint64_t when_unix = 0;  // finish time, seconds since 1970 (UTC)
-  float accuracy = 0.0f;    // 0..1
-  std::uint32_t hits = 0;   // kills
-  std::uint32_t misses = 0; // missed shots plus targets that left on their own
-  float rating = -1.0f;     // run level on the rank scale; negative when the run has none
-  AimFeatures features;     // NaN = missing
+  float accuracy = 0.0f;        // 0..1
+  std::uint32_t hits = 0;       // kills
+  std::uint32_t misses = 0;     // missed shots plus targets that left on their own
+  float rating = -1.0f;         // run level on the rank scale; negative when the run has none
+  AimFeatures features;         // NaN = missing
 };
 
 // Appends the value of one run line (without "run=" and without the line feed).

@@ -39,7 +39,8 @@ float round_to(float v, float steps) { return std::round(v * steps) / steps; }
 void update_sens_watch(Settings& settings, const MotionStats& stats) {
   if (!stats.h_error && !stats.v_error) return;
   SensWatch& w = settings.watch;
-  for (float* f : {&w.h_sum, &w.h_weight, &w.v_sum, &w.v_weight, &w.h_over, &w.h_short, &w.v_over, &w.v_short})
+  for (float* f :
+       {&w.h_sum, &w.h_weight, &w.v_sum, &w.v_weight, &w.h_over, &w.h_short, &w.v_over, &w.v_short})
     *f *= kDecay;
   const float c = current_cm(settings);
   fold_axis(w.h_sum, w.h_weight, c, stats.h_error, stats.h_weight);

@@ -23,7 +23,8 @@ std::size_t decode_at(std::string_view s, std::size_t at, std::uint32_t& cp) {
     cp = (std::uint32_t(c & 0x1f) << 6) | (b(at + 1) & 0x3f);
     return 2;
   }
-  if (c >= 0xe0 && c <= 0xef && at + 2 < s.size() && (b(at + 1) & 0xc0) == 0x80 && (b(at + 2) & 0xc0) == 0x80) {
+  if (c >= 0xe0 && c <= 0xef && at + 2 < s.size() && (b(at + 1) & 0xc0) == 0x80 &&
+      (b(at + 2) & 0xc0) == 0x80) {
     cp = (std::uint32_t(c & 0x0f) << 12) | (std::uint32_t(b(at + 1) & 0x3f) << 6) | (b(at + 2) & 0x3f);
     return 3;
   }
@@ -78,7 +79,9 @@ std::optional<std::uint64_t> read_integer(std::string_view value) { return parse
 
 std::optional<std::uint32_t> read_integer_u32(std::string_view value) { return parse_u32(trim_text(value)); }
 
-std::optional<std::int64_t> read_signed_integer(std::string_view value) { return parse_i64(trim_text(value)); }
+std::optional<std::int64_t> read_signed_integer(std::string_view value) {
+  return parse_i64(trim_text(value));
+}
 
 std::optional<float> read_number(std::string_view value) { return parse_f32(trim_text(value)); }
 

@@ -39,7 +39,7 @@ enum class ScoreBar : std::uint8_t { Full = 0, ClockOnly = 1, Off = 2 };
 
 // How drills look and sound; none of it changes scoring.
 struct LookStyle {
-  std::uint8_t target_colour_choice = 0;  // 0 the drill's own, then Orange, Red, Yellow, Green, Cyan, Pink, White (..7)
+  std::uint8_t target_colour_choice = 0;  // 0 the drill's own, Orange, Red, Yellow, Green, Cyan, Pink, White
   RoomLight room = RoomLight::Lit;
   HitSound hit_sound = HitSound::Knock;
   ScoreBar score_bar = ScoreBar::Full;
@@ -52,13 +52,13 @@ struct LookStyle {
 
 struct Settings {
   // Sensitivity and view.
-  std::size_t game = 0;       // index into the games table, 0..5
-  float sens = 0.35f;         // in the chosen game's units, 0 < sens < 100
-  float dpi = 800.0f;         // mouse counts per inch, 50..32,000
-  float ymul = 1.0f;          // vertical turning = horizontal x ymul, 0.3..3
-  float fov = 103.0f;         // own horizontal field of view, degrees, 70..120 (fov_match off)
-  bool fov_match = true;      // use the chosen game's field of view
-  float game_fov = 103.0f;    // field of view in the chosen game's terms, degrees, in its range
+  std::size_t game = 0;     // index into the games table, 0..5
+  float sens = 0.35f;       // in the chosen game's units, 0 < sens < 100
+  float dpi = 800.0f;       // mouse counts per inch, 50..32,000
+  float ymul = 1.0f;        // vertical turning = horizontal x ymul, 0.3..3
+  float fov = 103.0f;       // own horizontal field of view, degrees, 70..120 (fov_match off)
+  bool fov_match = true;    // use the chosen game's field of view
+  float game_fov = 103.0f;  // field of view in the chosen game's terms, degrees, in its range
 
   // Crosshair.
   std::uint32_t crosshair = 1;  // crosshair colour index, 0..7
@@ -73,11 +73,11 @@ struct Settings {
   bool lyrics_drill = false;  // current lyric line during drills
 
   // Player, account and board.
-  std::string name;           // at most 16 characters, as clean_player_name leaves it
-  std::string player_id;      // 16..32 hexadecimal digits (empty only in default_settings)
-  std::string acct_token;     // at most 64 hexadecimal digits; empty = logged out
-  std::string acct_uid;       // at most 32 hexadecimal digits
-  bool post_scores = false;   // post runs of unchanged built-in drills
+  std::string name;          // at most 16 characters, as clean_player_name leaves it
+  std::string player_id;     // 16..32 hexadecimal digits (empty only in default_settings)
+  std::string acct_token;    // at most 64 hexadecimal digits; empty = logged out
+  std::string acct_uid;      // at most 32 hexadecimal digits
+  bool post_scores = false;  // post runs of unchanged built-in drills
 
   // Lists and goals.
   Keybinds binds = default_keybinds();

@@ -4,11 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <cstring>
-#include <optional>
 #include <atomic>
+#include <cmath>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "games/field_of_view.h"
@@ -80,9 +79,11 @@ std::vector<std::string> read_favs(std::string_view value) {
 // [parsing the text]
 
 enum class Key : std::uint8_t {
+  // clang-format off
   Game, Sens, Dpi, Fov, Crosshair, Xhair, Sound, Volume, Ymul, Lyrics, LyricsDrill, Look, FovMatch,
   GameFov, Binds, Favs, Goal, Name, PostScores, PlayerId, AcctToken, AcctUid, Playlists, Playlist,
   Watch, Run,
+  // clang-format on
 };
 
 struct KeyName {
@@ -91,15 +92,32 @@ struct KeyName {
 };
 
 constexpr KeyName kKeys[] = {
-    {"run", Key::Run},           {"game", Key::Game},           {"sens", Key::Sens},
-    {"dpi", Key::Dpi},           {"fov", Key::Fov},             {"crosshair", Key::Crosshair},
-    {"xhair", Key::Xhair},       {"sound", Key::Sound},         {"volume", Key::Volume},
-    {"ymul", Key::Ymul},         {"lyrics", Key::Lyrics},       {"lyrics_drill", Key::LyricsDrill},
-    {"look", Key::Look},         {"fov_match", Key::FovMatch},  {"game_fov", Key::GameFov},
-    {"binds", Key::Binds},       {"favs", Key::Favs},           {"goal", Key::Goal},
-    {"name", Key::Name},         {"post_scores", Key::PostScores}, {"player_id", Key::PlayerId},
-    {"acct_token", Key::AcctToken}, {"acct_uid", Key::AcctUid}, {"playlists", Key::Playlists},
-    {"playlist", Key::Playlist}, {"watch", Key::Watch},
+    {"run", Key::Run},
+    {"game", Key::Game},
+    {"sens", Key::Sens},
+    {"dpi", Key::Dpi},
+    {"fov", Key::Fov},
+    {"crosshair", Key::Crosshair},
+    {"xhair", Key::Xhair},
+    {"sound", Key::Sound},
+    {"volume", Key::Volume},
+    {"ymul", Key::Ymul},
+    {"lyrics", Key::Lyrics},
+    {"lyrics_drill", Key::LyricsDrill},
+    {"look", Key::Look},
+    {"fov_match", Key::FovMatch},
+    {"game_fov", Key::GameFov},
+    {"binds", Key::Binds},
+    {"favs", Key::Favs},
+    {"goal", Key::Goal},
+    {"name", Key::Name},
+    {"post_scores", Key::PostScores},
+    {"player_id", Key::PlayerId},
+    {"acct_token", Key::AcctToken},
+    {"acct_uid", Key::AcctUid},
+    {"playlists", Key::Playlists},
+    {"playlist", Key::Playlist},
+    {"watch", Key::Watch},
 };
 
 std::optional<Key> find_key(std::string_view text) {
@@ -227,10 +245,29 @@ std::optional<std::filesystem::path> set_file_aside(const std::filesystem::path&
   return std::nullopt;
 }
 
-std::string unreadable_reason(const ReadResult& r) {
-  if (r.status == ReadStatus::TooLarge) return "Kavix's settings file is larger than 64 MB";
-  if (r.status == ReadStatus::Ok) return "Kavix's settings file isn't valid UTF-8 text";
-  return "Kavix couldn't open its settings file";
+static_assert(kMaxSettingsBytes == 64u << 20, "the notice below names the bound");
+
+enum class FileProblem : std::uint8_t { None, Unopenable, TooLarge, NotText, TooManyLines };
+
+FileProblem check_file(const ReadResult& r) {
+  if (r.status == ReadStatus::Missing) return FileProblem::None;
+  if (r.status == ReadStatus::TooLarge) return FileProblem::TooLarge;
+  if (r.status != ReadStatus::Ok) return FileProblem::Unopenable;
+  if (!is_valid_utf8(r.bytes)) return FileProblem::NotText;
+  // Each line may become a run record several times its size in memory; a history this long
+  // cannot have been written by the game (the byte bound holds about 300,000 real runs).
+  if (static_cast<std::size_t>(std::count(r.bytes.begin(), r.bytes.end(), '\n')) > kMaxSettingsLines)
+    return FileProblem::TooManyLines;
+  return FileProblem::None;
+}
+
+std::string problem_text(FileProblem p) {
+  switch (p) {
+    case FileProblem::TooLarge: return "Kavix's settings file is larger than 64 MB";
+    case FileProblem::NotText: return "Kavix's settings file isn't valid UTF-8 text";
+    case FileProblem::TooManyLines: return "Kavix's settings file has more than a million lines";
+    default: return "Kavix couldn't open its settings file";
+  }
 }
 
 // Saves may come from the main thread and from the saver thread. Each text carries the sequence
@@ -315,17 +352,18 @@ Settings load_settings() {
 }
 
 Settings load_settings_from(const std::filesystem::path& path) {
-  ReadResult r = read_file_whole(path, kMaxSettingsBytes);
-  if (r.status == ReadStatus::Ok && is_valid_utf8(r.bytes)) return parse_settings(r.bytes);
+  const ReadResult r = read_file_whole(path, kMaxSettingsBytes);
+  const FileProblem problem = check_file(r);
+  if (problem == FileProblem::None && r.status == ReadStatus::Ok) return parse_settings(r.bytes);
   Settings s = default_settings();
   s.player_id = new_player_id();
-  if (r.status == ReadStatus::Missing) return s;
+  if (problem == FileProblem::None) return s;  // no file yet
   // The file is there but unusable. Saving over it would wipe the player's history, so it is
   // set aside first; if that fails too, this session never writes the file.
-  const std::string reason = unreadable_reason(r);
+  const std::string reason = problem_text(problem);
   if (const auto aside = set_file_aside(path)) {
-    s.file_notice = reason + ", so it was kept as " + aside->filename().string() +
-                    " and you start with fresh settings.";
+    s.file_notice =
+        reason + ", so it was kept as " + aside->filename().string() + " and you start with fresh settings.";
   } else {
     s.save_blocked = true;
     s.file_notice = reason + ", and it couldn't be set aside, so nothing will be saved this session.";

@@ -3,11 +3,12 @@
 // playlist, the `watch=` line and one `run=` line per stored run, oldest first.
 //
 // Reading never fails: a missing key or unreadable value keeps its default and every number is
-// brought into its range. A file that exists but cannot be read (unopenable, larger than
-// kMaxSettingsBytes, not UTF-8) is never replaced by a later save: load_settings renames it to
-// kavix.unreadable.cfg (or -2, -3, ...) in the same folder and leaves a notice in the settings;
-// when even that fails, saving is off for the session. Saves replace the file atomically and
-// owner-only (0600, folder 0700), since it holds the account token.
+// brought into its range. A file that exists but cannot be used (unopenable, not UTF-8, larger
+// than kMaxSettingsBytes or longer than kMaxSettingsLines) is never replaced by a later save:
+// load_settings renames it to kavix.unreadable.cfg (or -2, -3, ...) in the same folder and
+// leaves a notice in the settings; when even that fails, saving is off for the session. Saves
+// replace the file atomically and owner-only (0600, folder 0700), since it holds the account
+// token.
 //
 // Main thread only, but for write_settings_file. Saving without stalling a frame is
 // store/settings_saver.h's; both kinds of save may be mixed, the later snapshot always wins.
@@ -23,6 +24,9 @@ namespace kavix {
 
 // 64 MiB: about 300,000 runs at a typical 200 bytes a line.
 inline constexpr std::size_t kMaxSettingsBytes = std::size_t{64} << 20;
+// A file of more lines is set aside like an unreadable one: short lines would otherwise turn a
+// 64 MiB file into gigabytes of run records.
+inline constexpr std::size_t kMaxSettingsLines = 1'000'000;
 
 // Reads the file (from settings_path()). Never fails.
 Settings load_settings();

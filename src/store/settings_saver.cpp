@@ -57,7 +57,7 @@ void pump_saves(SettingsSaver& saver, const Settings& settings) {
   {
     std::lock_guard lock(saver.mutex);
     if (saver.handed || saver.writing) return;  // stays pending until the saver is free
-    saver.copy = settings;  // reuses the copy's storage, so no allocation once warm
+    saver.copy = settings;                      // reuses the copy's storage, so no allocation once warm
     saver.path = *path;
     saver.sequence = take_save_sequence();
     saver.handed = true;

@@ -16,6 +16,8 @@
 //
 // Threads: request_save, pump_saves and flush_saves are main-thread only; the saver thread
 // touches only the handed copy. Destroying the saver lets a handed copy finish, then joins.
+// save_settings may still be called directly (it stalls the caller for one whole save): every
+// save is numbered when its copy is taken, and an older one never lands over a newer one.
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -33,17 +35,17 @@ struct SettingsSaver {
   ~SettingsSaver();
 
   std::mutex mutex;
-  std::condition_variable wake;       // the saver waits for a copy or for stop
-  std::condition_variable idle;       // flush_saves waits for the saver to finish
-  std::thread thread;                 // main: started at the first hand-over
-  bool pending = false;               // main only: a save was asked for and not handed over yet
+  std::condition_variable wake;  // the saver waits for a copy or for stop
+  std::condition_variable idle;  // flush_saves waits for the saver to finish
+  std::thread thread;            // main: started at the first hand-over
+  bool pending = false;          // main only: a save was asked for and not handed over yet
   // Guarded by mutex:
-  bool handed = false;                // main sets, saver clears when it takes the copy
-  bool writing = false;               // saver: building or writing the text
-  bool stop = false;                  // main: the saver should end once idle
-  Settings copy;                      // main writes while the saver is idle; saver reads while writing
-  std::filesystem::path path;         // where the copy goes
-  std::uint64_t sequence = 0;         // the copy's save sequence number
+  bool handed = false;         // main sets, saver clears when it takes the copy
+  bool writing = false;        // saver: building or writing the text
+  bool stop = false;           // main: the saver should end once idle
+  Settings copy;               // main writes while the saver is idle; saver reads while writing
+  std::filesystem::path path;  // where the copy goes
+  std::uint64_t sequence = 0;  // the copy's save sequence number
 };
 
 // Asks for the settings as they are now to be saved. Nothing while demo is on or saving is
