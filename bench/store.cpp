@@ -81,6 +81,15 @@ void BM_FormatSettings20k(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatSettings20k)->Unit(benchmark::kMillisecond);
 
+// The disk's share of a save: the atomic replace (temporary file, fsync, rename) of the same text.
+void BM_WriteSettingsFile20k(benchmark::State& state) {
+  bench_folder();
+  const std::string text = format_settings(history());
+  const auto path = *settings_path();
+  for (auto _ : state) write_settings_file(take_save_sequence(), path, text);
+}
+BENCHMARK(BM_WriteSettingsFile20k)->Unit(benchmark::kMillisecond);
+
 // The frame's cost of asking while the saver is free: one copy of the settings, handed over.
 void BM_RequestSaveIdle20k(benchmark::State& state) {
   bench_folder();
