@@ -1,6 +1,7 @@
 #include "store/numbers.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace kavix {
 namespace {
@@ -10,10 +11,47 @@ std::string_view strip_plus(std::string_view s) {
   return s;
 }
 
+// Plain decimals ("-212.5000") of at most 15 digits are one exact double division (both
+// operands are exact in a double), rounded once more to float. That second rounding can only go
+// wrong when the double lands exactly halfway between two floats, and then the library decides.
+// The answer is the correctly rounded one from_chars gives, several times faster; the settings
+// file is mostly such numbers.
+std::optional<float> parse_short_decimal(std::string_view s) {
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::uint64_t digits = 0;
+  const char* const int_start = p;
+  while (p != end && is_digit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  const std::ptrdiff_t int_len = p - int_start;
+  std::ptrdiff_t frac_len = 0;
+  if (p != end && *p == '.') {
+    const char* const frac_start = ++p;
+    while (p != end && is_digit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    frac_len = p - frac_start;
+    if (frac_len == 0) return std::nullopt;
+  }
+  if (p != end || int_len == 0 || int_len + frac_len > 15) return std::nullopt;
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double d = static_cast<double>(digits) / kPow10[frac_len];
+  if (d != 0.0 && d < 1.2e-38) return std::nullopt;  // float subnormals: leave them to the library
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &d, sizeof bits);
+  if ((bits & 0x1fffffff) == 0x10000000) return std::nullopt;  // exactly halfway between floats
+  const float v = static_cast<float>(d);
+  return negative ? -v : v;
+}
+
 template <class T>
 std::optional<T> parse_whole(std::string_view s) {
   s = strip_plus(s);
   if (s.empty()) return std::nullopt;
+  if constexpr (std::is_same_v<T, float>) {
+    if (auto v = parse_short_decimal(s)) return v;
+  }
   T v{};
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (p != s.data() + s.size()) return std::nullopt;

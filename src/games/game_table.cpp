@@ -1,0 +1,28 @@
+#include "games/game_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kavix {
+
+const Game& game_row(std::size_t index) { return kGames[std::min(index, kGameCount - 1)]; }
+
+std::string_view fov_basis_label(FovBasis basis) {
+  switch (basis) {
+    case FovBasis::Horizontal16x9: return "Horizontal 16:9";
+    case FovBasis::Horizontal4x3: return "Horizontal 4:3";
+    case FovBasis::Vertical: return "Vertical";
+  }
+  return "Vertical";
+}
+
+float cm_per_360(float sens, float degrees_per_count, float dpi) {
+  return 360.0f / std::fmax(sens * degrees_per_count * dpi, 0.000001f) * 2.54f;
+}
+
+float radians_per_count(float sens, float degrees_per_count) {
+  return sens * degrees_per_count * (std::numbers::pi_v<float> / 180.0f);
+}
+
+}  // namespace kavix

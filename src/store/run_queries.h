@@ -1,0 +1,43 @@
+#pragma once
+// Questions the pages ask of the run history every frame they draw: a drill's recent scores, a
+// skill's recent ratings and rank means, runs per UTC day and the day streak.
+//
+// Main thread only; read-only. The recent-value queries walk the history from its newest end
+// and stop at n answers. Days are UTC days since 1970 (Unix seconds / 86,400); "today" comes from
+// the system clock, day 0 for a clock set before 1970. The *_on variants take the day, for tests.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/run_record.h"
+
+namespace kavix {
+
+struct Settings;
+
+std::uint64_t today_utc_day();
+
+// Scores of the newest n runs of the drill (exact name), newest first.
+std::vector<float> recent_drill_scores(std::span<const RunRecord> runs, std::string_view drill,
+                                       std::size_t n);
+// Ratings (0 or more) of the newest n rated runs of the skill (exact text), newest first.
+std::vector<float> recent_skill_ratings(std::span<const RunRecord> runs, std::string_view skill,
+                                        std::size_t n);
+// For each skill in order, the mean of its newest 5 ratings when it has at least 3; skills with
+// fewer are left out.
+std::vector<float> skill_rank_means(std::span<const std::string> skills, const Settings& settings);
+
+// n counters: counter n-1 counts today's runs, counter n-1-k those of k days earlier.
+std::vector<std::uint32_t> runs_per_day(const Settings& settings, std::size_t n);
+std::vector<std::uint32_t> runs_per_day_on(std::span<const RunRecord> runs, std::size_t n,
+                                           std::uint64_t today);
+
+// Consecutive days with a run, counted back from today when today has a run, else from
+// yesterday; 0 when that day has none.
+std::uint32_t play_streak_days(const Settings& settings);
+std::uint32_t play_streak_days_on(std::span<const RunRecord> runs, std::uint64_t today);
+
+}  // namespace kavix

@@ -1,0 +1,89 @@
+#include "store/run_record.h"
+
+#include <array>
+#include <cmath>
+
+#include "store/number_text.h"
+#include "store/setting_values.h"
+
+namespace kavix {
+namespace {
+
+struct OldName {
+  std::string_view stored;
+  std::string_view current;
+};
+
+constexpr OldName kOldNames[] = {
+    {"Grid Pop", "Voduderu"},     {"React pop", "Reflex Snap"},      {"Microshot", "Micro Pop"},
+    {"Spidershot", "Hub Flick"},  {"Swap track", "Trio Switch"},     {"Quick swap", "Strafe Switch"},
+    {"Flick duel", "Wide Flick"}, {"Close track", "Close Quarters"}, {"Decoy react", "Go / No-Go"},
+    {"Head height", "Head Line"}, {"Smooth track", "Smooth Strafe"}, {"Strafe track", "Ground Strafe"},
+};
+
+// A name part of the line: commas (the part separator) and line breaks become spaces.
+char* write_name_part(char* p, std::string_view name) {
+  for (const char c : name) *p++ = c == ',' || c == '\n' || c == '\r' ? ' ' : c;
+  return p;
+}
+
+}  // namespace
+
+std::string_view current_drill_name(std::string_view stored) {
+  for (const OldName& n : kOldNames)
+    if (n.stored == stored) return n.current;
+  return stored;
+}
+
+void append_run_line(std::string& out, const RunRecord& run) {
+  // The whole line is written at a cursor into room made for its longest form, then cut to size:
+  // the history has tens of thousands of lines and this is most of a save's work.
+  const std::size_t start = out.size();
+  out.resize(start + 4 * kMaxIntChars + 2 * kMaxFixedChars + run.drill.size() + run.skill.size() +
+             kMaxAimFeatureChars + 8);
+  char* p = out.data() + start;
+  p = write_int(p, run.score);
+  *p++ = ',';
+  p = write_fixed<4>(p, run.accuracy);
+  *p++ = ',';
+  p = write_int(p, run.hits);
+  *p++ = ',';
+  p = write_int(p, run.misses);
+  *p++ = ',';
+  p = write_int(p, run.when_unix);
+  *p++ = ',';
+  p = write_name_part(p, run.drill);
+  *p++ = ',';
+  // A run without a rating is written -1.000 (a NaN would read back as none all the same).
+  p = write_fixed<3>(p, std::isfinite(run.rating) ? run.rating : -1.0f);
+  *p++ = ',';
+  p = write_name_part(p, run.skill);
+  *p++ = ',';
+  p = write_aim_features(p, run.features);
+  out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+std::string format_run_line(const RunRecord& run) {
+  std::string out;
+  append_run_line(out, run);
+  return out;
+}
+
+std::optional<RunRecord> parse_run_line(std::string_view value) {
+  std::array<std::string_view, 9> p;
+  const std::size_t n = split_trimmed(value, ',', p);
+  if (n < 5) return std::nullopt;
+  RunRecord r;
+  r.score = read_signed_integer(p[0]).value_or(0);
+  r.accuracy = read_finite_number(p[1]).value_or(0.0f);
+  r.hits = read_integer_u32(p[2]).value_or(0);
+  r.misses = read_integer_u32(p[3]).value_or(0);
+  r.when_unix = read_integer(p[4]).value_or(0);
+  r.drill = n > 5 && !p[5].empty() ? current_drill_name(p[5]) : std::string_view("Voduderu");
+  r.rating = n > 6 ? read_finite_number(p[6]).value_or(-1.0f) : -1.0f;
+  if (n > 7) r.skill = p[7];
+  if (n > 8) r.features = parse_aim_features(p[8]);
+  return r;
+}
+
+}  // namespace kavix

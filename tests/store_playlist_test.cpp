@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "playlist/playlist.h"
+
+using namespace kavix;
+
+namespace {
+
+std::string joined(const std::optional<Playlist>& p) {
+  if (!p) return "(none)";
+  std::string s = p->name + ":";
+  for (const auto& d : p->drills) s += "[" + d + "]";
+  return s;
+}
+
+}  // namespace
+
+TEST(StorePlaylist, ParsesLines) {
+  std::string many = "Long|";
+  for (int i = 1; i <= 25; ++i) many += ";;D" + std::to_string(i);
+  std::string twenty = "Long:";
+  for (int i = 1; i <= 20; ++i) twenty += "[D" + std::to_string(i) + "]";
+  struct Case { std::string line; std::string want; };
+  const Case cases[] = {
+      {"no bar", "(none)"},
+      {"|Voduderu", "(none)"},
+      {" ;= |Voduderu", "(none)"},  // a name that cleans to nothing
+      {"Empty|", "Empty:"},
+      {"  My = list; |  Hub Flick ;;Orbit; ", "My  list:[Hub Flick][Orbit]"},
+      {"A|B|C;D", "A:[B|C][D]"},    // only the first bar ends the name
+      {many, twenty},
+  };
+  for (const auto& c : cases) EXPECT_EQ(joined(parse_playlist_line(c.line)), c.want) << c.line;
+}
+
+TEST(StorePlaylist, FormatsAndReadsBack) {
+  EXPECT_EQ(format_playlist_line(builtin_playlists().front()),
+            "Daily warm-up|Voduderu;Hub Flick;Smooth Strafe;Trio Switch;Reflex Snap;Head Tap");
+  ASSERT_EQ(builtin_playlists().size(), 6u);
+  for (const Playlist& p : builtin_playlists())
+    EXPECT_EQ(parse_playlist_line(format_playlist_line(p)), p) << p.name;
+  // Separators typed into names are dropped so the line reads back as the same playlist.
+  const Playlist typed{" A|B=C ", {"x;y", "", "Orbit"}};
+  EXPECT_EQ(format_playlist_line(typed), "ABC|xy;;Orbit");
+  EXPECT_EQ(joined(parse_playlist_line(format_playlist_line(typed))), "ABC:[xy][Orbit]");
+  EXPECT_EQ(format_playlist_line(Playlist{"|;=", {"Orbit"}}), "Playlist|Orbit");
+}
+
+TEST(StorePlaylist, ResolvesAgainstLoadedDrills) {
+  const std::vector<std::string> loaded = {"Voduderu", "Hub Flick", "hub flick", "Caf\xc3\xa9"};
+  const Playlist mine{"Mine", {"voduderu", "Missing", "HUB FLICK", "Voduderu", "CAF\xc3\x89"}};
+  const auto q = resolve_playlist(mine, loaded);
+  ASSERT_TRUE(q);
+  EXPECT_EQ(q->name, "Mine");
+  EXPECT_EQ(q->drills, (std::vector<std::size_t>{0, 1, 0}));  // non-ASCII letters must match exactly
+  EXPECT_TRUE(q->scores.empty());
+  EXPECT_EQ(q->position, 0u);
+  EXPECT_FALSE(resolve_playlist({"None", {"Missing"}}, loaded));
+}

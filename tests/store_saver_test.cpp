@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "store/settings_file.h"
+#include "store/settings_saver.h"
+#include "temp_data_folder.h"
+
+using namespace kavix;
+
+namespace {
+
+Settings with_history(std::size_t runs) {
+  Settings s;
+  s.player_id = "00112233445566778899aabbccddeeff";
+  RunRecord r;
+  r.drill = "Smooth Strafe";
+  r.skill = "Tracking";
+  r.features.restart_ms = 250.0f;
+  s.runs.assign(runs, r);
+  for (std::size_t i = 0; i < runs; ++i) s.runs[i].when_unix = 1700000000 + i;
+  return s;
+}
+
+std::string file_text(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}  // namespace
+
+TEST(StoreSaver, TheFileEndsAsTheLastAskLeftIt) {
+  TempDataFolder tmp;
+  Settings s = with_history(20000);
+  SettingsSaver saver;
+  // A dragged slider: an ask every frame, most of them while the saver is still writing.
+  for (int frame = 0; frame < 300; ++frame) {
+    s.volume = static_cast<float>(frame) / 300.0f;
+    if (frame % 50 == 0) s.runs.push_back(s.runs.back());
+    request_save(saver, s);
+    pump_saves(saver, s);
+  }
+  flush_saves(saver, s);
+  EXPECT_EQ(file_text(tmp.cfg()), format_settings(s));
+
+  // Nothing more asked: the flush has nothing to add.
+  flush_saves(saver, s);
+  EXPECT_EQ(file_text(tmp.cfg()), format_settings(s));
+}
+
+TEST(StoreSaver, AnOlderCopyNeverLandsOverANewerSave) {
+  TempDataFolder tmp;
+  Settings s = with_history(20000);
+  SettingsSaver saver;
+  request_save(saver, s);  // handed over: the saver writes the big copy meanwhile
+  Settings newer = s;
+  newer.runs.resize(10);
+  newer.goal = 42;
+  save_settings(newer);  // taken later, so it wins whichever write finishes last
+  flush_saves(saver, s);
+  EXPECT_EQ(file_text(tmp.cfg()), format_settings(newer));
+
+  const std::uint64_t old_sequence = take_save_sequence();
+  const std::uint64_t new_sequence = take_save_sequence();
+  EXPECT_TRUE(write_settings_file(new_sequence, tmp.cfg(), "new"));
+  EXPECT_TRUE(write_settings_file(old_sequence, tmp.cfg(), "old"));
+  EXPECT_EQ(file_text(tmp.cfg()), "new");
+}
+
+TEST(StoreSaver, DemoSavesNothingAndAHandedCopyOutlivesTheSaver) {
+  TempDataFolder tmp;
+  Settings s = with_history(100);
+  {
+    SettingsSaver saver;
+    s.demo = true;
+    request_save(saver, s);
+    flush_saves(saver, s);
+    EXPECT_FALSE(std::filesystem::exists(tmp.cfg()));
+    s.demo = false;
+    request_save(saver, s);
+  }  // the saver ends after writing what it was handed
+  EXPECT_EQ(file_text(tmp.cfg()), format_settings(s));
+}
