@@ -2,7 +2,10 @@
 // events on a hidden offscreen window.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 #include "main/clipboard.h"
 #include "main/frame_tick.h"
@@ -17,6 +20,10 @@ class MainWindowEvents : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The application state loads the player's settings: keep them in a folder of the test's own.
+    static const std::string data = (std::filesystem::temp_directory_path() /
+                                     ("kavix-window-test-" + std::to_string(::getpid()))).string();
+    setenv("APPDATA", data.c_str(), 1);
     std::string why;
     started_ = window_system_start(&why);
   }

@@ -11,6 +11,7 @@
 #include "nowplaying/cover_art.h"
 #include "platform/files.h"
 #include "setup/startup_mode.h"
+#include "store/settings_saver.h"
 
 namespace kavix {
 namespace {
@@ -98,7 +99,7 @@ void gather_frame_input(MainWindow& mw, Instant now, FrameInput& in) {
   set_derovuvu_recording(recording);
   drain_derovuvu_events(mw.raw_events);
   merge_input_events(mw.frame_events, mw.raw_events, {.recording = recording, .run_in_progress = run_in_progress(app)},
-                     app.binds, mw.merged_events);
+                     app.settings.binds, mw.merged_events);
   in.dt = std::fmin(dt, kMaxFrameStep);
 
   // 11. Age the samples against the frame instant.
@@ -109,7 +110,7 @@ void gather_frame_input(MainWindow& mw, Instant now, FrameInput& in) {
   mw.pressed_keys.clear();
   const BindAction movement[4] = {BindAction::Left, BindAction::Right, BindAction::Jump, BindAction::Crouch};
   for (int i = 0; i < 4; ++i) {
-    const KeySlot& slot = app.binds.slots[static_cast<int>(movement[i])];
+    const KeySlot& slot = app.settings.binds.slots[static_cast<int>(movement[i])];
     for (const std::string& k : mw.held_keys)
       if ((slot.primary && *slot.primary == k) || (slot.secondary && *slot.secondary == k)) in.move_keys[i] = 1;
   }
@@ -137,6 +138,11 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
   dl.clicked = in.clicked;
   dl.held = in.held;
   app_frame(app, dl, in);
+  if (app.save_requested) {
+    app.save_requested = false;
+    request_save(*app.saver, app.settings);
+  }
+  pump_saves(*app.saver, app.settings);
   const double build_ms = std::chrono::duration<double, std::milli>(Clock::now() - build_start).count();
 
   // 19. Cover art, render, benchmark sample.
@@ -158,6 +164,8 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
     }
     set_mouse_capture(mw, run_in_progress(app));
     if (app.quit_requested) {
+      request_save(*app.saver, app.settings);
+      flush_saves(*app.saver, app.settings);
       relaunch_after_update();
       loop.exit_requested = true;
     }

@@ -14,6 +14,7 @@
 #include "main/fatal.h"
 #include "main/frame_tick.h"
 #include "main/input_merge.h"
+#include "store/settings_saver.h"
 
 namespace kavix {
 
@@ -94,7 +95,7 @@ void on_mouse_button(MainWindow& mw, const WindowEvent& e) {
   track_key(mw, name, e.pressed, false);
   if (e.pressed)
     gather_window_press(mw.input_events, name, PressSource::MouseButton, Clock::now(), input_gate(mw.app),
-                        mw.app.binds);
+                        mw.app.settings.binds);
 }
 
 bool ctrl_held(std::uint32_t mods) { return (mods & (modifier::kControl | modifier::kSuper)) != 0; }
@@ -133,7 +134,7 @@ void on_key(MainWindow& mw, const WindowEvent& e) {
     track_key(mw, e.code, e.pressed, e.repeat);
     if (!e.pressed) return;
     if (!e.repeat)
-      gather_window_press(mw.input_events, e.code, PressSource::Key, Clock::now(), input_gate(mw.app), mw.app.binds);
+      gather_window_press(mw.input_events, e.code, PressSource::Key, Clock::now(), input_gate(mw.app), mw.app.settings.binds);
   } else if (!e.pressed) {
     return;  // a released unidentified key
   }
@@ -176,7 +177,7 @@ void track_key(MainWindow& mw, const std::string& name, bool pressed, bool repea
   if (repeat) return;
   mw.pressed_keys.push_back(name);
   if (mw.app.key_capture != BindAction::None) return;
-  const BindAction a = action_for_key(mw.app.binds, name);
+  const BindAction a = action_for_key(mw.app.settings.binds, name);
   if (a == BindAction::Shoot || a == BindAction::None) return;
   if (a == BindAction::Fullscreen) {
     mw.app.fullscreen_requested = true;
@@ -261,6 +262,8 @@ int run_main_window(MainWindow& mw) {
     if (!m.shot_path) frame_tick(m, l);
   };
   run_event_loop(loop, cb);
+  // Whatever way the loop ended, every save that was asked for reaches the file.
+  flush_saves(*mw.app.saver, mw.app.settings);
   if (mw.renderer) renderer_destroy(*mw.renderer);
   mw.renderer.reset();
   window_destroy(mw.window);

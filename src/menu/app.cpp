@@ -5,12 +5,16 @@
 #include <string_view>
 
 #include "main/test_scenes.h"
+#include "store/settings_file.h"
 
 namespace kavix {
 
 App app_new() {
   App app;
-  app.binds = default_keybinds();
+  app.settings = load_settings();
+  // Any demo scene runs on the player's settings without ever saving them.
+  if (std::getenv("KAVIX_DEMO") != nullptr) app.settings.demo = true;
+  app.saver = std::make_unique<SettingsSaver>();
   const auto unix_seconds = std::chrono::duration_cast<std::chrono::seconds>(
                                 std::chrono::system_clock::now().time_since_epoch())
                                 .count();

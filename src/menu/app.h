@@ -2,13 +2,16 @@
 // The application state: everything the trainer knows while it runs, lent to every page once per
 // frame. Main thread only.
 //
-// For now it holds what the window and the frame tick act on (bindings, the run flags, the intro
-// clock and the save, quit and fullscreen requests); the settings, drills, run, pages and the
-// rest join it as they land.
+// For now it holds what the window and the frame tick act on (the settings with the bindings, the
+// run flags, the intro clock and the save, quit and fullscreen requests); the drills, run, pages
+// and the rest join it as they land.
 #include <cstdint>
+#include <memory>
 
 #include "main/frame_input.h"
 #include "main/keybinds.h"
+#include "store/settings.h"
+#include "store/settings_saver.h"
 #include "vantleui-render/draw_list.h"
 
 namespace kavix {
@@ -16,7 +19,8 @@ namespace kavix {
 inline constexpr float kIntroLength = 3.64f;  // seconds
 
 struct App {
-  Keybinds binds;                              // the player's key bindings
+  Settings settings;                           // settings, bindings and run history
+  std::unique_ptr<SettingsSaver> saver;        // writes the settings off the main thread
   bool run_exists = false;                     // a run or its results view is open
   bool run_ended = false;                      // that run has reached its end
   BindAction key_capture = BindAction::None;   // a binding slot waiting for a key
