@@ -11,6 +11,9 @@
 #include "main/frame_tick.h"
 #include "main/main_window.h"
 #include "main/screenshot.h"
+#include "vantleui-render/headless_gl.h"
+
+#include <SDL2/SDL_scancode.h>
 
 using namespace kavix;
 
@@ -225,4 +228,35 @@ TEST(Screenshot, CaptureTimeFromEnvironmentText) {
   const std::pair<const char*, float> cases[] = {{"1.5", 1.5f}, {"0", 0.0f}, {"soon", 3.0f}, {"", 3.0f},
                                                  {"inf", 3.0f}, {"NaN", 3.0f}, {nullptr, 3.0f}};
   for (auto [text, want] : cases) EXPECT_EQ(parse_shot_at(text), want) << (text ? text : "unset");
+}
+
+TEST(ScreenshotMode, GivesUpOnACaptureThatNeverReadsBack) {
+  setenv("APPDATA", (std::filesystem::temp_directory_path() / "kavix-capture-test").c_str(), 1);
+  std::string why;
+  auto ctx = headless_gl_create(64, 48, &why);
+  if (!ctx) GTEST_SKIP() << why;
+  MainWindow mw = main_window_new(app_new(), nullptr, std::string("/nonexistent/never.bmp"), 0.0f);
+  mw.renderer = renderer_create(headless_gl_host(*ctx), &why);
+  ASSERT_TRUE(mw.renderer) << why;
+  // A surface that cannot be copied from: the capture request stays pending forever.
+  mw.renderer->config.usage &= ~gpu::usage::kCopySrc;
+  mw.capture_give_up = 0.2;
+  EventLoop loop;
+  const Instant start = Clock::now();
+  while (!loop.exit_requested && Clock::now() - start < std::chrono::seconds(5)) frame_tick(mw, loop);
+  EXPECT_TRUE(loop.exit_requested);
+  EXPECT_EQ(mw.exit_code, 1);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  renderer_destroy(*mw.renderer);
+}
+
+TEST(KeyNames, PhysicalKeysAndButtonsAsTheProgramNamesThem) {
+  const std::pair<int, const char*> keys[] = {
+      {SDL_SCANCODE_A, "KeyA"},          {SDL_SCANCODE_1, "Digit1"},        {SDL_SCANCODE_0, "Digit0"},
+      {SDL_SCANCODE_LEFT, "ArrowLeft"},  {SDL_SCANCODE_SPACE, "Space"},     {SDL_SCANCODE_LCTRL, "ControlLeft"},
+      {SDL_SCANCODE_F11, "F11"},         {SDL_SCANCODE_RETURN, "Enter"},    {SDL_SCANCODE_ESCAPE, "Escape"},
+      {SDL_SCANCODE_KP_5, "Numpad5"},    {SDL_SCANCODE_KP_PLUS, "NumpadAdd"}, {SDL_SCANCODE_GRAVE, "Backquote"},
+      {SDL_SCANCODE_APOSTROPHE, "Quote"}, {SDL_SCANCODE_UNKNOWN, ""},       {-1, ""},
+  };
+  for (auto [code, name] : keys) EXPECT_EQ(key_code_name(code), name) << code;
 }

@@ -38,7 +38,7 @@ void screenshot_step(MainWindow& mw, EventLoop& loop, float time, Instant now) {
     return;
   }
   if (!r.capture_error.empty() ||
-      (mw.capture_asked_at && std::chrono::duration<double>(now - *mw.capture_asked_at).count() > kCaptureGiveUpSeconds)) {
+      (mw.capture_asked_at && std::chrono::duration<double>(now - *mw.capture_asked_at).count() > mw.capture_give_up)) {
     std::fprintf(stderr, "kavix: screenshot failed: %s\n",
                  r.capture_error.empty() ? "the frame was never read back" : r.capture_error.c_str());
     mw.exit_code = 1;

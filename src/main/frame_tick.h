@@ -7,8 +7,7 @@
 
 namespace kavix {
 
-inline constexpr float kMaxFrameStep = 0.05f;      // seconds
-inline constexpr double kCaptureGiveUpSeconds = 10;  // a screenshot that never reads back fails
+inline constexpr float kMaxFrameStep = 0.05f;  // seconds
 
 void frame_tick(MainWindow& mw, EventLoop& loop);
 

@@ -48,6 +48,7 @@ struct MainWindow {
   bool shown = false;                       // the window has been made visible
   // Screenshot mode: when the capture was asked for, to give up if it never arrives.
   std::optional<Instant> capture_asked_at;
+  double capture_give_up = 10;              // seconds to wait for a requested capture
   int exit_code = 0;                        // the process's exit code when the loop ends
   // Scratch reused every frame.
   std::vector<InputEvent> frame_events;     // the window's events taken for the frame
