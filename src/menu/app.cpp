@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "main/test_scenes.h"
+#include "sound/sound_controls.h"
 #include "store/settings_file.h"
 
 namespace kavix {
@@ -22,7 +23,21 @@ App app_new() {
   return app;
 }
 
+namespace {
+
+// The process-wide sound values follow the settings; the audio thread and the hit sounds read
+// them without a lock.
+void apply_sound_settings(const Settings& s) {
+  set_sound_on(s.sound);
+  set_master_volume(s.volume);
+  set_hit_sound_choice(static_cast<std::uint32_t>(s.look.hit_sound));
+  set_rising_pitch_on(s.look.rising_pitch);
+}
+
+}  // namespace
+
 void app_frame(App& app, DrawList& dl, const FrameInput& in) {
+  apply_sound_settings(app.settings);
   // Until the menu exists, Escape or the leave binding ends the program.
   for (const MenuKey& k : in.menu_keys) {
     if (k.code == MenuKeyCode::Escape ||
