@@ -1,5 +1,5 @@
 // The coach's two lines after a counted run: a summary that compares the run with the player's
-// history and places it on the rank scale, and one piece of advice about whatever cost the most
+// history and places it on the rank scale, and a line of advice about whatever cost the most
 // points under the drill's own scoring rules.
 //
 // Pure: reads only the RunSummary the end of the run fills. All arithmetic is in 32-bit floats;

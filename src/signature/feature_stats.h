@@ -1,9 +1,11 @@
 #pragma once
-// Order statistics over lists of aim-feature values: the median, the interpolated quantile and
-// the robust spread (interquartile range scaled to a normal distribution's deviation).
+// Order statistics over lists of aim-feature values: the median, interpolated quantiles and the
+// robust spread (interquartile range scaled to a normal distribution's deviation).
 //
-// NaN values are dropped before anything is ordered, so a stray NaN never breaks a sort; the
-// functions that take a vector reorder it in place. 32-bit floats throughout.
+// Each result is what the rule gives on the list sorted ascending; the list is only partly
+// ordered in place (selection, not a full sort), which keeps the signature of a long history
+// fast. NaN values are dropped before anything is ordered, so a stray NaN never breaks the
+// ordering. 32-bit floats throughout.
 #include <span>
 #include <vector>
 
@@ -12,9 +14,10 @@ namespace kavix {
 // Middle value, or the mean of the two middle values for an even count; NaN when empty.
 float median_of(std::vector<float>& values);
 
-// Linear interpolation between the order statistics around q x (n - 1) of an ascending,
-// NaN-free list; NaN when empty.
-float sorted_quantile(std::span<const float> sorted, float q);
+// For each q of `qs` (ascending, within 0..1): position = q x (n - 1), low = floor(position),
+// high = min(low + 1, n - 1), f = position - low, x(low) x (1 - f) + x(high) x f over the
+// sorted values. All NaN when the list is empty. `out` has the size of `qs`.
+void quantiles_of(std::vector<float>& values, std::span<const float> qs, std::span<float> out);
 
 // (quantile 0.75 - quantile 0.25) / 1.349; NaN with fewer than 4 values.
 float interquartile_range(std::vector<float>& values);

@@ -1,0 +1,69 @@
+#include "signature/signature.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "signature/feature_range.h"
+#include "signature/feature_stats.h"
+#include "signature/signature_code.h"
+
+namespace kavix {
+
+namespace {
+
+constexpr std::array<std::string_view, kSignatureSkillCount> kSkillNames = {
+    "Clicking", "Tracking", "Switching", "Reaction", "Precision", "Movement"};
+
+bool has_any_feature(const AimFeatures& f) {
+  for (auto member : kAimFeatureMembers) {
+    if (!std::isnan(f.*member)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::size_t> signature_skill_index(std::string_view skill) {
+  for (std::size_t s = 0; s < kSkillNames.size(); ++s) {
+    if (skill == kSkillNames[s]) return s;
+  }
+  return std::nullopt;
+}
+
+Signature aggregate_signature(std::span<const RunRecord> runs) {
+  Signature sig;
+  std::array<std::vector<float>, kAimFeatureCount> global;
+  for (auto& list : global) list.reserve(runs.size());
+  std::array<std::array<std::vector<float>, kAimFeatureCount>, kSignatureSkillCount> by_skill;
+
+  for (const RunRecord& run : runs) {
+    // A run whose features are all missing (an infinite one is not missing) is not counted.
+    if (!has_any_feature(run.features)) continue;
+    ++sig.run_count;
+    const std::optional<std::size_t> skill = signature_skill_index(run.skill);
+    if (skill) ++sig.skills[*skill].runs;
+    for (std::size_t i = 0; i < kAimFeatureCount; ++i) {
+      const float v = run.features.*kAimFeatureMembers[i];
+      if (!std::isfinite(v)) continue;
+      const float scaled = scaled_feature_value(kFeatureRanges[i], v);
+      global[i].push_back(scaled);
+      if (skill) by_skill[*skill][i].push_back(scaled);
+    }
+  }
+
+  for (std::size_t i = 0; i < kAimFeatureCount; ++i) {
+    sig.counts[i] = static_cast<std::uint32_t>(std::min<std::size_t>(global[i].size(), UINT32_MAX));
+    quantiles_of(global[i], kSignatureQuantiles, sig.quantiles[i]);
+  }
+  for (std::size_t s = 0; s < kSignatureSkillCount; ++s) {
+    for (std::size_t i = 0; i < kAimFeatureCount; ++i) sig.skills[s].medians[i] = median_of(by_skill[s][i]);
+  }
+
+  // What the player's own code says is what everyone sees, so keep the decoded form.
+  if (auto decoded = decode_signature(encode_signature(sig))) return *decoded;
+  return sig;
+}
+
+}  // namespace kavix
