@@ -26,17 +26,19 @@ inline constexpr std::size_t kSignatureQuantileCount = 5;
 inline constexpr std::array<float, kSignatureQuantileCount> kSignatureQuantiles = {0.1f, 0.25f, 0.5f, 0.75f, 0.9f};
 
 struct SignatureSkill {
-  std::uint32_t runs = 0;                          // counted runs of the skill
-  std::array<float, kAimFeatureCount> medians{};   // median scaled value per feature; NaN without one
+  std::uint32_t runs = 0;                         // counted runs of the skill
+  std::array<float, kAimFeatureCount> medians{};  // median scaled value per feature; NaN without one
 };
 
+// Per feature: its five quantiles 0.1, 0.25, 0.5, 0.75, 0.9.
+using SignatureQuantiles = std::array<std::array<float, kSignatureQuantileCount>, kAimFeatureCount>;
+
 struct Signature {
-  std::array<SignatureSkill, kSignatureSkillCount> skills{};  // Clicking, Tracking, Switching,
-                                                              // Reaction, Precision, Movement
+  std::array<SignatureSkill, kSignatureSkillCount> skills{};  // Clicking, Tracking, Switching, Reaction,
+                                                              // Precision, Movement
   std::uint32_t run_count = 0;                                // runs with at least one feature
   std::array<std::uint32_t, kAimFeatureCount> counts{};       // runs that measured each feature
-  std::array<std::array<float, kSignatureQuantileCount>, kAimFeatureCount> quantiles{};  // per feature:
-                                                              // 0.1, 0.25, 0.5, 0.75, 0.9; NaN without values
+  SignatureQuantiles quantiles{};                             // scaled values; NaN without any
 };
 
 static_assert(sizeof(Signature) == 139 * 4, "a signature is 139 32-bit words");
