@@ -71,7 +71,7 @@ bool audio_thread_present() {
   std::this_thread::sleep_for(milliseconds(800));
   channel->close_senders();
   audio.join();
-  std::exit(channel->receiver_closed() ? 0 : 1);
+  std::_Exit(channel->receiver_closed() ? 0 : 1);  // no exit-time leak scan of SDL's unloaded driver
 }
 
 // Child: the process-wide sender stays unstarted while sound is off, then starts with the first
