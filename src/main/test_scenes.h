@@ -9,8 +9,11 @@
 
 namespace kavix {
 
-// Draws the named scene; an unknown name draws the "renderer" sheet.
-void draw_test_scene(std::string_view name, DrawList& dl, const FrameInput& in);
+struct App;
+
+// Draws the named scene; an unknown name draws the "renderer" sheet. Scenes with live widgets
+// keep their springs in the App's animation store.
+void draw_test_scene(std::string_view name, App& app, DrawList& dl, const FrameInput& in);
 
 // The sheet of the renderer's features: corners, blur, outlines, rotation, clips, images.
 void draw_renderer_sheet(DrawList& dl, const FrameInput& in);

@@ -45,7 +45,7 @@ void app_frame(App& app, DrawList& dl, const FrameInput& in) {
       app.quit_requested = true;
   }
   const char* demo = std::getenv("KAVIX_DEMO");
-  draw_test_scene(demo ? std::string_view(demo) : std::string_view("renderer"), dl, in);
+  draw_test_scene(demo ? std::string_view(demo) : std::string_view("renderer"), app, dl, in);
 }
 
 }  // namespace kavix

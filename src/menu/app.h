@@ -3,11 +3,12 @@
 // frame. Main thread only.
 //
 // For now it holds what the window and the frame tick act on (the settings with the bindings, the
-// run flags, the intro clock and the save, quit and fullscreen requests); the drills, run, pages
-// and the rest join it as they land.
+// run flags, the intro clock and the save, quit and fullscreen requests) and the kit's animation
+// store; the drills, run, pages and the rest join it as they land.
 #include <cstdint>
 #include <memory>
 
+#include "kit/anim_store.h"
 #include "main/frame_input.h"
 #include "main/keybinds.h"
 #include "store/settings.h"
@@ -30,6 +31,7 @@ struct App {
   bool quit_requested = false;                 // save and end the program
   bool fullscreen_requested = false;           // toggle the window mode
   bool is_fullscreen = true;                   // the window is in borderless fullscreen
+  AnimStore anims;                             // the kit's springs and the control holding the mouse
 };
 
 App app_new();
