@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kit/text_filters.h"
 #include "store/numbers.h"
 
 namespace kavix {
@@ -93,13 +94,6 @@ std::optional<float> read_finite_number(std::string_view value) {
 
 bool read_flag(std::string_view value) { return trim_text(value) != "0"; }
 
-std::string read_hex_text(std::string_view value, std::size_t max_len) {
-  std::string out;
-  for (const char c : value) {
-    if (out.size() >= max_len) break;
-    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) out.push_back(c);
-  }
-  return out;
-}
+std::string read_hex_text(std::string_view value, std::size_t max_len) { return keep_hex_digits(value, max_len); }
 
 }  // namespace kavix
