@@ -11,6 +11,10 @@ namespace kavix {
 namespace {
 
 constexpr std::uint32_t kPitchStep = 0x6D2B79F5u;
+
+// The hit-sound choice as the sound controls hold it (the settings' own HitSound names the
+// same four values).
+enum class HitChoice : std::uint32_t { Knock = 0, Tick = 1, Thud = 2, Pop = 3 };
 constexpr std::int32_t kNewBestTailDelay = 6720;  // frames: 140 ms
 
 Voice make_voice(SoundId sound, std::uint64_t variant, float rate, float gain,
@@ -62,14 +66,14 @@ std::vector<Voice> build_hit_sound(SoundCounters& counters, std::uint32_t streak
   const std::uint32_t h = draw_pitch_value(counters);
   const float c = pitch_jitter(h, 18.0f) * rise_factor(streak, rising_pitch);
   const float half = std::sqrt(c);  // follows the pitch at half the interval
-  switch (static_cast<HitSound>(choice)) {
-    case HitSound::Tick:
+  switch (static_cast<HitChoice>(choice)) {
+    case HitChoice::Tick:
       return {make_layer(counters, SoundId::Tick, c, 0.6f),
               make_layer(counters, SoundId::Knock, 1.5f * c, 0.35f)};
-    case HitSound::Thud:
+    case HitChoice::Thud:
       return {make_layer(counters, SoundId::Thud, 0.9f * c, 0.9f),
               make_layer(counters, SoundId::Knock, 0.78f * c, 0.45f)};
-    case HitSound::Pop:
+    case HitChoice::Pop:
       return {make_layer(counters, SoundId::UiClick, 1.05f * c, 0.6f),
               make_layer(counters, SoundId::Thud, 1.2f * half, 0.35f)};
     default:

@@ -20,8 +20,6 @@
 
 namespace kavix {
 
-enum class HitSound : std::uint32_t { Knock = 0, Tick = 1, Thud = 2, Pop = 3 };
-
 struct SoundCounters {
   std::atomic<std::uint32_t> pitch{0x9E3779B9u};  // advanced by 0x6D2B79F5 per draw, wrapping
   std::atomic<std::uint32_t> knock{0};             // next Knock clip
