@@ -26,6 +26,19 @@ struct ClickRecord {
   std::uint8_t hit = 0;        // 1 when the shot killed
 };
 
+// One running frame of the aim trace that the motion analysis reads at the end of a run.
+struct AimSample {
+  float time = 0;               // run clock
+  float view_yaw = 0;           // view
+  float view_pitch = 0;
+  float target_yaw = 0;         // first appeared real target (plain atan2 values); the view with none
+  float target_pitch = 0;
+  float target_radius = 0;      // its angular radius (not clamped); 0 with none
+  std::uint32_t target_serial = 0;  // 0 with none
+  std::uint32_t hits = 0;       // the run's counters at this frame
+  std::uint32_t misses = 0;
+};
+
 // One running frame of the replay.
 struct ReplayFrame {
   float time = 0;               // run clock

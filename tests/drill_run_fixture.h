@@ -1,0 +1,68 @@
+#pragma once
+// Test fixture for runs: drills written as drills-file sections, settings that neither sound,
+// save nor post, and small helpers that drive a run frame by frame.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "drill/drills_file.h"
+#include "drill/run_geometry.h"
+#include "drill/run_generator.h"
+#include "drill/run_state.h"
+#include "drill/run_update.h"
+#include "main/frame_input.h"
+#include "sound/sound_controls.h"
+#include "store/settings.h"
+
+namespace kavix_test {
+
+using namespace kavix;
+
+// A drill from the lines of one section, e.g. "mode = click\nspawn = center".
+inline DrillDef drill_from(const std::string& lines, const std::string& name = "Test") {
+  const DrillLoad load = parse_drills("[" + name + "]\n" + lines + "\n");
+  return load.drills.empty() ? drill_def_new(name) : load.drills.front();
+}
+
+// Settings that keep a run quiet and never write the settings file.
+inline Settings quiet_settings() {
+  set_sound_on(false);  // voices that are built anyway are dropped before the audio thread
+  Settings s = default_settings();
+  s.sound = false;
+  s.demo = true;
+  return s;
+}
+
+inline constexpr MoveKeys kNoKeys = {0, 0, 0, 0};
+
+// Plays the countdown through in 1/60 s frames without input; the run is then running.
+inline void play_countdown(Drill& d, Settings& s) {
+  for (int i = 0; i < 1000 && d.phase == RunPhase::Countdown; ++i) kavix::drill_update(d, 1.0f / 60.0f, {}, kNoKeys, s);
+}
+
+inline InputSample motion(float age, double dx, double dy) {
+  return InputSample{.kind = InputKind::Motion, .age = age, .dx = dx, .dy = dy};
+}
+inline InputSample shot(float age) { return InputSample{.kind = InputKind::Shot, .age = age}; }
+
+// The mouse counts that turn the run's view onto a point of the room.
+inline InputSample aim_motion(const Drill& d, const Settings& s, float x, float y, float z, float age) {
+  const TurnRates r = turn_rates(d, s);
+  const std::array<float, 3> eye = eye_position(d);
+  const float yaw = std::atan2(x - eye[0], z - eye[2]);
+  const float pitch = std::atan2(y - eye[1], std::hypot(x - eye[0], z - eye[2]));
+  return motion(age, (yaw - d.yaw) / r.horizontal, -(pitch - d.pitch) / r.vertical);
+}
+
+// How many world steps lie between two generator states of a run with one moving target
+// (five draws per step); -1 when the later state is not reached within 1000 steps.
+inline int world_steps_between(std::uint64_t before, std::uint64_t after) {
+  for (int steps = 0; steps <= 1000; ++steps) {
+    if (before == after) return steps;
+    for (int i = 0; i < 5; ++i) draw_state(before);
+  }
+  return -1;
+}
+
+}  // namespace kavix_test
