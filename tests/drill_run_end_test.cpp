@@ -116,7 +116,7 @@ TEST(DrillRunEnd, PreviewRunsAndFinderRunsKeepNoRecord) {
   EXPECT_FALSE(d.earlier_best.has_value());
 }
 
-TEST(DrillRunEnd, FlickRunFeedsTheSensitivityWatchAndDropsItsTrace) {
+TEST(DrillRunEnd, FlickRunFeedsTheWatchAndGetsItsLevel) {
   Settings s = quiet_settings();
   Drill d = drill_new(drill_from("targets = 3\nspawn = box 8 3\ntime = 20", "Flicks"), 5);
   d.aim_trace.emplace();
@@ -126,6 +126,13 @@ TEST(DrillRunEnd, FlickRunFeedsTheSensitivityWatchAndDropsItsTrace) {
   EXPECT_GT(d.kills.size(), 10u);
   EXPECT_EQ(s.watch.run_count, 1u);
   EXPECT_GT(s.watch.h_weight, 0.0f);
+  // Enough kills for a level: it is the stored rating and starts the skill's placement.
+  ASSERT_TRUE(d.level.has_value());
+  EXPECT_EQ(s.runs.back().rating, *d.level);
+  EXPECT_EQ(d.skill_rank_change.kind, RankChangeKind::Unplaced);
+  EXPECT_EQ(d.skill_rank_change.after, *d.level);
+  EXPECT_EQ(d.skill_rank_change.rated, 1u);
+  EXPECT_EQ(d.overall_rank_change.kind, RankChangeKind::None);
 
   // A drill the analysis does not read leaves the watch alone.
   Settings t = quiet_settings();

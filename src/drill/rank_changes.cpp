@@ -1,9 +1,9 @@
 #include "drill/rank_changes.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
+#include "signature/rank_tier.h"
 #include "store/run_queries.h"
 
 namespace kavix {
@@ -22,12 +22,10 @@ std::optional<float> mean_of(const std::vector<float>& values) {
   return sum / static_cast<float>(values.size());
 }
 
-int tier_of(float rating) { return static_cast<int>(std::fmin(std::floor(std::fmax(rating, 0.0f)), 8.0f)); }
-
 RankChange compare_ranks(float before, float after) {
   RankChangeKind kind = RankChangeKind::Same;
-  if (tier_of(before) < tier_of(after)) kind = RankChangeKind::Up;
-  else if (tier_of(after) < tier_of(before)) kind = RankChangeKind::Down;
+  if (tier_of_level(before) < tier_of_level(after)) kind = RankChangeKind::Up;
+  else if (tier_of_level(after) < tier_of_level(before)) kind = RankChangeKind::Down;
   return RankChange{.kind = kind, .before = before, .after = after};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What a counted run did to the player's ranks: the skill's rank (the mean of its newest five
 // ratings, once it has three) and the overall rank (the mean of the ranked skills), told as
-// Unplaced, Placed, Up, Down or Same by their tiers (tier = min(floor(max(rating, 0)), 8)).
+// Unplaced, Placed, Up, Down or Same by their rank tiers.
 //
 // The end of a run takes the baseline before its record joins the history and the changes
 // after. Pure reads of the history.
