@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "drill/bot_aim.h"
+#include "drill/builtin_drills.h"
+#include "drill/drills_file.h"
 #include "drill/rank_changes.h"
 #include "drill/run_end.h"
 #include "drill_run_fixture.h"
@@ -176,4 +178,31 @@ TEST(DrillRunEnd, RankChangesFollowTheSkillsRatings) {
       EXPECT_NEAR(got.skill.before, c.before, 1e-5f);
     }
   }
+}
+
+// Every counted built-in run reaches the analysis: the bot's run of each built-in drill gets a
+// coach text, a rating and aim features that are really measured.
+TEST(DrillRunEnd, CountedBuiltinRunsCarryTheirAnalysis) {
+  const DrillLoad load = parse_drills(builtin_drills_text());
+  int rated = 0, with_features = 0;
+  for (const DrillDef& def : load.drills) {
+    SCOPED_TRACE(def.name);
+    Settings s = quiet_settings();
+    Drill d = drill_new(def, 0x5eed);
+    autoplay_run(d, s);
+    ASSERT_EQ(s.runs.size(), 1u);
+    ASSERT_TRUE(d.coach.has_value());
+    EXPECT_FALSE(d.coach->summary.empty());
+    const RunRecord& r = s.runs[0];
+    if (r.rating >= 0.0f) {
+      ++rated;
+      EXPECT_LT(r.rating, 9.0f);
+      EXPECT_EQ(r.rating, d.level.value_or(-1.0f));
+    }
+    int measured = 0;
+    for (auto member : kAimFeatureMembers) measured += std::isfinite(r.features.*member) ? 1 : 0;
+    if (measured > 0) ++with_features;
+  }
+  EXPECT_EQ(rated, 64);
+  EXPECT_EQ(with_features, 64);
 }
