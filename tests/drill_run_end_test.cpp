@@ -181,7 +181,9 @@ TEST(DrillRunEnd, RankChangesFollowTheSkillsRatings) {
 }
 
 // Every counted built-in run reaches the analysis: the bot's run of each built-in drill gets a
-// coach text, a rating and aim features that are really measured.
+// coach text and aim features that are really measured, and a rating wherever the run gives
+// enough to judge (the bot fires before the cue in the two cue drills, which leaves too few
+// reaction times there).
 TEST(DrillRunEnd, CountedBuiltinRunsCarryTheirAnalysis) {
   const DrillLoad load = parse_drills(builtin_drills_text());
   int rated = 0, with_features = 0;
@@ -203,6 +205,6 @@ TEST(DrillRunEnd, CountedBuiltinRunsCarryTheirAnalysis) {
     for (auto member : kAimFeatureMembers) measured += std::isfinite(r.features.*member) ? 1 : 0;
     if (measured > 0) ++with_features;
   }
-  EXPECT_EQ(rated, 64);
+  EXPECT_EQ(rated, 62);
   EXPECT_EQ(with_features, 64);
 }
