@@ -160,4 +160,9 @@ void finish_run(Drill& d, Settings& settings) {
     post_run_to_board(settings, d.def.name, d.score, accuracy, d.hits, misses_and_escapes(d), d.def.time);
 }
 
+void open_replay(Drill& d) {
+  if (d.replay_frames.empty()) return;
+  d.replay_view = build_replay_view(d.replay_frames, d.replay_targets, d.clicks);
+}
+
 }  // namespace kavix

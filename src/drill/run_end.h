@@ -20,6 +20,10 @@ namespace kavix {
 
 void finish_run(Drill& d, Settings& settings);
 
+// "Watch it back": builds the replay view from the run's recording, replacing an earlier one;
+// nothing when the run never recorded a frame.
+void open_replay(Drill& d);
+
 // The run's accuracy: in a track drill the on-target share of the played time
 // (on_target_time / min(clock, time)), else hits / (hits + misses); 0 when undefined. Escapes do
 // not enter it.

@@ -29,6 +29,7 @@
 
 #include "drill/drill_def.h"
 #include "drill/run_recording.h"
+#include "signature/replay_view.h"
 #include "signature/run_analysis.h"
 
 namespace kavix {
@@ -160,6 +161,7 @@ struct Drill {
   RankChange skill_rank_change;
   RankChange overall_rank_change;
   std::size_t results_tab = 0;         // 0 Summary, 1 Stats, 2 Aim; from KAVIX_TAB
+  std::optional<ReplayView> replay_view;  // "Watch it back": built by open_replay
   std::optional<std::string> next_label;  // the results' next button while a playlist runs
 };
 
