@@ -19,10 +19,12 @@ int main(int argc, char** argv) {
 
   start_update_thread();
   auto fonts = std::make_unique<FontStore>(load_fonts());
-  start_audio_thread();
   std::string why;
   if (!window_system_start(&why)) exit_with_message("create event loop: " + why);
   App app = app_new();
+  // With sound off there is no audio thread; the first sound played after it is switched on
+  // starts it.
+  if (app.settings.sound) start_audio_thread();
 
   std::optional<std::string> shot_path;
   float shot_at = 3.0f;
