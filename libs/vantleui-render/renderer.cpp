@@ -42,21 +42,19 @@ void commands_to_instances(const DrawCmd* cmds, std::size_t count, std::vector<G
         g.mode = 0.0f;
         break;
       case DrawKind::Glyph:
-        std::memcpy(g.color, p + 4, sizeof g.color);
-        g.uv_min[0] = p[8];
-        g.uv_min[1] = p[9];
-        g.uv_max[0] = p[10];
-        g.uv_max[1] = p[11];
-        g.mode = 1.0f;
-        break;
       case DrawKind::Image:
-        g.radius[0] = g.radius[1] = g.radius[2] = g.radius[3] = p[12];
+        // Both carry colour then uv; an image also has one radius for all four corners.
         std::memcpy(g.color, p + 4, sizeof g.color);
         g.uv_min[0] = p[8];
         g.uv_min[1] = p[9];
         g.uv_max[0] = p[10];
         g.uv_max[1] = p[11];
-        g.mode = 2.0f;
+        if (c.kind == DrawKind::Image) {
+          g.radius[0] = g.radius[1] = g.radius[2] = g.radius[3] = p[12];
+          g.mode = 2.0f;
+        } else {
+          g.mode = 1.0f;
+        }
         break;
     }
     // Square clips are left to the scissor; only rounded ones reach the shader.

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "drill/drill_def.h"
+#include "kit/grouped_numbers.h"
 #include "signature/rank_tier.h"
 #include "signature/run_analysis.h"
 #include "store/number_text.h"
@@ -25,25 +26,6 @@ constexpr float kSameBand = 8.0f;
 // A level this far from the skill rank is above or below it.
 constexpr float kRankBand = 0.5f;
 
-void append_grouped(std::string& out, std::uint64_t magnitude) {
-  char digits[kMaxIntChars];
-  char* end = write_int(digits, magnitude);
-  const auto count = static_cast<std::size_t>(end - digits);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0 && (count - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-}
-
-std::uint64_t magnitude_of(std::int64_t v) {
-  return v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-}
-
-// The nearest whole number (halves away from zero, saturating), its magnitude with "," grouping.
-void append_grouped_whole(std::string& out, float v) {
-  append_grouped(out, magnitude_of(saturate_cast<std::int64_t>(std::round(v))));
-}
-
 // "{:.0}": the nearest whole number, no grouping; a value that cannot be measured reads 0.
 void append_whole(std::string& out, float v) { append_fixed<0>(out, std::isfinite(v) ? v : 0.0f); }
 
@@ -53,7 +35,7 @@ std::string first_sentence(const RunSummary& s) {
     out += "New best on ";
     out += s.drill_name;
     out += ", ";
-    append_grouped(out, magnitude_of(saturating_sub(s.score, *s.earlier_best)));
+    out += format_int_grouped(saturating_sub(s.score, *s.earlier_best));
     out += " more than your old one.";
     return out;
   }
@@ -173,7 +155,7 @@ std::string advice_line(const RunSummary& s) {
   if (largest < 1.0f) return "Nothing stood out. Keep the same pace and push the speed a little next run.";
 
   std::string cost_phrase = "which cost you about ";
-  append_grouped_whole(cost_phrase, largest);
+  cost_phrase += format_float_grouped(largest);
   cost_phrase += " points";
 
   std::string out;

@@ -9,14 +9,13 @@
 #include <cmath>
 #include <limits>
 
+#include "kit/text_filters.h"
 #include "signature/feature_range.h"
 
 namespace kavix {
 
 namespace {
 
-constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-static_assert(kAlphabet.size() == 64);
 
 constexpr std::uint32_t kVersion = 1;
 constexpr std::size_t kBits = kSignatureCodeChars * 6;  // 1536
@@ -183,9 +182,7 @@ std::string encode_signature(const Signature& sig) {
   static_assert(kCheckAt + 32 == kBits);
 
   scramble(w.symbols);
-  std::string code(kSignatureCodeChars, ' ');
-  for (std::size_t i = 0; i < kSignatureCodeChars; ++i) code[i] = kAlphabet[w.symbols[i]];
-  return code;
+  return sixbits_to_base64url(w.symbols);
 }
 
 std::optional<Signature> decode_signature(std::string_view text) {
