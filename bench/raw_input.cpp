@@ -6,8 +6,8 @@
 #include <mutex>
 #include <vector>
 
-#include "main/derovuvu.h"
-#include "main/input_merge.h"
+#include "input/derovuvu.h"
+#include "input/input_merge.h"
 
 using namespace kavix;
 

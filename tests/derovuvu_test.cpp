@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "main/derovuvu.h"
-#include "main/input_merge.h"
+#include "input/derovuvu.h"
+#include "input/input_merge.h"
 #include "private_xvfb.h"
 
 using namespace kavix;

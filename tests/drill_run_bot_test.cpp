@@ -11,6 +11,7 @@
 #include "drill/card_preview.h"
 #include "drill/run_end.h"
 #include "drill_run_fixture.h"
+#include "platform/files.h"
 
 using namespace kavix;
 using namespace kavix_test;
@@ -65,17 +66,22 @@ bool all_finite(const Drill& d) {
 
 }  // namespace
 
+// A run is a pure function of its definition, seed and input, so every build (Release, Debug,
+// sanitizers) plays each built-in drill to the same digest. tests/data/builtin_run_digests.txt
+// holds the digests the engine gave when they were last deliberately changed: a difference means
+// the simulation, the bot or the library changed what a run does.
 TEST(DrillRunBot, AutoplayFinishesEveryBuiltinDrillWithPlausibleResults) {
-  // Prints one digest line per drill: the same lines come out of every build (Release, Debug,
-  // sanitizers), since a run is a pure function of its definition, seed and input.
   const DrillLoad load = parse_drills(builtin_drills_text());
   ASSERT_EQ(load.drills.size(), 64u);
+  const ReadResult expected_file = read_file_whole(KAVIX_TEST_DATA "/builtin_run_digests.txt", 1 << 20);
+  ASSERT_EQ(expected_file.status, ReadStatus::Ok);
+  std::string got;
   Digest all;
   for (const DrillDef& def : load.drills) {
     SCOPED_TRACE(def.name);
     Settings s = quiet_settings();
     Drill d = started_run(def, 0x5eed);
-    autoplay_run(d, s);
+    autoplay_and_finish(d, s);
     ASSERT_EQ(d.phase, RunPhase::Finished);
     EXPECT_FLOAT_EQ(d.clock, def.time);
     EXPECT_TRUE(all_finite(d));
@@ -98,10 +104,15 @@ TEST(DrillRunBot, AutoplayFinishesEveryBuiltinDrillWithPlausibleResults) {
     EXPECT_FALSE(d.aim_trace.has_value());
     const std::uint64_t h = run_digest(d);
     all.add(h);
-    std::printf("run digest %-16s %016llx score %lld hits %u misses %u escapes %u\n", def.name.c_str(),
-                static_cast<unsigned long long>(h), static_cast<long long>(d.score), d.hits, d.misses, d.escapes);
+    char line[160];
+    std::snprintf(line, sizeof line, "%-16s %016llx score %lld hits %u misses %u escapes %u\n", def.name.c_str(),
+                  static_cast<unsigned long long>(h), static_cast<long long>(d.score), d.hits, d.misses, d.escapes);
+    got += line;
   }
-  std::printf("run digest of the library %016llx\n", static_cast<unsigned long long>(all.h));
+  char line[64];
+  std::snprintf(line, sizeof line, "of the library %016llx\n", static_cast<unsigned long long>(all.h));
+  got += line;
+  EXPECT_EQ(got, expected_file.bytes);
 }
 
 TEST(DrillRunBot, SameSeedSameRun) {

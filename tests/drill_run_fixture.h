@@ -6,14 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "drill/bot_aim.h"
 #include "drill/drills_file.h"
-#include "drill/run_geometry.h"
 #include "drill/run_generator.h"
+#include "drill/run_geometry.h"
 #include "drill/run_state.h"
 #include "drill/run_update.h"
-#include "main/frame_input.h"
+#include "input/frame_input.h"
+#include "results/finish_run.h"
 #include "sound/sound_controls.h"
 #include "store/settings.h"
+#include "store/settings_saver.h"
 
 namespace kavix_test {
 
@@ -35,6 +38,21 @@ inline Settings quiet_settings() {
 }
 
 inline constexpr MoveKeys kNoKeys = {0, 0, 0, 0};
+
+// Plays the run with the bot to its end and, when the run counts, gives it the end-of-run
+// hand-off as the game does; any save it asked for is on disk when this returns.
+inline void autoplay_and_finish(Drill& d, Settings& s) {
+  SettingsSaver saver;
+  if (autoplay_run(d, s)) finish_run(d, s, saver);
+  flush_saves(saver, s);
+}
+
+// One frame of a run, with the end-of-run hand-off when the run counts and finished in it.
+inline void update_and_finish(Drill& d, float dt, std::span<const InputSample> samples, Settings& s) {
+  SettingsSaver saver;
+  if (kavix::drill_update(d, dt, samples, kNoKeys, s)) finish_run(d, s, saver);
+  flush_saves(saver, s);
+}
 
 // Plays the countdown through in 1/60 s frames without input; the run is then running.
 inline void play_countdown(Drill& d, Settings& s) {

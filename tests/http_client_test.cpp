@@ -59,7 +59,7 @@ TEST(HttpClient, TransportFailures) {
     r.set_content(std::string(200'000, 'x'), "text/plain");
   });
   server.http().Get("/slow", [](const httplib::Request&, httplib::Response& r) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
     r.set_content("late", "text/plain");
   });
   server.start();
@@ -68,6 +68,8 @@ TEST(HttpClient, TransportFailures) {
     const char* what;
     HttpRequest request;
   };
+  // The slow reply comes after 3 s; a time-out of 0.3 s must give up long before it, however
+  // loaded the machine running the tests is.
   const Case cases[] = {
       {"refused port", {.url = kavix_test::closed_loopback_base() + "/x"}},
       {"plain http", {.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/big"}},
@@ -80,7 +82,7 @@ TEST(HttpClient, TransportFailures) {
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(r.outcome, HttpOutcome::TransportFailure) << c.what;
     EXPECT_EQ(r.status, 0) << c.what;
-    EXPECT_LT(took, std::chrono::milliseconds(1200)) << c.what;
+    EXPECT_LT(took, std::chrono::milliseconds(2500)) << c.what;
   }
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "main/input_merge.h"
+#include "input/input_merge.h"
 
 using namespace kavix;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "main/keybinds.h"
+#include "input/keybinds.h"
 
 using namespace kavix;
 

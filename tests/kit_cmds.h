@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "kit/kit_state.h"
 #include "vantleui-render/draw_list.h"
-#include "vantleui-render/utf8.h"
 
 namespace kavix::kit_test {
 

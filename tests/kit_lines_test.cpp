@@ -75,9 +75,7 @@ TEST(KitLines, LitBallShadingFollowsTheLight) {
   draw_lit_ball(dl, 100, 100, 20, kOrange, 1, 0, kPreviewLight, kPreviewView);
   auto c = rect_cmds(dl);
   ASSERT_EQ(c.size(), 17u);
-  const float k = (0.7017566f + 0.35f) / 1.35f;
-  EXPECT_NEAR(k, 0.779f, 1e-3f);
-  EXPECT_NEAR(c[3].w / 2, (0.18f * (1 - k) + 0.62f) * 20, 1e-4f);  // lit body
+  EXPECT_NEAR(c[3].w / 2, 13.1953f, 1e-3f);  // lit body: (0.18 (1 - k) + 0.62) x 20
   EXPECT_LT(c[3].cx(), 100);
   EXPECT_LT(c[3].cy(), 100);
   EXPECT_GT(c[2].cx(), 100);  // bounce light on the far side

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "kit/grouped_numbers.h"
+#include "base/base64url.h"
+#include "base/grouped_numbers.h"
+#include "base/text_filters.h"
 #include "kit/skill_style.h"
-#include "kit/text_filters.h"
 
 using namespace kavix;
 

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "main/clipboard.h"
 #include "main/frame_tick.h"
 #include "main/main_window.h"
 #include "main/screenshot.h"
+#include "platform/clipboard.h"
 #include "vantleui-render/headless_gl.h"
 
 #include <SDL2/SDL_scancode.h>

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "store/numbers.h"
+#include "base/numbers.h"
 
 using namespace kavix;
 

@@ -6,9 +6,9 @@
 #include "drill/bot_aim.h"
 #include "drill/builtin_drills.h"
 #include "drill/drills_file.h"
+#include "drill/replay_view.h"
 #include "drill/run_end.h"
 #include "drill_run_fixture.h"
-#include "signature/replay_view.h"
 
 using namespace kavix;
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <random>
 
-#include "store/number_text.h"
-#include "store/numbers.h"
+#include "base/number_text.h"
+#include "base/numbers.h"
 
 using namespace kavix;
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "signature/aim_features.h"
+#include "store/aim_features.h"
 #include "store/run_record.h"
 
 using namespace kavix;

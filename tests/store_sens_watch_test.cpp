@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "finder/motion_stats.h"
 #include "games/game_table.h"
+#include "store/motion_stats.h"
 #include "store/sens_watch.h"
 #include "store/settings.h"
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "kit/anim_store.h"
 #include "kit/kit_state.h"
 #include "kit/text.h"
 #include "kit/text_reveal.h"
 #include "kit/text_wrap.h"
-#include "vantleui-render/utf8.h"
 
 using namespace kavix;
 

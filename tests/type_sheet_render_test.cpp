@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "kit/type_sheet.h"
 #include "main/fonts.h"
 #include "main/screenshot.h"
+#include "scenes/type_sheet.h"
 #include "vantleui-render/headless_gl.h"
 #include "vantleui-render/renderer.h"
 

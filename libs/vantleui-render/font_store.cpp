@@ -13,7 +13,7 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
-#include "vantleui-render/utf8.h"
+#include "base/utf8.h"
 
 namespace kavix {
 
@@ -40,7 +40,7 @@ constexpr float kMaxRasterPx = 100000.0f;
 
 std::uint32_t float_bits(float v) { return std::bit_cast<std::uint32_t>(v); }
 
-// ---- font files -----------------------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] font files
 
 enum class Loaded { None, NoOutline, Outline };
 
@@ -55,7 +55,7 @@ float scaled_advance(const FontFace& f, float px) {
   return static_cast<float>(f.face->glyph->advance.x) * px / static_cast<float>(f.face->units_per_EM);
 }
 
-// ---- rasterising and synthetic bold ---------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] rasterising and synthetic bold
 
 struct Raster {
   GlyphBox box;
@@ -151,7 +151,7 @@ Raster rasterise(const FontEntry& font, char32_t ch, float px) {
   return r;
 }
 
-// ---- packing --------------------------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] packing
 
 // The first kept rectangle that a glyph at (x, y) of w × h would touch, counting the one-pixel
 // gap that follows every glyph to the right and below.
@@ -232,7 +232,7 @@ bool pack(FontStore& s, const Raster& r, GlyphSlot& slot) {
   return true;
 }
 
-// ---- the store ------------------------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] the store
 
 std::uint32_t current_font(const FontStore& s) {
   const auto last = static_cast<std::uint32_t>(s.fonts.size() - 1);
@@ -253,7 +253,7 @@ FontEntry make_entry(std::shared_ptr<FontFace> face, float embolden) {
 
 }  // namespace
 
-// ---- font files (public) --------------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] font files (public)
 
 std::shared_ptr<FontFace> parse_font(std::span<const unsigned char> bytes) {
   auto f = std::make_shared<FontFace>();
@@ -323,7 +323,7 @@ void font_store_begin_frame(FontStore& store, float scale) {
   ++store.frame;
 }
 
-// ---- glyphs and text ------------------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] glyphs and text
 
 GlyphSlot font_store_glyph(FontStore& s, char32_t ch, float size) {
   if (s.fonts.empty()) return GlyphSlot{};

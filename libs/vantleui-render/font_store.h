@@ -38,7 +38,7 @@ namespace kavix {
 
 inline constexpr std::uint32_t kAtlasSize = 2048;  // the glyph atlas is kAtlasSize² bytes
 
-// ---- font files -----------------------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] font files
 
 struct FontFace;  // one parsed font file (FreeType face and the bytes it reads), opaque
 
@@ -67,7 +67,7 @@ std::optional<LineMetrics> font_line_metrics(const FontFace& face);
 // The bitmap box of the character's glyph (the missing-glyph shape when the font lacks it).
 GlyphBox font_glyph_box(const FontFace& face, char32_t ch, float px);
 
-// ---- records --------------------------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] records
 
 struct FontEntry {
   std::shared_ptr<FontFace> face;            // parsed font, shared by entries of the same file
@@ -106,7 +106,7 @@ struct AtlasRect {
   std::uint32_t x = 0, y = 0, w = 0, h = 0;
 };
 
-// ---- the store ------------------------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] the store
 
 class FontStore final : public TextMeasure {
  public:
@@ -144,7 +144,7 @@ bool font_store_add_font(FontStore& store, std::span<const unsigned char> bytes,
 // frame for the atlas-clear rule above. Call once per frame before any text.
 void font_store_begin_frame(FontStore& store, float scale);
 
-// ---- glyphs and text ------------------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] glyphs and text
 
 // The slot of ch at size in the current font and scale; rasterised and packed on a cache miss.
 GlyphSlot font_store_glyph(FontStore& store, char32_t ch, float size);

@@ -23,7 +23,7 @@
 
 namespace kavix::gpu {
 
-// ---------------------------------------------------------------- handles
+// ---------------------------------------------------------------- [SECTION] handles
 struct Buffer { std::uint32_t id = 0; };
 struct Texture { std::uint32_t id = 0; };
 struct Sampler { std::uint32_t id = 0; };
@@ -31,7 +31,7 @@ struct ShaderModule { std::uint32_t id = 0; };
 struct BindGroup { std::uint32_t id = 0; };
 struct Pipeline { std::uint32_t id = 0; };
 
-// ---------------------------------------------------------------- enums
+// ---------------------------------------------------------------- [SECTION] enums
 enum class TextureFormat : std::uint8_t { Undefined, R8Unorm, Rgba8Unorm, Rgba8UnormSrgb, Bgra8Unorm, Bgra8UnormSrgb };
 enum class VertexFormat : std::uint8_t { Float32, Float32x2, Float32x4 };
 enum class PresentMode : std::uint8_t { AutoVsync, Immediate };
@@ -49,7 +49,7 @@ inline constexpr std::uint32_t kRenderAttachment = 1u << 6;
 
 bool is_srgb(TextureFormat f);
 
-// ---------------------------------------------------------------- surface host
+// ---------------------------------------------------------------- [SECTION] surface host
 // What a surface needs from whoever owns the GL context: the window glue for a real window,
 // or the headless EGL context for tests and tools. All callbacks are called on the thread
 // that owns the context.
@@ -62,7 +62,7 @@ struct SurfaceHost {
   int default_framebuffer = 0;                                  // where present blits to
 };
 
-// ---------------------------------------------------------------- descriptions
+// ---------------------------------------------------------------- [SECTION] descriptions
 struct BufferDesc {
   const char* label = "";
   std::size_t size = 0;     // bytes
@@ -130,7 +130,7 @@ struct SurfaceConfig {
 
 struct Color { double r = 0, g = 0, b = 0, a = 1; };
 
-// ---------------------------------------------------------------- objects
+// ---------------------------------------------------------------- [SECTION] objects
 struct Instance { bool ok = false; };
 struct Surface {
   SurfaceHost host;
@@ -144,7 +144,7 @@ struct Adapter { bool ok = false; std::string name; };
 struct Queue { bool ok = false; };
 struct Device { bool ok = false; Queue queue; };
 
-// ---------------------------------------------------------------- creation
+// ---------------------------------------------------------------- [SECTION] creation
 Instance create_instance();
 // A surface for a host whose context is current on this thread. Fails without GL 3.3 core.
 bool create_surface(const Instance& instance, const SurfaceHost& host, Surface* out, std::string* error);
@@ -163,14 +163,14 @@ BindGroup create_bind_group(Device& device, Pipeline pipeline, const BindGroupDe
 void destroy_buffer(Device& device, Buffer buffer);
 void release_device(Device& device);
 
-// ---------------------------------------------------------------- queue
+// ---------------------------------------------------------------- [SECTION] queue
 void queue_write_buffer(Device& device, Buffer buffer, std::size_t offset, const void* data, std::size_t size);
 // Writes a w×h region at (x, y); bytes_per_row is the source's row pitch.
 void queue_write_texture(Device& device, Texture texture, std::uint32_t x, std::uint32_t y, std::uint32_t w,
                          std::uint32_t h, const void* data, std::uint32_t bytes_per_row);
 void queue_submit(Device& device);
 
-// ---------------------------------------------------------------- frame
+// ---------------------------------------------------------------- [SECTION] frame
 // The surface texture to draw this frame into, or an invalid handle when unavailable.
 Texture surface_current_texture(Surface& surface);
 void surface_present(Surface& surface);

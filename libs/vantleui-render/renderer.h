@@ -109,7 +109,7 @@ void renderer_set_scale(Renderer& r, float scale);
 void renderer_write_image(Renderer& r, std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h,
                           const std::uint8_t* rgba, std::uint32_t bytes_per_row);
 
-// ---- pure steps of a frame, exposed for tests and benchmarks
+// ---------------------------------------------------------------- [SECTION] pure steps of a frame, exposed for tests and benchmarks
 void commands_to_instances(const DrawCmd* cmds, std::size_t count, std::vector<GpuInstance>& out);
 std::vector<GpuInstance> collect_instances(const std::vector<DrawCmd>& cmds);
 void build_scissor_batches(const DrawCmd* cmds, std::size_t count, std::vector<ScissorBatch>& out);

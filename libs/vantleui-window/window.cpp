@@ -5,7 +5,6 @@
 //   [SECTION] presentation pace
 //   [SECTION] event translation
 //   [SECTION] loop
-//   [SECTION] clipboard
 #include "vantleui-window/window_sdl.h"
 
 #include <chrono>
@@ -382,17 +381,5 @@ void run_event_loop(EventLoop& loop, const EventLoopCallbacks& cb) {
     }
   }
 }
-
-// ---------------------------------------------------------------- [SECTION] clipboard
-
-std::string window_clipboard_text() {
-  char* t = SDL_GetClipboardText();
-  if (t == nullptr) return {};
-  std::string s(t);
-  SDL_free(t);
-  return s;
-}
-
-bool window_set_clipboard_text(const std::string& utf8) { return SDL_SetClipboardText(utf8.c_str()) == 0; }
 
 }  // namespace kavix

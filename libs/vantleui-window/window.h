@@ -101,9 +101,6 @@ void window_note_vsync(Window& w, bool driver_vsync);
 // Runs until exit_requested is set by a callback.
 void run_event_loop(EventLoop& loop, const EventLoopCallbacks& cb);
 
-// The system clipboard as UTF-8 text (empty when unavailable).
-std::string window_clipboard_text();
-bool window_set_clipboard_text(const std::string& utf8);
 
 // Physical key name of an SDL scancode ("KeyA", "ArrowLeft", "ControlLeft"); empty when the key
 // has no name (unidentified).

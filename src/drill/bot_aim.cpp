@@ -117,14 +117,16 @@ std::vector<InputSample> bot_aim(BotAimState& s, Drill& d, float dt) {
   return {InputSample{.kind = InputKind::Shot, .age = 0.0f, .dx = 0.0, .dy = 0.0}};
 }
 
-void autoplay_run(Drill& d, Settings& settings) {
+bool autoplay_run(Drill& d, Settings& settings) {
   BotAimState bot;
   const double limit = (static_cast<double>(run_params(d.def).time) + kAutoplayOvertime) * 240.0;
   const MoveKeys none = {0, 0, 0, 0};
+  bool handoff_due = false;
   for (double step = 0; d.phase != RunPhase::Finished && step < limit; step += 1.0) {
     const std::vector<InputSample> shots = bot_aim(bot, d, kAutoplayStep);
-    drill_update(d, kAutoplayStep, shots, none, settings);
+    handoff_due = drill_update(d, kAutoplayStep, shots, none, settings) || handoff_due;
   }
+  return handoff_due;
 }
 
 }  // namespace kavix

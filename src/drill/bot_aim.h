@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "drill/run_state.h"
-#include "main/frame_input.h"
+#include "input/frame_input.h"
 #include "store/settings.h"
 
 namespace kavix {
@@ -40,8 +40,8 @@ struct BotAimState {
 std::vector<InputSample> bot_aim(BotAimState& state, Drill& d, float dt);
 
 // Plays the run to its end in steps of 1/240 s (the countdown included) with a fresh bot, for
-// at most the drill's time + 12 s. A run that records is handed off at its end like a played
-// one. A finished run is left alone.
-void autoplay_run(Drill& d, Settings& settings);
+// at most the drill's time + 12 s. True when a run that records finished on the way, so its
+// end-of-run hand-off is due, as for a played run. A finished run is left alone.
+bool autoplay_run(Drill& d, Settings& settings);
 
 }  // namespace kavix

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "base/numbers.h"
 #include "drill/builtin_fingerprints.h"
-#include "store/numbers.h"
 
 namespace kavix {
 namespace {

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <string_view>
 
-#include "store/numbers.h"
+#include "base/numbers.h"
 
 namespace kavix {
 namespace {

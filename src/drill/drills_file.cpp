@@ -9,10 +9,10 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/numbers.h"
 #include "drill/builtin_drills.h"
 #include "platform/files.h"
 #include "platform/folders.h"
-#include "store/numbers.h"
 
 // [SECTION] Text scanning: Unicode white space, trimming, words
 // [SECTION] Value readers: word, numbers, flag, counts, points
@@ -23,9 +23,7 @@
 namespace kavix {
 namespace {
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] Text scanning
-// ---------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] Text scanning
 
 // Unicode White_Space (the byte-order mark U+FEFF is not one).
 bool is_space_cp(utf8proc_int32_t cp) {
@@ -108,9 +106,7 @@ bool valid_utf8(std::string_view s) {
   return true;
 }
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] Value readers
-// ---------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] Value readers
 
 // The first word, lower-cased; empty for an empty value.
 std::string first_word(std::string_view value) {
@@ -167,9 +163,7 @@ std::uint64_t clamp_count(std::uint64_t v, std::uint64_t lo, std::uint64_t hi) {
 // The fraction cut off toward zero, within the signed 64-bit range.
 std::int64_t points_of(float v) { return saturate_cast<std::int64_t>(v); }
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] The keys
-// ---------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] The keys
 
 // Each reader sets its field from the trimmed value and returns false when the value is
 // unusable, leaving the field as it was.
@@ -386,9 +380,7 @@ KeyReader find_key(std::string_view key) {
   return nullptr;
 }
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] Parsing
-// ---------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] Parsing
 
 std::string line_warning(std::size_t line, std::string_view what) {
   return "line " + std::to_string(line) + ": " + std::string(what);
@@ -448,9 +440,7 @@ void parse_line(DrillLoad& out, std::size_t line_no, std::string_view line) {
   }
 }
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] The file
-// ---------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] The file
 
 constexpr std::string_view kVersionMarker = "# Kavix drills v2";
 constexpr std::string_view kFirstVersionDrill = "[Voduderu]";

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "store/numbers.h"
+#include "base/numbers.h"
 
 namespace kavix {
 

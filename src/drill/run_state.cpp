@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/numbers.h"
 #include "drill/run_geometry.h"
 #include "drill/run_params.h"
 #include "drill/target_spawn.h"
-#include "store/numbers.h"
 
 namespace kavix {
 

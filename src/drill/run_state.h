@@ -28,11 +28,16 @@
 #include <vector>
 
 #include "drill/drill_def.h"
+#include "drill/replay_view.h"
 #include "drill/run_recording.h"
-#include "signature/replay_view.h"
-#include "signature/run_analysis.h"
 
 namespace kavix {
+
+// The coach's two lines about a finished run, written by the run analysis.
+struct CoachText {
+  std::string summary;  // the summary line
+  std::string advice;   // the advice line
+};
 
 enum class RunPhase : std::uint8_t { Countdown = 0, Running = 1, Finished = 2 };
 

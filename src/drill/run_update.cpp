@@ -5,7 +5,6 @@
 
 #include "drill/frame_recording.h"
 #include "drill/player_body.h"
-#include "drill/run_end.h"
 #include "drill/run_generator.h"
 #include "drill/run_params.h"
 #include "drill/run_scoring.h"
@@ -120,7 +119,7 @@ TurnRates turn_rates(const Drill& d, const Settings& settings) {
   return {horizontal, finite_or_zero(horizontal * scale)};
 }
 
-void drill_update(Drill& d, float dt, std::span<const InputSample> samples, const MoveKeys& move_keys,
+bool drill_update(Drill& d, float dt, std::span<const InputSample> samples, const MoveKeys& move_keys,
                   Settings& settings) {
   if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
   const bool sound_on = settings.sound;
@@ -134,16 +133,16 @@ void drill_update(Drill& d, float dt, std::span<const InputSample> samples, cons
     move_player(d, dt);
     if (d.phase == RunPhase::Finished) {
       d.results_time += dt;
-      return;
+      return false;
     }
     countdown_frame(d, samples, turn, sound_on);
-    return;
+    return false;
   }
 
-  if (!running_frame(d, dt, samples, turn, sound_on)) return;
+  if (!running_frame(d, dt, samples, turn, sound_on)) return false;
   d.phase = RunPhase::Finished;
   d.results_time = 0.0f;
-  if (d.records) finish_run(d, settings);
+  return d.records;
 }
 
 }  // namespace kavix

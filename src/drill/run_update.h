@@ -12,24 +12,26 @@
 //                     targets get their random waits, click and track targets their time from go
 //   running frame     samples replayed (motion turns the view, shots are judged), the world
 //                     stepped to the frame's end, the frame recorded; when the clock reaches the
-//                     drill's time the run finishes and, when it records, hands itself off
+//                     drill's time the run finishes, and a run that records says the
+//                     end-of-run hand-off is due (the caller runs finish_run)
 //   finished frame    only the clocks, results clock, feedback timers and body (keys released)
 //
 // A run is a pure function of its definition, seed, input and sensitivity settings. Input that
 // is not finite (a NaN age, an infinite delta, a NaN frame step) is dropped or read as 0, so no
-// such value reaches the simulation. Main thread only; it sends voices while the settings'
-// sound is on and, at the end of a counted run, writes the history and the settings file.
+// such value reaches the simulation. Main thread only; it sends voices while the settings' sound
+// is on, and touches no file, history or network: what follows a counted run is the caller's.
 #include <span>
 
 #include "drill/run_state.h"
-#include "main/frame_input.h"
+#include "input/frame_input.h"
 #include "store/settings.h"
 
 namespace kavix {
 
 // samples: the frame's input in time order (kind Motion turns the view, any other kind shoots).
-// move_keys: left, right, jump, crouch held during the frame.
-void drill_update(Drill& d, float dt, std::span<const InputSample> samples, const MoveKeys& move_keys,
+// move_keys: left, right, jump, crouch held during the frame. True on the one update in which a
+// run that records finished: its end-of-run hand-off is due.
+bool drill_update(Drill& d, float dt, std::span<const InputSample> samples, const MoveKeys& move_keys,
                   Settings& settings);
 
 // Radians the view turns per mouse count, horizontally and vertically, for this run: the run's

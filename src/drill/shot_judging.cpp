@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "base/numbers.h"
 #include "drill/hit_test.h"
 #include "drill/run_geometry.h"
 #include "drill/run_scoring.h"
 #include "drill/run_sounds.h"
 #include "drill/target_spawn.h"
 #include "drill/view_turn.h"
-#include "store/numbers.h"
 
 namespace kavix {
 namespace {

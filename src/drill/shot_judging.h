@@ -18,7 +18,7 @@
 #include "drill/run_params.h"
 #include "drill/run_state.h"
 #include "drill/run_update.h"
-#include "main/frame_input.h"
+#include "input/frame_input.h"
 
 namespace kavix {
 

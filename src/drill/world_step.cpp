@@ -7,8 +7,8 @@
 #include "drill/player_body.h"
 #include "drill/run_generator.h"
 #include "drill/run_params.h"
-#include "drill/run_sounds.h"
 #include "drill/run_scoring.h"
+#include "drill/run_sounds.h"
 #include "drill/target_motion.h"
 #include "drill/target_spawn.h"
 

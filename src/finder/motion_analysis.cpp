@@ -102,7 +102,7 @@ std::optional<float> axis_speed_ratio(const std::vector<float>& aim, const std::
 
 }  // namespace
 
-// ---- the gate ----
+// ---------------------------------------------------------------- [SECTION] the gate
 
 std::optional<MotionStats> analyse_motion(const DrillDef& def, std::span<const AimSample> samples,
                                           std::span<const KillRecord> kills, float run_quality) {
@@ -115,7 +115,7 @@ std::optional<MotionStats> analyse_motion(const DrillDef& def, std::span<const A
   return analyse_flick_run(def, samples, kills);
 }
 
-// ---- flicks ----
+// ---------------------------------------------------------------- [SECTION] flicks
 
 void analyse_flicks(std::span<const AimSample> window, bool micro, MotionStats& stats, std::array<float, 2>& sums,
                     std::vector<float>& efficiencies) {
@@ -162,7 +162,7 @@ void analyse_flicks(std::span<const AimSample> window, bool micro, MotionStats& 
   if (travelled > 0.0001f) efficiencies.push_back(std::fmin(straight / travelled, 1.0f));
 }
 
-// ---- tracking ----
+// ---------------------------------------------------------------- [SECTION] tracking
 
 MotionStats analyse_tracking(std::span<const AimSample> samples, float run_quality) {
   MotionStats stats;
@@ -209,7 +209,7 @@ MotionStats analyse_tracking(std::span<const AimSample> samples, float run_quali
   return stats;
 }
 
-// ---- paths and rates ----
+// ---------------------------------------------------------------- [SECTION] paths and rates
 
 std::vector<PathXY> resample_path(std::span<const PathPoint> points, float step) {
   std::vector<PathXY> out;

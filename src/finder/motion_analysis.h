@@ -18,7 +18,7 @@
 
 #include "drill/drill_def.h"
 #include "drill/run_recording.h"
-#include "finder/motion_stats.h"
+#include "store/motion_stats.h"
 
 namespace kavix {
 

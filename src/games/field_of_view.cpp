@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "store/settings.h"
-
 namespace kavix {
 namespace {
 
@@ -26,10 +24,9 @@ float clamp_game_fov(std::size_t game, float fov_degrees) {
   return clampf(fov_degrees, g.fov_min, g.fov_max);
 }
 
-float screen_fov(const Settings& settings, float aspect) {
-  if (!settings.fov_match) return settings.fov;
-  const Game& g = game_row(settings.game);
-  const float h = vertical_half_angle(clamp_game_fov(settings.game, settings.game_fov), g.basis);
+float matched_screen_fov(std::size_t game, float game_fov, float aspect) {
+  const Game& g = game_row(game);
+  const float h = vertical_half_angle(clamp_game_fov(game, game_fov), g.basis);
   return clampf(2.0f * std::atan(std::tan(h) * aspect) * kRadToDeg, 30.0f, 150.0f);
 }
 

@@ -8,8 +8,6 @@
 
 namespace kavix {
 
-struct Settings;
-
 struct FovConversion {
   float fov = 0.0f;      // degrees, in the target game's terms and range
   bool changed = false;  // the target game's range moved it by more than half a degree
@@ -21,9 +19,9 @@ float vertical_half_angle(float fov_degrees, FovBasis basis);
 // A field of view in a game's terms clamped into that game's range.
 float clamp_game_fov(std::size_t game, float fov_degrees);
 
-// The horizontal field of view, degrees, of a drill drawn in an area of the given aspect
-// (width / height): `fov` as stored with fov_match off, else the game's view, clamped to 30..150.
-float screen_fov(const Settings& settings, float aspect);
+// The horizontal field of view, degrees, of the game's view (game_fov in its terms, brought into
+// its range) in an area of the given aspect (width / height), clamped to 30..150.
+float matched_screen_fov(std::size_t game, float game_fov, float aspect);
 
 // The same view as fov_degrees (stated with basis) in the terms of the target game.
 FovConversion convert_game_fov(std::size_t game, float fov_degrees, FovBasis basis);

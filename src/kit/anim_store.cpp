@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "store/numbers.h"
+#include "base/numbers.h"
 
 namespace kavix {
 namespace {

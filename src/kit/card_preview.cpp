@@ -3,12 +3,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/numbers.h"
 #include "kit/colors.h"
 #include "kit/crosshair.h"
 #include "kit/line.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
-#include "store/numbers.h"
 
 namespace kavix {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <utf8proc.h>
 
+#include "base/utf8.h"
 #include "kit/colors.h"
 #include "kit/kit_state.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
-#include "vantleui-render/utf8.h"
 
 namespace kavix {
 namespace {

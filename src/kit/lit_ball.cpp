@@ -21,20 +21,20 @@ void draw_lit_ball(DrawList& dl, float cx, float cy, float r, const Color& color
                    const Direction& light, const Direction& view) {
   if (!(r > 0.5f) || !(alpha > 0)) return;
 
-  // 1. Tint every channel toward 1 by 12 % of the glow.
+  // Tint every channel toward 1 by 12 % of the glow.
   const float tint = 0.12f * glow;
   const Color c{color.r + (1 - color.r) * tint, color.g + (1 - color.g) * tint, color.b + (1 - color.b) * tint,
                 color.a + (1 - color.a) * tint};
-  // 2, 3. Outer glow and halo.
+  // Outer glow and halo.
   if (glow > 0.01f) push_disc(dl, cx, cy, 1.25f * r, with_alpha(c, std::fmin(1.0f, 0.35f * glow * alpha) * c.a), 0.9f * r);
   push_disc(dl, cx, cy, 1.05f * r, with_alpha(c, std::fmin(1.0f, 0.16f * alpha) * c.a), 0.6f * r);
-  // 4. Too small to shade.
+  // Too small to shade.
   if (r < 3) {
     push_disc(dl, cx, cy, r, with_alpha(c, std::fmin(1.0f, alpha) * c.a), 0);
     return;
   }
 
-  // 5. Shading terms.
+  // Shading terms.
   const float lv = light[0] * view[0] + light[1] * view[1] + light[2] * view[2];
   const float k = clamp01((std::fmax(-1.0f, std::fmin(lv, 1.0f)) + 0.35f) / 1.35f);
   const float m = std::fmax(std::hypot(light[0], light[1]), 0.0001f);
@@ -44,7 +44,7 @@ void draw_lit_ball(DrawList& dl, float cx, float cy, float r, const Color& color
   const float hl = std::fmax(std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]), 0.000001f);
   for (float& e : h) e /= hl;
 
-  // 6 to 12. Inside the ball's round clip.
+  // Inside the ball's round clip.
   push_clip(dl, Rect{cx - r, cy - r, 2 * r, 2 * r}, r);
   push_disc(dl, cx, cy, r + 1, rgb_times(c, 0.2f, std::fmin(alpha, 1.0f) * c.a), 0);
   push_disc(dl, cx - 0.85f * r * ox, cy - 0.85f * r * oy, 0.55f * r,
@@ -61,7 +61,7 @@ void draw_lit_ball(DrawList& dl, float cx, float cy, float r, const Color& color
            0.85f * kPi, rim);
   pop_clip(dl);
 
-  // 13. Specular spot, outside the clip.
+  // Specular spot, outside the clip.
   const float specular = view[0] * h[0] + view[1] * h[1] + view[2] * h[2];
   if (!(specular > 0.05f)) return;
   const float t = clamp01((specular - 0.05f) / 0.4f);

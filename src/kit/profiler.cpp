@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "base/numbers.h"
 #include "platform/files.h"
-#include "store/numbers.h"
 
 namespace kavix {
 namespace {

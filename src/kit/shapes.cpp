@@ -4,8 +4,8 @@
 #include <numbers>
 
 #include "kit/colors.h"
-#include "kit/lit_ball.h"
 #include "kit/line.h"
+#include "kit/lit_ball.h"
 #include "kit/profiler.h"
 #include "kit/text.h"
 
@@ -30,7 +30,7 @@ Rect inset1(const Rect& r) { return Rect{r.x + 1, r.y + 1, r.w - 2, r.h - 2}; }
 
 }  // namespace
 
-// ---- corner rule and primitives -------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] corner rule and primitives
 
 float corner_rule_radius(float w, float h, float r) {
   // Each step keeps the earlier value when the comparison meets a NaN.
@@ -53,7 +53,7 @@ void push_ring(DrawList& dl, float cx, float cy, float rho, float s, const Color
   push_disc(dl, cx, cy, rho + s / 2, color, -s);
 }
 
-// ---- rectangles and cards -------------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] rectangles and cards
 
 void fill_rounded_rect(DrawList& dl, const Rect& rect, float radius, const Color& color) {
   push_rounded_rect(dl, rect, radius, color, 0);
@@ -101,7 +101,7 @@ void draw_glow_card(DrawList& dl, const Rect& rect, const Color& accent, float a
   pop_clip(dl);
 }
 
-// ---- discs, arcs and marks ------------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] discs, arcs and marks
 
 void fill_circle(DrawList& dl, float cx, float cy, float radius, const Color& color) {
   if (radius > 0) push_disc(dl, cx, cy, radius, color, 0);
@@ -149,7 +149,7 @@ void draw_shadowed_ball(DrawList& dl, float cx, float cy, float radius, const Co
   draw_lit_ball(dl, cx, cy, radius, color, alpha, 0, kPreviewLight, kPreviewView);
 }
 
-// ---- charts ---------------------------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] charts
 
 void area_fill(DrawList& dl, std::span<const std::array<float, 2>> points, float baseline_y, float x_limit,
                float alpha) {

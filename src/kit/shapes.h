@@ -22,7 +22,7 @@
 
 namespace kavix {
 
-// ---- corner rule and primitives -------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] corner rule and primitives
 
 // The radius to send for a rectangle w × h asked to have corner radius r: r is clamped to half
 // of each side and to 0 or more, then sent as +r when the corners meet (r ≥ min(w, h)/2 − 0.5,
@@ -35,7 +35,7 @@ void push_disc(DrawList& dl, float cx, float cy, float r, const Color& color, fl
 // A ring of stroke width s centred on radius rho.
 void push_ring(DrawList& dl, float cx, float cy, float rho, float s, const Color& color);
 
-// ---- rectangles and cards -------------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] rectangles and cards
 
 void fill_rounded_rect(DrawList& dl, const Rect& rect, float radius, const Color& color);
 // A 1 px outline of the rect under the corner rule.
@@ -52,7 +52,7 @@ void draw_card_scrim(DrawList& dl, const Rect& rect, float radius);
 // accent's glow inside its top edge, all at alpha (clamped to 0..1).
 void draw_glow_card(DrawList& dl, const Rect& rect, const Color& accent, float alpha);
 
-// ---- discs, arcs and marks ------------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] discs, arcs and marks
 
 // A disc; nothing unless radius > 0.
 void fill_circle(DrawList& dl, float cx, float cy, float radius, const Color& color);
@@ -71,7 +71,7 @@ void draw_ball_shadow(DrawList& dl, float cx, float cy, float radius, float alph
 // the right. The shadow is left out when radius ≤ 0.5.
 void draw_shadowed_ball(DrawList& dl, float cx, float cy, float radius, const Color& color, float alpha);
 
-// ---- charts ---------------------------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] charts
 
 // The area between a chart line (points (x, y) in ascending x) and the baseline, from the first
 // point to min(x_limit, last x), in 3 px columns of 14 stacked translucent layers running from

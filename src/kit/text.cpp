@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "base/utf8.h"
 #include "kit/kit_state.h"
 #include "kit/profiler.h"
-#include "vantleui-render/utf8.h"
 
 namespace kavix {
 namespace {

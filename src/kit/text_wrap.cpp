@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/utf8.h"
 #include "kit/text.h"
-#include "vantleui-render/utf8.h"
 
 namespace kavix {
 namespace {

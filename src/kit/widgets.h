@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "input/frame_input.h"
 #include "kit/anim_store.h"
-#include "main/frame_input.h"
 #include "vantleui-render/draw_list.h"
 
 namespace kavix {

@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "input/input_merge.h"
 #include "kit/profiler.h"
-#include "main/input_merge.h"
 #include "main/screenshot.h"
 #include "nowplaying/cover_art.h"
 #include "platform/files.h"
+#include "scenes/test_scenes.h"
 #include "setup/startup_mode.h"
 #include "store/settings_saver.h"
 
@@ -59,12 +60,12 @@ void finish_bench() {
 
 void gather_frame_input(MainWindow& mw, Instant now, FrameInput& in) {
   App& app = mw.app;
-  // 1. Clocks.
+  // Clocks.
   float dt = seconds_between(mw.last_frame, now);
   mw.last_frame = now;
   in.time = seconds_between(mw.started, now);
 
-  // 3. Click flags: clicks count once the intro is over; any press counts always.
+  // Click flags: clicks count once the intro is over; any press counts always.
   if (mw.clicked) {
     in.clicked = app.intro_t >= kIntroLength;
     in.any_press = true;
@@ -74,7 +75,7 @@ void gather_frame_input(MainWindow& mw, Instant now, FrameInput& in) {
   }
   mw.clicked = false;
 
-  // 4-5. Pointer and view size.
+  // Pointer and view size.
   in.mouse[0] = mw.mouse[0];
   in.mouse[1] = mw.mouse[1];
   in.held = mw.held;
@@ -85,7 +86,7 @@ void gather_frame_input(MainWindow& mw, Instant now, FrameInput& in) {
     in.view_size[1] = static_cast<float>(mw.renderer->config.height) / mw.renderer->scale;
   }
 
-  // 6. The window's buffers.
+  // The window's buffers.
   in.menu_keys.swap(mw.menu_keys);
   mw.menu_keys.clear();
   in.typed_text.swap(mw.typed_text);
@@ -93,7 +94,7 @@ void gather_frame_input(MainWindow& mw, Instant now, FrameInput& in) {
   mw.frame_events.clear();
   mw.frame_events.swap(mw.input_events);
 
-  // 7-10. Raw input is recorded only while a run holds the captured cursor; drain it and merge it
+  // Raw input is recorded only while a run holds the captured cursor; drain it and merge it
   // with the window's events into one time-ordered list.
   const bool recording = app.run_exists && mw.captured;
   set_derovuvu_recording(recording);
@@ -102,10 +103,10 @@ void gather_frame_input(MainWindow& mw, Instant now, FrameInput& in) {
                      app.settings.binds, mw.merged_events);
   in.dt = std::fmin(dt, kMaxFrameStep);
 
-  // 11. Age the samples against the frame instant.
+  // Age the samples against the frame instant.
   in.samples = events_to_samples(mw.merged_events, now);
 
-  // 12-13, 16. Keys.
+  // Keys.
   in.pressed_keys.swap(mw.pressed_keys);
   mw.pressed_keys.clear();
   const BindAction movement[4] = {BindAction::Left, BindAction::Right, BindAction::Jump, BindAction::Crouch};
@@ -123,12 +124,12 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
   FrameInput in;
   gather_frame_input(mw, now, in);
 
-  // 2. The glyph raster follows the UI scale.
+  // The glyph raster follows the UI scale.
   int cw = 0, ch = 0;
   if (mw.window) window_client_size(*mw.window, &cw, &ch);
   if (mw.fonts) font_store_begin_frame(*mw.fonts, ui_scale_for_height(ch));
 
-  // 14-17. A fresh draw list and the application's pass.
+  // A fresh draw list and the application's pass.
   const Instant build_start = Clock::now();
   DrawList dl;
   dl.measurer = mw.fonts.get();
@@ -138,6 +139,9 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
   dl.clicked = in.clicked;
   dl.held = in.held;
   app_frame(app, dl, in);
+  // Until the menu pages exist, the window shows the sheet KAVIX_DEMO names.
+  const char* demo = std::getenv("KAVIX_DEMO");
+  draw_test_scene(demo ? std::string_view(demo) : std::string_view("renderer"), app, dl, in);
   if (app.save_requested) {
     app.save_requested = false;
     request_save(*app.saver, app.settings);
@@ -145,7 +149,7 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
   pump_saves(*app.saver, app.settings);
   const double build_ms = std::chrono::duration<double, std::milli>(Clock::now() - build_start).count();
 
-  // 19. Cover art, render, benchmark sample.
+  // Cover art, render, benchmark sample.
   if (mw.renderer) {
     if (auto art = take_cover_art(); art && art->size() >= kCoverArtBytes)
       renderer_write_image(*mw.renderer, 0, 0, kCoverArtSide, kCoverArtSide, art->data(), kCoverArtSide * 4);
@@ -156,7 +160,7 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
   }
 
   if (!mw.shot_path) {
-    // 20. Normal mode requests.
+    // Normal mode requests.
     if (!mw.shown && mw.window) {
       mw.shown = true;
       window_set_visible(*mw.window, true);
@@ -176,7 +180,7 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
     }
     loop.redraw_requested = true;
   } else if (mw.renderer) {
-    // 21. Screenshot mode.
+    // Screenshot mode.
     screenshot_step(mw, loop, in.time, now);
   }
 }

@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "main/clipboard.h"
+#include "input/input_merge.h"
 #include "main/fatal.h"
 #include "main/frame_tick.h"
-#include "main/input_merge.h"
+#include "platform/clipboard.h"
 #include "store/settings_saver.h"
 
 namespace kavix {

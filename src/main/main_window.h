@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "main/derovuvu.h"
-#include "main/frame_input.h"
+#include "input/derovuvu.h"
+#include "input/frame_input.h"
 #include "menu/app.h"
 #include "vantleui-render/font_store.h"
 #include "vantleui-render/renderer.h"
@@ -64,7 +64,7 @@ MainWindow main_window_new(App app, std::unique_ptr<FontStore> fonts, std::optio
 // Runs the event loop until quit; returns the exit code.
 int run_main_window(MainWindow& mw);
 
-// ---- event handling, exposed for tests
+// ---------------------------------------------------------------- [SECTION] event handling, exposed for tests
 void handle_window_event(MainWindow& mw, EventLoop& loop, const WindowEvent& e);
 void handle_relative_motion(MainWindow& mw, double dx, double dy);
 void track_key(MainWindow& mw, const std::string& name, bool pressed, bool repeat);

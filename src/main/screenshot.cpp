@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "store/numbers.h"
+#include "base/numbers.h"
 
 namespace kavix {
 namespace {

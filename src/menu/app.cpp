@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "main/test_scenes.h"
 #include "sound/sound_controls.h"
 #include "store/settings_file.h"
 
@@ -36,7 +35,7 @@ void apply_sound_settings(const Settings& s) {
 
 }  // namespace
 
-void app_frame(App& app, DrawList& dl, const FrameInput& in) {
+void app_frame(App& app, DrawList& /*dl*/, const FrameInput& in) {
   apply_sound_settings(app.settings);
   // Until the menu exists, Escape or the leave binding ends the program.
   for (const MenuKey& k : in.menu_keys) {
@@ -44,8 +43,6 @@ void app_frame(App& app, DrawList& dl, const FrameInput& in) {
         (k.code == MenuKeyCode::Action && k.argument == static_cast<std::uint8_t>(BindAction::Leave)))
       app.quit_requested = true;
   }
-  const char* demo = std::getenv("KAVIX_DEMO");
-  draw_test_scene(demo ? std::string_view(demo) : std::string_view("renderer"), app, dl, in);
 }
 
 }  // namespace kavix

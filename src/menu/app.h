@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "input/frame_input.h"
+#include "input/keybinds.h"
 #include "kit/anim_store.h"
-#include "main/frame_input.h"
-#include "main/keybinds.h"
 #include "store/settings.h"
 #include "store/settings_saver.h"
 #include "vantleui-render/draw_list.h"

@@ -1,6 +1,6 @@
 #include "playlist/playlist.h"
 
-#include "store/setting_values.h"
+#include "base/text_values.h"
 
 namespace kavix {
 namespace {

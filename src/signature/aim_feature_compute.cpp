@@ -45,7 +45,7 @@ void push_finite(std::vector<float>& list, float v) {
   if (std::isfinite(v)) list.push_back(v);
 }
 
-// ----------------------------------------------------------------------------- aim speed
+// ---------------------------------------------------------------- [SECTION] aim speed
 
 std::vector<float> aim_speeds(const std::vector<FeatureSample>& s) {
   std::vector<float> speeds(s.size(), 0.0f);
@@ -58,7 +58,7 @@ std::vector<float> aim_speeds(const std::vector<FeatureSample>& s) {
   return speeds;
 }
 
-// ----------------------------------------------------------------------------- flicks
+// ---------------------------------------------------------------- [SECTION] flicks
 
 struct FlickLists {
   std::vector<float> restarts;        // ms
@@ -133,7 +133,7 @@ FlickLists analyse_flicks(const std::vector<FeatureSample>& s, const std::vector
   return out;
 }
 
-// ----------------------------------------------------------------------------- hand shake
+// ---------------------------------------------------------------- [SECTION] hand shake
 
 struct Point {
   float x = 0.0f;
@@ -179,7 +179,7 @@ float hand_shake(const std::vector<FeatureSample>& s) {
   return std::sqrt(sum_squares / static_cast<float>(readings));
 }
 
-// ----------------------------------------------------------------------------- tracking
+// ---------------------------------------------------------------- [SECTION] tracking
 
 void measure_tracking(const std::vector<FeatureSample>& s, AimFeatures& f) {
   std::vector<float> leads;

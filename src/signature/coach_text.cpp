@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/grouped_numbers.h"
+#include "base/number_text.h"
+#include "base/numbers.h"
 #include "drill/drill_def.h"
-#include "kit/grouped_numbers.h"
 #include "signature/rank_tier.h"
 #include "signature/run_analysis.h"
-#include "store/number_text.h"
-#include "store/numbers.h"
 
 namespace kavix {
 

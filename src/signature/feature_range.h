@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "signature/aim_features.h"
+#include "store/aim_features.h"
 
 namespace kavix {
 

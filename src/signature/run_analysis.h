@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "drill/run_recording.h"
-#include "signature/aim_features.h"
+#include "drill/run_state.h"
+#include "store/aim_features.h"
 
 namespace kavix {
 
@@ -23,11 +24,6 @@ struct RunLevelInput {
   float size = 0;
   float distance = 0;
   std::uint8_t mode = 0;              // 0 click, 1 track, 2 react
-};
-
-struct CoachText {
-  std::string summary;  // the summary line
-  std::string advice;   // the advice line
 };
 
 struct RunSummary {

@@ -16,7 +16,7 @@
 #include <span>
 #include <string_view>
 
-#include "signature/aim_features.h"
+#include "store/aim_features.h"
 #include "store/run_record.h"
 
 namespace kavix {

@@ -9,7 +9,8 @@
 #include <cmath>
 #include <limits>
 
-#include "kit/text_filters.h"
+#include "base/base64url.h"
+#include "base/text_filters.h"
 #include "signature/feature_range.h"
 
 namespace kavix {
@@ -54,7 +55,7 @@ std::uint32_t hash_symbols(const Symbols& symbols) {
   return h;
 }
 
-// ----------------------------------------------------------------------------- bits
+// ---------------------------------------------------------------- [SECTION] bits
 
 struct BitWriter {
   Symbols symbols{};
@@ -83,7 +84,7 @@ struct BitReader {
   }
 };
 
-// ----------------------------------------------------------------------------- quantising
+// ---------------------------------------------------------------- [SECTION] quantising
 
 std::uint32_t quantise(float v, const FeatureRange& r, float steps) {
   if (!std::isfinite(v)) return 0;
@@ -106,7 +107,7 @@ float dequantise_median(std::uint32_t q, const FeatureRange& r) {
   return static_cast<float>(q - 1) * (r.high - r.low) / kMedianSteps + r.low;
 }
 
-// ----------------------------------------------------------------------------- decode helpers
+// ---------------------------------------------------------------- [SECTION] decode helpers
 
 bool is_ascii_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -156,14 +157,7 @@ std::string_view drop_tag(std::string_view t) {
 
 }  // namespace
 
-std::optional<std::uint8_t> signature_symbol_value(unsigned char byte) {
-  if (byte >= 'A' && byte <= 'Z') return static_cast<std::uint8_t>(byte - 'A');
-  if (byte >= 'a' && byte <= 'z') return static_cast<std::uint8_t>(byte - 'a' + 26);
-  if (byte >= '0' && byte <= '9') return static_cast<std::uint8_t>(byte - '0' + 52);
-  if (byte == '-') return 62;
-  if (byte == '_') return 63;
-  return std::nullopt;
-}
+std::optional<std::uint8_t> signature_symbol_value(unsigned char byte) { return base64url_value(byte); }
 
 std::string encode_signature(const Signature& sig) {
   BitWriter w;

@@ -18,7 +18,7 @@
 #include <cstring>
 #include <limits>
 
-#include "store/numbers.h"
+#include "base/numbers.h"
 
 namespace kavix {
 namespace {

@@ -1,7 +1,7 @@
 #include "store/csv_export.h"
 
+#include "base/number_text.h"
 #include "platform/files.h"
-#include "store/number_text.h"
 #include "store/settings.h"
 
 namespace kavix {

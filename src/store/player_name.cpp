@@ -1,6 +1,6 @@
 #include "store/player_name.h"
 
-#include "kit/text_filters.h"
+#include "base/text_filters.h"
 
 namespace kavix {
 

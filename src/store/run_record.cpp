@@ -3,8 +3,8 @@
 #include <array>
 #include <cmath>
 
-#include "store/number_text.h"
-#include "store/setting_values.h"
+#include "base/number_text.h"
+#include "base/text_values.h"
 
 namespace kavix {
 namespace {

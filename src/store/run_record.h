@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "signature/aim_features.h"
+#include "store/aim_features.h"
 
 namespace kavix {
 

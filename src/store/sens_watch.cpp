@@ -3,11 +3,11 @@
 #include <array>
 #include <cmath>
 
-#include "finder/motion_stats.h"
+#include "base/number_text.h"
+#include "base/numbers.h"
+#include "base/text_values.h"
 #include "games/game_table.h"
-#include "store/number_text.h"
-#include "store/numbers.h"
-#include "store/setting_values.h"
+#include "store/motion_stats.h"
 #include "store/settings.h"
 
 namespace kavix {

@@ -1,5 +1,6 @@
 #include "store/settings.h"
 
+#include "games/field_of_view.h"
 #include "platform/folders.h"
 
 namespace kavix {
@@ -11,5 +12,10 @@ std::optional<std::filesystem::path> settings_path() {
 }
 
 Settings default_settings() { return Settings{}; }
+
+float screen_fov(const Settings& settings, float aspect) {
+  if (!settings.fov_match) return settings.fov;
+  return matched_screen_fov(settings.game, settings.game_fov, aspect);
+}
 
 }  // namespace kavix

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "main/keybinds.h"
+#include "input/keybinds.h"
 #include "playlist/playlist.h"
 #include "store/run_record.h"
 #include "store/sens_watch.h"
@@ -99,5 +99,9 @@ std::optional<std::filesystem::path> settings_path();
 
 // Every default above, with an empty player id (card previews use it for their own copy).
 Settings default_settings();
+
+// The horizontal field of view, degrees, of a drill drawn in an area of the given aspect
+// (width / height): `fov` as stored with fov_match off, else the game's view, clamped to 30..150.
+float screen_fov(const Settings& settings, float aspect);
 
 }  // namespace kavix

@@ -1,6 +1,10 @@
 #include "store/settings_file.h"
 
-// Sections: [reading values] [parsing the text] [formatting the text] [load and save]
+// Sections:
+//   [SECTION] reading values
+//   [SECTION] parsing the text
+//   [SECTION] formatting the text
+//   [SECTION] load and save
 
 #include <algorithm>
 #include <array>
@@ -10,14 +14,14 @@
 #include <optional>
 #include <system_error>
 
+#include "base/number_text.h"
+#include "base/numbers.h"
+#include "base/text_values.h"
+#include "base/utf8.h"
 #include "games/field_of_view.h"
 #include "platform/files.h"
-#include "store/number_text.h"
-#include "store/numbers.h"
 #include "store/player_id.h"
 #include "store/player_name.h"
-#include "store/setting_values.h"
-#include "store/utf8_check.h"
 
 namespace kavix {
 namespace {
@@ -25,8 +29,7 @@ namespace {
 constexpr std::size_t kMaxPlaylists = 24;
 constexpr std::size_t kMinPlayerIdLength = 16;
 
-// ---------------------------------------------------------------------------------------------
-// [reading values]
+// ---------------------------------------------------------------- [SECTION] reading values
 
 template <class T>
 T at_most(std::optional<std::uint64_t> v, T fallback, T max) {
@@ -75,8 +78,7 @@ std::vector<std::string> read_favs(std::string_view value) {
   return favs;
 }
 
-// ---------------------------------------------------------------------------------------------
-// [parsing the text]
+// ---------------------------------------------------------------- [SECTION] parsing the text
 
 enum class Key : std::uint8_t {
   // clang-format off
@@ -186,8 +188,7 @@ void settle_ranges(Settings& s, const ReadState& st) {
   if (s.player_id.size() < kMinPlayerIdLength) s.player_id = new_player_id();
 }
 
-// ---------------------------------------------------------------------------------------------
-// [formatting the text]
+// ---------------------------------------------------------------- [SECTION] formatting the text
 
 // Single-line texts are written as held, minus any line break (which would start a new line).
 void append_line_text(std::string& out, std::string_view text) {
@@ -222,8 +223,7 @@ void append_look(std::string& out, const LookStyle& l) {
   }
 }
 
-// ---------------------------------------------------------------------------------------------
-// [load and save]
+// ---------------------------------------------------------------- [SECTION] load and save
 
 constexpr int kMaxAsideNames = 100;
 

@@ -1,4 +1,4 @@
-#include "kit/kit_sheet.h"
+#include "scenes/kit_sheet.h"
 
 #include <array>
 #include <charconv>
@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/grouped_numbers.h"
 #include "kit/card_preview.h"
 #include "kit/colors.h"
 #include "kit/crosshair.h"
-#include "kit/grouped_numbers.h"
 #include "kit/hero_backdrop.h"
 #include "kit/icons.h"
 #include "kit/labels.h"

@@ -1,8 +1,8 @@
-#include "main/test_scenes.h"
+#include "scenes/test_scenes.h"
 
-#include "kit/kit_sheet.h"
-#include "kit/type_sheet.h"
 #include "menu/app.h"
+#include "scenes/kit_sheet.h"
+#include "scenes/type_sheet.h"
 
 namespace kavix {
 namespace {

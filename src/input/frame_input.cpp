@@ -1,4 +1,4 @@
-#include "main/frame_input.h"
+#include "input/frame_input.h"
 
 namespace kavix {
 

@@ -1,4 +1,4 @@
-#include "drill/rank_changes.h"
+#include "results/rank_changes.h"
 
 #include <algorithm>
 #include <vector>

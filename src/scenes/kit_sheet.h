@@ -6,8 +6,8 @@
 //
 // The live widgets' values are the sheet's own (file-local, kept for the process) and are shown
 // beside them as text; nothing the game itself shows. Main thread only.
+#include "input/frame_input.h"
 #include "kit/anim_store.h"
-#include "main/frame_input.h"
 #include "vantleui-render/draw_list.h"
 
 namespace kavix {

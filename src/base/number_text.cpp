@@ -1,4 +1,4 @@
-#include "store/number_text.h"
+#include "base/number_text.h"
 
 namespace kavix {
 

@@ -1,4 +1,4 @@
-#include "main/derovuvu.h"
+#include "input/derovuvu.h"
 
 #include <cstdio>
 #include <system_error>

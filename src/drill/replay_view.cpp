@@ -1,4 +1,4 @@
-#include "signature/replay_view.h"
+#include "drill/replay_view.h"
 
 #include <algorithm>
 #include <cassert>

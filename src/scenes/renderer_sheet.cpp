@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "main/test_scenes.h"
 #include "nowplaying/cover_art.h"
+#include "scenes/test_scenes.h"
 #include "vantleui-render/renderer.h"
 
 namespace kavix {

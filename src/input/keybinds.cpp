@@ -1,4 +1,4 @@
-#include "main/keybinds.h"
+#include "input/keybinds.h"
 
 #include <vector>
 

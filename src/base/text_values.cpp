@@ -1,9 +1,9 @@
-#include "store/setting_values.h"
+#include "base/text_values.h"
 
 #include <cmath>
 
-#include "kit/text_filters.h"
-#include "store/numbers.h"
+#include "base/numbers.h"
+#include "base/text_filters.h"
 
 namespace kavix {
 namespace {

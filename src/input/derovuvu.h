@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "main/frame_input.h"
+#include "input/frame_input.h"
 
 namespace kavix {
 

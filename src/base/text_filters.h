@@ -1,7 +1,7 @@
 #pragma once
 // Character filters that clean what a player types, or what a file or a server supplies, before
-// it is stored or shown; and the two small conversions between characters and text that the
-// signature code and the ellipsis fit use.
+// it is stored or shown; and the conversion from a list of characters to text that the signature
+// code and the ellipsis fit use.
 //
 // Characters are Unicode scalar values and limits count characters, not bytes. Input is UTF-8; a
 // malformed byte reads as U+FFFD (which no filter keeps, and take_chars passes on as U+FFFD).
@@ -26,9 +26,6 @@ std::string take_chars(std::string_view text, std::size_t n);
 // can stand as a value of a settings line.
 std::string strip_config_separators(std::string_view text);
 
-// One character of the URL-safe base64 alphabet (A-Z, a-z, 0-9, -, _) per value; only a value's
-// low six bits count.
-std::string sixbits_to_base64url(std::span<const std::uint8_t> values);
 // The UTF-8 text of these characters; a value that is not a Unicode scalar becomes U+FFFD.
 std::string chars_to_string(std::span<const char32_t> chars);
 

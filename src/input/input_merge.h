@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "main/derovuvu.h"
-#include "main/frame_input.h"
-#include "main/keybinds.h"
+#include "input/derovuvu.h"
+#include "input/frame_input.h"
+#include "input/keybinds.h"
 
 namespace kavix {
 

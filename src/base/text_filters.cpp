@@ -1,8 +1,6 @@
-#include "kit/text_filters.h"
+#include "base/text_filters.h"
 
-#include <utf8proc.h>
-
-#include "vantleui-render/utf8.h"
+#include "base/utf8.h"
 
 namespace kavix {
 namespace {
@@ -13,13 +11,6 @@ bool is_account_char(char32_t c) { return is_ascii_alnum(c) || c == U'_'; }
 bool is_player_char(char32_t c) { return is_ascii_alnum(c) || c == U' ' || c == U'-' || c == U'.' || c == U'_'; }
 bool is_kept_in_config(char32_t c) { return c != U'\r' && c != U'\n' && c != U';' && c != U'=' && c != U'|'; }
 
-void append_char(std::string& out, char32_t c) {
-  if (!utf8proc_codepoint_valid(static_cast<utf8proc_int32_t>(c))) c = kReplacementChar;
-  utf8proc_uint8_t buf[4];
-  const utf8proc_ssize_t n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), buf);
-  out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
-}
-
 // The first n characters that pass keep, walking the text once.
 template <class Keep>
 std::string keep_first(std::string_view text, std::size_t n, Keep keep) {
@@ -28,7 +19,7 @@ std::string keep_first(std::string_view text, std::size_t n, Keep keep) {
   for (std::size_t pos = 0; pos < text.size() && kept < n;) {
     const char32_t c = next_utf8_char(text, pos);
     if (!keep(c)) continue;
-    append_char(out, c);
+    append_utf8(out, c);
     ++kept;
   }
   return out;
@@ -44,18 +35,10 @@ std::string take_chars(std::string_view text, std::size_t n) {
 }
 std::string strip_config_separators(std::string_view text) { return keep_first(text, text.size(), is_kept_in_config); }
 
-std::string sixbits_to_base64url(std::span<const std::uint8_t> values) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-  std::string out;
-  out.reserve(values.size());
-  for (std::uint8_t v : values) out.push_back(kAlphabet[v & 63]);
-  return out;
-}
-
 std::string chars_to_string(std::span<const char32_t> chars) {
   std::string out;
   out.reserve(chars.size());
-  for (char32_t c : chars) append_char(out, c);
+  for (char32_t c : chars) append_utf8(out, c);
   return out;
 }
 

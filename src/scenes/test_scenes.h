@@ -4,7 +4,7 @@
 // Until the menu pages exist the window shows the "renderer" sheet.
 #include <string_view>
 
-#include "main/frame_input.h"
+#include "input/frame_input.h"
 #include "vantleui-render/draw_list.h"
 
 namespace kavix {

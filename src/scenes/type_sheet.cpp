@@ -1,4 +1,4 @@
-#include "kit/type_sheet.h"
+#include "scenes/type_sheet.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
-#include "signature/aim_features.h"
+#include "store/aim_features.h"
 
 #include <cmath>
 
-#include "store/number_text.h"
-#include "store/setting_values.h"
+#include "base/number_text.h"
+#include "base/text_values.h"
 
 namespace kavix {
 

@@ -1,4 +1,4 @@
-#include "main/input_merge.h"
+#include "input/input_merge.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
-#include "kit/grouped_numbers.h"
+#include "base/grouped_numbers.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "store/numbers.h"
+#include "base/numbers.h"
 
 namespace kavix {
 namespace {

@@ -7,9 +7,9 @@
 #include "drill/bot_aim.h"
 #include "drill/builtin_drills.h"
 #include "drill/drills_file.h"
-#include "drill/rank_changes.h"
 #include "drill/run_end.h"
 #include "drill_run_fixture.h"
+#include "results/rank_changes.h"
 #include "store/settings_file.h"
 #include "temp_data_folder.h"
 
@@ -32,10 +32,10 @@ RunRecord stored(const std::string& drill, std::int64_t score, const std::string
 Drill finish(const std::string& lines, Settings& s, bool play) {
   Drill d = drill_new(drill_from(lines + "\ntime = 5", "End"), 17);
   if (play) {
-    autoplay_run(d, s);
+    autoplay_and_finish(d, s);
   } else {
     play_countdown(d, s);
-    while (d.phase != RunPhase::Finished) drill_update(d, 0.01f, {}, kNoKeys, s);
+    while (d.phase != RunPhase::Finished) update_and_finish(d, 0.01f, {}, s);
   }
   return d;
 }
@@ -101,7 +101,7 @@ TEST(DrillRunEnd, MissesAndEscapesCountTogetherAndTrackAccuracyIsTimeOnTarget) {
   Drill track = drill_new(drill_from("mode = track\nspawn = center\ntime = 5", "Track"), 1);
   play_countdown(track, s);
   const InputSample clicks[] = {shot(0.005f), shot(0.002f)};
-  while (track.phase != RunPhase::Finished) drill_update(track, 0.01f, clicks, kNoKeys, s);
+  while (track.phase != RunPhase::Finished) update_and_finish(track, 0.01f, clicks, s);
   EXPECT_NEAR(run_accuracy(track), 1.0f, 1e-4f);
   EXPECT_NEAR(s.runs.back().accuracy, 1.0f, 1e-4f);
 }
@@ -111,7 +111,7 @@ TEST(DrillRunEnd, PreviewRunsAndFinderRunsKeepNoRecord) {
   Drill d = drill_new(drill_from("spawn = center\ntime = 5"), 3);
   d.records = false;
   d.aim_trace.emplace();
-  autoplay_run(d, s);
+  EXPECT_FALSE(autoplay_run(d, s));  // no hand-off is due
   EXPECT_EQ(d.phase, RunPhase::Finished);
   EXPECT_TRUE(s.runs.empty());
   EXPECT_TRUE(d.aim_trace.has_value());  // nobody took it out
@@ -123,7 +123,7 @@ TEST(DrillRunEnd, FlickRunFeedsTheWatchAndGetsItsLevel) {
   Drill d = drill_new(drill_from("targets = 3\nspawn = box 8 3\ntime = 20", "Flicks"), 5);
   d.aim_trace.emplace();
   d.aim_trace->reserve(16384);
-  autoplay_run(d, s);
+  autoplay_and_finish(d, s);
   EXPECT_FALSE(d.aim_trace.has_value());
   EXPECT_GT(d.kills.size(), 10u);
   EXPECT_EQ(s.watch.run_count, 1u);
@@ -140,7 +140,7 @@ TEST(DrillRunEnd, FlickRunFeedsTheWatchAndGetsItsLevel) {
   Settings t = quiet_settings();
   Drill moving = drill_new(drill_from("spawn = box 8 3\nmove = strafe 2\ntime = 5"), 5);
   moving.aim_trace.emplace();
-  autoplay_run(moving, t);
+  autoplay_and_finish(moving, t);
   EXPECT_EQ(t.watch.run_count, 0u);
 }
 
@@ -191,7 +191,7 @@ TEST(DrillRunEnd, CountedBuiltinRunsCarryTheirAnalysis) {
     SCOPED_TRACE(def.name);
     Settings s = quiet_settings();
     Drill d = drill_new(def, 0x5eed);
-    autoplay_run(d, s);
+    autoplay_and_finish(d, s);
     ASSERT_EQ(s.runs.size(), 1u);
     ASSERT_TRUE(d.coach.has_value());
     EXPECT_FALSE(d.coach->summary.empty());

@@ -1,0 +1,155 @@
+#include "results/finish_run.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <span>
+#include <string>
+
+#include "board/run_posting.h"
+#include "drill/run_end.h"
+#include "drill/run_params.h"
+#include "drill/run_sounds.h"
+#include "finder/motion_analysis.h"
+#include "results/rank_changes.h"
+#include "signature/run_analysis.h"
+#include "store/run_queries.h"
+#include "store/sens_watch.h"
+#include "store/settings_file.h"
+
+namespace kavix {
+namespace {
+
+constexpr std::size_t kRecentRuns = 5;
+constexpr std::size_t kRankMinRatings = 3;
+
+std::optional<std::int64_t> best_score(const std::vector<RunRecord>& runs, const std::string& drill) {
+  std::optional<std::int64_t> best;
+  for (const RunRecord& r : runs)
+    if (r.drill == drill && (!best || r.score > *best)) best = r.score;
+  return best;
+}
+
+std::optional<float> mean_of(const std::vector<float>& values) {
+  if (values.empty()) return std::nullopt;
+  float sum = 0.0f;
+  for (const float v : values) sum += v;
+  return sum / static_cast<float>(values.size());
+}
+
+std::uint64_t unix_now() {
+  const auto secs = std::chrono::duration_cast<std::chrono::seconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+  return secs > 0 ? static_cast<std::uint64_t>(secs) : 0;
+}
+
+std::vector<FeatureShot> feature_shots(const std::vector<ClickRecord>& clicks) {
+  std::vector<FeatureShot> shots;
+  shots.reserve(clicks.size());
+  for (const ClickRecord& c : clicks)
+    shots.push_back(FeatureShot{c.time, c.target_yaw, c.target_pitch, c.target_radius, c.previous_yaw,
+                                c.previous_pitch, c.hit});
+  return shots;
+}
+
+RunSummary run_summary(const Drill& d, const Settings& settings, const std::optional<MotionStats>& stats) {
+  RunSummary s;
+  s.earlier_best = d.earlier_best;
+  if (stats) {
+    std::vector<float> ratios;
+    if (stats->h_speed_ratio) ratios.push_back(*stats->h_speed_ratio);
+    if (stats->v_speed_ratio) ratios.push_back(*stats->v_speed_ratio);
+    s.speed_ratio = mean_of(ratios);
+    s.overshoots = stats->h_over + stats->v_over;
+    s.undershoots = stats->h_short + stats->v_short;
+  }
+  s.level = d.level;
+  s.recent_mean = mean_of(recent_drill_scores(settings.runs, d.def.name, kRecentRuns));
+  const std::vector<float> ratings = recent_skill_ratings(settings.runs, d.def.skill, kRecentRuns);
+  if (ratings.size() >= kRankMinRatings) s.skill_rank = mean_of(ratings);
+  s.drill_name = d.def.name;
+  s.skill = d.def.skill;
+  s.per_target_times = d.def.mode == Mode::React ? d.reaction_times : d.kill_gaps;
+  s.score = d.score;
+  s.hit = d.def.hit;
+  s.bonus = d.def.bonus;
+  s.miss = d.def.miss;
+  s.hits = d.hits;
+  s.misses = d.misses;
+  s.escapes = d.escapes;
+  s.early_shots = d.early_shots;
+  s.time = d.def.time;
+  s.on_target_time = d.on_target_time;
+  s.rate = d.def.rate;
+  s.mode = static_cast<std::uint8_t>(d.def.mode);
+  return s;
+}
+
+std::uint32_t misses_and_escapes(const Drill& d) {
+  const std::uint64_t n = std::uint64_t{d.misses} + d.escapes;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(n, UINT32_MAX));
+}
+
+}  // namespace
+
+void finish_run(Drill& d, Settings& settings, SettingsSaver& saver) {
+  const float accuracy = run_accuracy(d);
+  const RunParams p = run_params(d.def);
+  const bool tracking = d.def.mode == Mode::Track;
+
+  d.earlier_best = best_score(settings.runs, d.def.name);
+  d.new_best = !d.earlier_best || d.score > *d.earlier_best;
+
+  if (settings.sound) play_end_chime(d.earlier_best && d.score > *d.earlier_best);
+
+  std::optional<MotionStats> stats;
+  if (d.aim_trace) {
+    const std::vector<AimSample> trace = std::move(*d.aim_trace);
+    d.aim_trace.reset();
+    stats = analyse_motion(d.def, trace, d.kills, accuracy);
+    if (stats) update_sens_watch(settings, *stats);
+  }
+
+  d.level = run_level(RunLevelInput{.kills = d.kills,
+                                    .reaction_times = d.reaction_times,
+                                    .start_yaw = 0.0f,
+                                    .start_pitch = start_pitch(p),
+                                    .accuracy = accuracy,
+                                    .motion_speed = p.speed,
+                                    .size = p.size,
+                                    .distance = p.distance,
+                                    .mode = static_cast<std::uint8_t>(d.def.mode)});
+
+  d.coach = run_coach_text(run_summary(d, settings, stats));
+
+  const RankBaseline before = rank_baseline(settings, d.def.skill);
+
+  const std::optional<std::vector<float>> reactions =
+      d.def.mode == Mode::React ? std::optional<std::vector<float>>(d.reaction_times) : std::nullopt;
+  RunRecord record;
+  record.drill = d.def.name;
+  record.skill = d.def.skill;
+  record.score = d.score;
+  record.when_unix = unix_now();
+  record.accuracy = accuracy;
+  record.hits = d.hits;
+  record.misses = misses_and_escapes(d);
+  record.rating = d.level ? *d.level : -1.0f;
+  record.features = compute_aim_features(replay_feature_samples(d.replay_frames, d.replay_targets, tracking),
+                                         feature_shots(d.clicks), reactions, tracking);
+  settings.runs.push_back(std::move(record));
+
+  if (d.level) {
+    const RankChanges changes = rank_changes_after(settings, d.def.skill, before, *d.level);
+    d.skill_rank_change = changes.skill;
+    d.overall_rank_change = changes.overall;
+  }
+
+  request_save(saver, settings);
+
+  if (is_builtin_drill(d.def))
+    post_run_to_board(settings, d.def.name, d.score, accuracy, d.hits, misses_and_escapes(d), d.def.time);
+}
+
+}  // namespace kavix
