@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
 #include <thread>
 
@@ -54,12 +56,18 @@ TEST(HttpClient, OutcomesStatusesAndWhatWasSent) {
 }
 
 TEST(HttpClient, TransportFailures) {
+  // The slow reply waits until the test lets it go (or 20 s): a 0.3 s time-out must give up long
+  // before, however loaded the machine running the tests is.
+  std::mutex mutex;
+  std::condition_variable release;
+  bool released = false;
   LoopbackHttps server;
   server.http().Get("/big", [](const httplib::Request&, httplib::Response& r) {
     r.set_content(std::string(200'000, 'x'), "text/plain");
   });
-  server.http().Get("/slow", [](const httplib::Request&, httplib::Response& r) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  server.http().Get("/slow", [&](const httplib::Request&, httplib::Response& r) {
+    std::unique_lock lock(mutex);
+    release.wait_for(lock, std::chrono::seconds(20), [&] { return released; });
     r.set_content("late", "text/plain");
   });
   server.start();
@@ -68,8 +76,6 @@ TEST(HttpClient, TransportFailures) {
     const char* what;
     HttpRequest request;
   };
-  // The slow reply comes after 3 s; a time-out of 0.3 s must give up long before it, however
-  // loaded the machine running the tests is.
   const Case cases[] = {
       {"refused port", {.url = kavix_test::closed_loopback_base() + "/x"}},
       {"plain http", {.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/big"}},
@@ -77,13 +83,15 @@ TEST(HttpClient, TransportFailures) {
       {"time-out", {.url = server.base() + "/slow", .timeout_ms = 300}},
   };
   for (const Case& c : cases) {
-    const auto start = std::chrono::steady_clock::now();
     HttpReply r = http_send(c.request);
-    const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(r.outcome, HttpOutcome::TransportFailure) << c.what;
     EXPECT_EQ(r.status, 0) << c.what;
-    EXPECT_LT(took, std::chrono::milliseconds(2500)) << c.what;
   }
+  {
+    std::lock_guard lock(mutex);
+    released = true;
+  }
+  release.notify_all();
 }
 
 TEST(HttpClient, UntrustedCertificateIsRefused) {

@@ -116,7 +116,7 @@ TEST_F(MainWindowEvents, ControlShortcutsOnlyOutsideRuns) {
   EXPECT_TRUE(mw_.typed_text.empty());
 
   mw_.menu_keys.clear();
-  mw_.app.run_exists = true;
+  mw_.app.drill.emplace(drill_new(drill_def_new("T"), 1));
   key("Digit1", NamedKey::Other);
   EXPECT_TRUE(codes().empty());  // Digit1 is unbound: tracked, no menu key
   EXPECT_EQ(mw_.held_keys, (std::vector<std::string>{"Digit1"}));
@@ -127,7 +127,7 @@ TEST_F(MainWindowEvents, AltLeftIsBackOutsideRunsAndLeftInside) {
   key("ArrowLeft", NamedKey::ArrowLeft);
   EXPECT_EQ(codes(), (std::vector<int>{1200}));
   mw_.menu_keys.clear();
-  mw_.app.run_exists = true;
+  mw_.app.drill.emplace(drill_new(drill_def_new("T"), 1));
   key("ArrowLeft", NamedKey::ArrowLeft);
   // In a run the key is tracked (bound to strafe left: action 1) and is a plain Left.
   EXPECT_EQ(codes(), (std::vector<int>{801, 500}));
@@ -141,7 +141,7 @@ TEST_F(MainWindowEvents, ButtonsShotsAndFocusLoss) {
   EXPECT_TRUE(mw_.clicked);
   EXPECT_TRUE(mw_.input_events.empty());  // no run: no shot
   button(1, false);
-  mw_.app.run_exists = true;
+  mw_.app.drill.emplace(drill_new(drill_def_new("T"), 1));
   button(1, true);
   button(2, true);  // not bound to shoot
   ASSERT_EQ(mw_.input_events.size(), 1u);

@@ -22,8 +22,6 @@ float seconds_between(Instant from, Instant to) {
   return std::chrono::duration<float>(to - from).count();
 }
 
-bool run_in_progress(const App& app) { return app.run_exists && !app.run_ended; }
-
 // Screenshot mode after the render: write a captured frame and end, or ask for the capture.
 void screenshot_step(MainWindow& mw, EventLoop& loop, float time, Instant now) {
   Renderer& r = *mw.renderer;
@@ -96,7 +94,7 @@ void gather_frame_input(MainWindow& mw, Instant now, FrameInput& in) {
 
   // Raw input is recorded only while a run holds the captured cursor; drain it and merge it
   // with the window's events into one time-ordered list.
-  const bool recording = app.run_exists && mw.captured;
+  const bool recording = run_exists(app) && mw.captured;
   set_derovuvu_recording(recording);
   drain_derovuvu_events(mw.raw_events);
   merge_input_events(mw.frame_events, mw.raw_events, {.recording = recording, .run_in_progress = run_in_progress(app)},
@@ -138,10 +136,9 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
   dl.wheel = in.wheel;
   dl.clicked = in.clicked;
   dl.held = in.held;
-  app_frame(app, dl, in);
-  // Until the menu pages exist, the window shows the sheet KAVIX_DEMO names.
-  const char* demo = std::getenv("KAVIX_DEMO");
-  draw_test_scene(demo ? std::string_view(demo) : std::string_view("renderer"), app, dl, in);
+  // A sheet scene (KAVIX_DEMO naming one) stands in for the application's frame.
+  if (mw.sheet) draw_sheet_scene(*mw.sheet, app, dl, in);
+  else app_frame(app, dl, in);
   if (app.save_requested) {
     app.save_requested = false;
     request_save(*app.saver, app.settings);

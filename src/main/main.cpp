@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   auto fonts = std::make_unique<FontStore>(load_fonts());
   std::string why;
   if (!window_system_start(&why)) exit_with_message("create event loop: " + why);
-  App app = app_new();
+  App app = app_new(argc, argv);
   // With sound off there is no audio thread; the first sound played after it is switched on
   // starts it.
   if (app.settings.sound) start_audio_thread();

@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "input/input_merge.h"
 #include "main/fatal.h"
 #include "main/frame_tick.h"
 #include "platform/clipboard.h"
+#include "scenes/test_scenes.h"
 #include "store/settings_saver.h"
 
 namespace kavix {
@@ -29,6 +31,7 @@ MainWindow main_window_new(App app, std::unique_ptr<FontStore> fonts, std::optio
   mw.app = std::move(app);
   mw.fonts = std::move(fonts);
   mw.shot_path = std::move(shot_path);
+  if (const char* demo = std::getenv("KAVIX_DEMO"); demo != nullptr && is_sheet_scene(demo)) mw.sheet = demo;
   mw.shot_at = shot_at;
   mw.last_frame = Clock::now();
   mw.started = Clock::now();
@@ -37,10 +40,8 @@ MainWindow main_window_new(App app, std::unique_ptr<FontStore> fonts, std::optio
 
 namespace {
 
-bool run_in_progress(const App& app) { return app.run_exists && !app.run_ended; }
-
 WindowInputGate input_gate(const App& app) {
-  return WindowInputGate{.run_exists = app.run_exists, .run_in_progress = run_in_progress(app),
+  return WindowInputGate{.run_exists = run_exists(app), .run_in_progress = run_in_progress(app),
                          .raw_live = derovuvu_live()};
 }
 
@@ -102,7 +103,7 @@ bool ctrl_held(std::uint32_t mods) { return (mods & (modifier::kControl | modifi
 
 // Menu shortcuts outside runs; true when the key was consumed.
 bool handle_shortcut(MainWindow& mw, const WindowEvent& e) {
-  if (!e.pressed || e.repeat || mw.app.run_exists || mw.app.key_capture != BindAction::None || e.code.empty())
+  if (!e.pressed || e.repeat || run_exists(mw.app) || mw.app.key_capture != BindAction::None || e.code.empty())
     return false;
   const bool ctrl = ctrl_held(mw.modifiers);
   if (ctrl && e.code.size() == 6 && e.code.rfind("Digit", 0) == 0 && e.code[5] >= '1' && e.code[5] <= '6') {

@@ -34,6 +34,7 @@ struct MainWindow {
   std::vector<std::string> held_keys;       // held now, each once, in press order
   std::vector<std::string> pressed_keys;    // pressed since the last frame, repeats excluded
   std::optional<std::string> shot_path;     // screenshot mode when present
+  std::optional<std::string> sheet;         // KAVIX_DEMO names a sheet: it replaces the app's frame
   float shot_at = 3.0f;                     // seconds after start of the screenshot
   std::optional<Renderer> renderer;         // absent until the first resume
   Window* window = nullptr;                 // absent until the first resume

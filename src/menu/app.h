@@ -1,41 +1,148 @@
 #pragma once
-// The application state: everything the trainer knows while it runs, lent to every page once per
-// frame. Main thread only.
+// The application state: everything the trainer knows while it runs, built once at start-up by
+// app_new and lent, mutably, to app_frame and through it to every page once per frame.
 //
-// For now it holds what the window and the frame tick act on (the settings with the bindings, the
-// run flags, the intro clock and the save, quit and fullscreen requests) and the kit's animation
-// store; the drills, run, pages and the rest join it as they land.
+// Main thread only. Worker threads never see the App: they report through their own slots, which
+// the UI reads once per frame. The App is dropped without saving; saving happens when a frame
+// sets `save_requested`, when a run is handed off, and at a quit request.
+//
+// Groups of fields, as below: run and previews; stored data; navigation and selection; widgets,
+// toast and text entry; clocks, seed and requests. Pages, overlays and the board keep further
+// small state here, each created empty, none, zero or false.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
 
+#include "drill/bot_aim.h"
+#include "drill/card_preview.h"
+#include "drill/drill_def.h"
+#include "drill/run_state.h"
+#include "finder/finder_state.h"
 #include "input/frame_input.h"
 #include "input/keybinds.h"
 #include "kit/anim_store.h"
+#include "menu/palette_state.h"
+#include "playlist/playlist.h"
 #include "store/settings.h"
 #include "store/settings_saver.h"
 #include "vantleui-render/draw_list.h"
 
 namespace kavix {
 
-inline constexpr float kIntroLength = 3.64f;  // seconds
+inline constexpr float kIntroLength = 3.64f;    // seconds the intro lasts
+inline constexpr float kIntroMenuFrom = 2.84f;  // the menu runs under the intro from here on
+inline constexpr std::size_t kMaxBackHistory = 24;
 
-struct App {
-  Settings settings;                           // settings, bindings and run history
-  std::unique_ptr<SettingsSaver> saver;        // writes the settings off the main thread
-  bool run_exists = false;                     // a run or its results view is open
-  bool run_ended = false;                      // that run has reached its end
-  BindAction key_capture = BindAction::None;   // a binding slot waiting for a key
-  float intro_t = kIntroLength;                // the intro's clock, seconds
-  std::uint64_t seed = 0;                      // the application seed
-  bool save_requested = false;                 // save the settings at the end of the frame
-  bool quit_requested = false;                 // save and end the program
-  bool fullscreen_requested = false;           // toggle the window mode
-  bool is_fullscreen = true;                   // the window is in borderless fullscreen
-  AnimStore anims;                             // the kit's springs and the control holding the mouse
+// In sidebar order.
+enum class Page : std::uint8_t { Play = 0, Drills = 1, Progress = 2, Leaderboard = 3, Signature = 4, Settings = 5 };
+inline constexpr std::size_t kPageCount = 6;
+
+enum class Overlay : std::uint8_t { FieldOfView = 0, Controls = 1, Playlists = 2, Customize = 3, None = 5 };
+
+// What the typed value on the Settings page is for.
+enum class TypedKind : std::uint8_t { Sens = 0, Dpi = 1, None = 2 };
+
+struct Toast {
+  std::optional<std::string> text;  // absent: no toast
+  float age = 0;                    // s since it was set; every writer sets 0
 };
 
-App app_new();
-// One frame of the application: update and draw everything into the draw list.
+// The previous value of one group of settings, for the Undo of the toast that announced its change.
+namespace undo {
+struct StarredDrills { std::vector<std::string> favs; };
+struct Playlists { std::vector<Playlist> playlists; std::size_t selected_playlist = 0; };
+struct Keys { Keybinds binds; };
+struct Look { LookStyle look; };
+struct Crosshair { CrosshairStyle xhair; std::uint32_t crosshair = 0; };
+struct DailyGoal { std::uint32_t goal = 0; };
+struct Sensitivity { float sens = 0; float ymul = 1; };
+}  // namespace undo
+
+using UndoGroup = std::variant<undo::StarredDrills, undo::Playlists, undo::Keys, undo::Look, undo::Crosshair,
+                               undo::DailyGoal, undo::Sensitivity>;
+
+struct UndoSnapshot {
+  UndoGroup group;   // the group and its previous value
+  std::string text;  // the toast it belongs to; undo is offered only while that toast shows
+};
+
+// The focused one-line text field and its edit text.
+enum class TextFieldKind : std::uint8_t { None = 0, PlaylistName = 1, BoardName = 2, BoardPassword = 3 };
+
+struct App {
+  // Run and previews.
+  std::optional<Drill> drill;                   // the run in progress or its results; its presence shows the drill page
+  std::optional<CardPreview> play_preview;      // the Play page's bot-played preview
+  std::optional<CardPreview> drills_preview;    // the Drills page panel's bot-played preview
+  std::optional<BotAimState> demo_aimer;        // the "live" scene: the bot plays the current run
+  FinderState finder;                           // the sensitivity finder; phase None when not running
+  std::optional<PlaylistQueue> playlist_queue;  // the playlist being played
+
+  // Stored data.
+  Settings settings;                            // settings, run history, playlists, key bindings
+  std::unique_ptr<SettingsSaver> saver;         // writes the settings off the main thread
+  std::vector<DrillDef> drills;                 // the loaded drills in file order
+  std::optional<std::filesystem::file_time_type> drills_mtime;  // the drills file's time at the last load
+  float reload_clock = 0;                       // s since the last drills-file check
+
+  // Navigation and selection.
+  Page page = Page::Play;
+  std::vector<Page> back_history;               // pages left, oldest first, at most 24
+  float slide_dir = 0;                          // +1 or -1: the direction of the last page change
+  float page_clock = 0;                         // s since the page was shown
+  Overlay overlay = Overlay::None;
+  bool editor_open = false;                     // the crosshair editor is open
+  std::size_t drill_index = 0;                  // the drill last started; clamped on reload
+  std::size_t progress_drill = 0;               // the Progress page's drill; clamped on reload
+  std::optional<std::size_t> reveal_drill;      // the Drills page should bring this drill into view
+  std::string panel_drill;                      // the drill panel's drill name
+  std::string panel_drill_before;               // its previous drill, for the swap animation
+  std::size_t selected_playlist = 0;            // the Playlists overlay's selection
+  std::size_t tagline = 0;                      // which of the Play page's ten taglines, 0..9
+
+  // Widgets, toast and text entry.
+  AnimStore anims;                              // springs and the control holding the mouse
+  Toast toast;
+  std::optional<UndoSnapshot> undo;
+  std::string typed_value;                      // sensitivity or DPI text being typed
+  TypedKind typed_kind = TypedKind::None;
+  PaletteState palette;                         // the command palette; its query absent while hidden
+  BindAction key_capture = BindAction::None;    // a binding slot waiting for a key
+  bool key_capture_secondary = false;           // ...its secondary key
+  TextFieldKind text_field = TextFieldKind::None;
+  std::optional<std::string> text_field_edit;   // the focused field's edit text
+  std::string board_name;                       // the Leaderboard page's account fields
+  std::string board_password;
+  bool delete_confirm = false;                  // the delete-account confirmation is open
+  std::string now_playing_line;                 // the lyric line shown now
+  std::string now_playing_prev_line;            // the one before, for its swap animation
+
+  // Clocks, seed and requests.
+  std::uint64_t seed = 0x9e3779b97f4a7c15ull;   // the application seed; every run start steps it
+  float intro_t = 0;                            // the intro's clock, s; the intro lasts while below 3.64
+  bool intro_frozen = false;                    // the intro clock stands still (demo only)
+  bool save_requested = false;                  // save the settings at the end of the frame
+  bool quit_requested = false;                  // save and end the program
+  bool fullscreen_requested = false;            // toggle the window mode
+  bool is_fullscreen = true;                    // the window is in borderless fullscreen
+};
+
+// Builds the application state: drills, start-up toast, settings, now playing, clocks, seed and
+// tagline, and the demo hooks when KAVIX_DEMO is set. argv: the command line (for "--installed").
+// Never fails.
+App app_new(int argc = 0, char** argv = nullptr);
+
+// The application's part of a frame: the drills-file check, the intro clock, the UI root and the
+// intro drawn over it.
 void app_frame(App& app, DrawList& dl, const FrameInput& in);
+
+// A run or its results view is open.
+inline bool run_exists(const App& app) { return app.drill.has_value(); }
+// A run is open and not finished: the cursor is captured and raw input recorded.
+inline bool run_in_progress(const App& app) { return app.drill && app.drill->phase != RunPhase::Finished; }
 
 }  // namespace kavix

@@ -29,7 +29,13 @@ constexpr TestScene kScenes[] = {
 
 }  // namespace
 
-void draw_test_scene(std::string_view name, App& app, DrawList& dl, const FrameInput& in) {
+bool is_sheet_scene(std::string_view name) {
+  for (const TestScene& s : kScenes)
+    if (s.name == name) return true;
+  return false;
+}
+
+void draw_sheet_scene(std::string_view name, App& app, DrawList& dl, const FrameInput& in) {
   for (const TestScene& s : kScenes) {
     if (s.name == name) {
       s.draw(app, dl, in);

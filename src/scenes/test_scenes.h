@@ -1,7 +1,7 @@
 #pragma once
-// Scenes that exist to be looked at: each draws a fixed sheet of what one part of the program can
+// Sheets that exist to be looked at: each draws a fixed sheet of what one part of the program can
 // draw, for screenshots (KAVIX_DEMO=<name> KAVIX_SHOT=...) and for the eye during development.
-// Until the menu pages exist the window shows the "renderer" sheet.
+// When KAVIX_DEMO names a sheet, the sheet stands in for the application's frame.
 #include <string_view>
 
 #include "input/frame_input.h"
@@ -11,9 +11,11 @@ namespace kavix {
 
 struct App;
 
-// Draws the named scene; an unknown name draws the "renderer" sheet. Scenes with live widgets
-// keep their springs in the App's animation store.
-void draw_test_scene(std::string_view name, App& app, DrawList& dl, const FrameInput& in);
+// "renderer", "type", "kit", ...
+bool is_sheet_scene(std::string_view name);
+// Draws the named sheet; an unknown name draws the "renderer" sheet. Sheets with live widgets keep
+// their springs in the App's animation store.
+void draw_sheet_scene(std::string_view name, App& app, DrawList& dl, const FrameInput& in);
 
 // The sheet of the renderer's features: corners, blur, outlines, rotation, clips, images.
 void draw_renderer_sheet(DrawList& dl, const FrameInput& in);

@@ -1,0 +1,209 @@
+// app_new: builds the application state at start-up, then applies the demo hooks.
+//
+// Sections:
+//   [SECTION] start-up toast and clock
+//   [SECTION] demo hooks
+//   [SECTION] app_new
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "base/numbers.h"
+#include "base/utf8.h"
+#include "drill/drills_file.h"
+#include "drill/run_end.h"
+#include "menu/app.h"
+#include "menu/drill_start.h"
+#include "menu/navigation.h"
+#include "results/finish_run.h"
+#include "store/favourites.h"
+#include "store/settings_file.h"
+
+namespace kavix {
+namespace {
+
+// ---------------------------------------------------------------- [SECTION] start-up toast and clock
+
+std::optional<std::string> startup_toast(const DrillLoad& load, int argc, char** argv) {
+  if (load.notice) return load.notice;
+  if (load.warnings.size() == 1) return "drills.cfg " + load.warnings[0];
+  if (load.warnings.size() > 1)
+    return "drills.cfg " + load.warnings[0] + " (and " + std::to_string(load.warnings.size() - 1) + " more)";
+  for (int i = 1; i < argc && argv != nullptr; ++i)
+    if (argv[i] != nullptr && std::string_view(argv[i]) == "--installed")
+      return std::string("Kavix is installed. You'll find it in your Start menu.");
+  return std::nullopt;
+}
+
+// Whole Unix seconds now; 0 before 1970.
+std::uint64_t unix_seconds_now() {
+  const auto secs = std::chrono::duration_cast<std::chrono::seconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+  return secs > 0 ? static_cast<std::uint64_t>(secs) : 0;
+}
+
+// ---------------------------------------------------------------- [SECTION] demo hooks
+
+// A seeded history plays at most this many bot runs per skill: a huge KAVIX_SEED would
+// otherwise keep start-up busy for hours.
+constexpr std::uint64_t kMaxSeedRunsPerSkill = 64;
+
+constexpr const char* kDemoToken = "5eed5eed5eed5eed5eed5eed5eed5eed5eed5eed5eed5eed5eed5eed5eed5eed";
+constexpr const char* kDemoAccountId = "5eed5eed5eed5eed5eed5eed5eed5eed";
+constexpr const char* kDemoAccountName = "nova";
+constexpr const char* kDemoPassword = "aim4ever";
+
+// An environment value that is valid UTF-8; none when unset or not.
+std::optional<std::string> env_text(const char* name) {
+  const char* v = std::getenv(name);
+  if (v == nullptr || !is_valid_utf8(v)) return std::nullopt;
+  return std::string(v);
+}
+
+std::optional<std::uint64_t> env_number(const char* name) {
+  const std::optional<std::string> v = env_text(name);
+  return v ? parse_u64(*v) : std::nullopt;
+}
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+           return lower(x) == lower(y);
+         });
+}
+
+// Plays the run just started to its end with the bot and hands it off as a played run would be.
+void autoplay_started_run(App& app) {
+  if (!app.drill) return;
+  if (autoplay_run(*app.drill, app.settings)) finish_run(*app.drill, app.settings, *app.saver);
+}
+
+void seed_history(App& app, std::uint64_t n) {
+  n = std::min(n, kMaxSeedRunsPerSkill);
+  std::vector<std::size_t> firsts;
+  for (std::size_t i = 0; i < app.drills.size(); ++i) {
+    const bool seen = std::any_of(firsts.begin(), firsts.end(), [&](std::size_t j) {
+      return equal_ignoring_ascii_case(app.drills[j].skill, app.drills[i].skill);
+    });
+    if (!seen) firsts.push_back(i);
+  }
+  for (const std::size_t index : firsts) {
+    for (std::uint64_t k = 0; k < n; ++k) {
+      start_drill(app, index);
+      autoplay_started_run(app);
+    }
+  }
+  app.drill.reset();
+}
+
+std::size_t demo_drill_index(const App& app) {
+  const std::optional<std::string> name = env_text("KAVIX_DRILL");
+  if (!name) return 0;
+  for (std::size_t i = 0; i < app.drills.size(); ++i)
+    if (equal_ignoring_ascii_case(app.drills[i].name, *name)) return i;
+  return 0;
+}
+
+void apply_demo_hooks(App& app) {
+  const std::optional<std::string> scene = env_text("KAVIX_DEMO");
+  if (!scene) return;
+  app.settings.demo = true;
+  app.intro_t = kIntroLength;
+
+  const std::string& s = *scene;
+  struct SceneView {
+    std::string_view name;
+    Page page;
+    Overlay overlay;
+  };
+  static constexpr SceneView kViews[] = {
+      {"fov", Page::Settings, Overlay::FieldOfView}, {"keys", Page::Settings, Overlay::Controls},
+      {"look", Page::Settings, Overlay::Customize},  {"lists", Page::Drills, Overlay::Playlists},
+      {"drills", Page::Drills, Overlay::None},       {"progress", Page::Progress, Overlay::None},
+      {"settings", Page::Settings, Overlay::None},   {"signature", Page::Signature, Overlay::None},
+      {"board", Page::Leaderboard, Overlay::None},
+  };
+  for (const SceneView& v : kViews) {
+    if (v.name != s) continue;
+    app.page = v.page;
+    app.overlay = v.overlay;
+  }
+  if (s == "palette") app.palette = open_palette_with_query(env_text("KAVIX_Q").value_or(""));
+  if (s == "intro") {
+    const std::optional<std::string> t = env_text("KAVIX_INTRO_T");
+    const std::optional<float> v = t ? parse_f32(*t) : std::nullopt;
+    app.intro_t = v && std::isfinite(*v) ? *v : 1.0f;
+    app.intro_frozen = true;
+  }
+  // "fly" and "flyset" open the sidebar flyouts, which the menu frame keeps.
+
+  if (s == "board") {
+    app.settings.name = "you";
+    app.settings.post_scores = true;
+    const std::optional<std::string> q = env_text("KAVIX_Q");
+    if (q == "out") {
+      app.settings.acct_token.clear();
+      app.board_name = kDemoAccountName;
+    } else {
+      app.settings.acct_token = kDemoToken;
+      app.settings.acct_uid = kDemoAccountId;
+    }
+    if (q == "del") {
+      app.delete_confirm = true;
+      app.board_password = kDemoPassword;
+    }
+  }
+
+  if (const std::optional<std::uint64_t> hero = env_number("KAVIX_HERO")) app.tagline = *hero % 10;
+  if (const std::optional<std::uint64_t> n = env_number("KAVIX_SEED"); n && *n > 0) seed_history(app, *n);
+
+  if (s == "undo") {
+    undo::StarredDrills before{app.settings.favs};
+    if (!app.drills.empty()) {
+      const std::string name = app.drills[0].name;
+      toggle_favourite(app.settings, name);
+      show_toast_with_undo(app, "Starred " + name + ". Find it under Starred.", std::move(before));
+    }
+  } else if (s == "queue") {
+    if (!app.settings.playlists.empty()) {
+      const Playlist first = app.settings.playlists[0];
+      start_playlist(app, first);
+      autoplay_started_run(app);
+    }
+  } else if (s == "live" || s == "results" || s == "watch") {
+    start_drill(app, demo_drill_index(app));
+    if (s == "live") {
+      if (app.drill) app.demo_aimer.emplace();
+    } else {
+      autoplay_started_run(app);
+      if (s == "watch" && app.drill) open_replay(*app.drill);
+    }
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- [SECTION] app_new
+
+App app_new(int argc, char** argv) {
+  App app;
+  DrillLoad load = load_drills();
+  app.toast.text = startup_toast(load, argc, argv);
+  app.drills = std::move(load.drills);
+  app.settings = load_settings();
+  // A settings file set aside at load hides the player's history: that notice matters more than
+  // one about the drills file.
+  if (app.settings.file_notice) app.toast.text = app.settings.file_notice;
+  app.saver = std::make_unique<SettingsSaver>();
+  app.drills_mtime = drills_cfg_modified();
+  app.tagline = static_cast<std::size_t>(unix_seconds_now() % 10);
+  app.seed = unix_seconds_now() ^ 0x9e3779b97f4a7c15ull;
+  apply_demo_hooks(app);
+  return app;
+}
+
+}  // namespace kavix

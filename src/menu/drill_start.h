@@ -1,0 +1,35 @@
+#pragma once
+// How the menu turns into a run and back: starting a drill of the loaded library, one test run of
+// the sensitivity finder or a playlist, and leaving a run; the application seed every run is
+// seeded from; and the commit of a sensitivity or DPI the player was typing. Main thread.
+#include <cstddef>
+#include <cstdint>
+
+#include "menu/app.h"
+
+namespace kavix {
+
+// Takes the typed sensitivity (0 < v < 100) or DPI (50..32,000, rounded) when it parses; asks for
+// a save whenever it parses; always empties the typed text.
+void commit_typed_value(App& app);
+
+// Starts a run of drills[min(index, last)]; nothing with no drills loaded.
+void start_drill(App& app, std::size_t index);
+// Starts the finder's next test run at its next test pair; nothing unless the finder is running.
+void start_finder_round(App& app);
+// Ends the run (and a running finder) and brings the menu page's entrance back.
+void leave_drill(App& app);
+// Plays the playlist's drills that are loaded, from the first; a toast when none is.
+void start_playlist(App& app, const Playlist& playlist);
+
+// Today's drill: (UTC days since 1970 x 7 + 3) mod the drill count; 0 with no drills.
+std::size_t daily_drill_index(const App& app);
+std::size_t daily_drill_index_on(std::uint64_t utc_day, std::size_t drill_count);
+
+// One of n items (n >= 1) at random: steps the seed, then (seed >> 33) mod n.
+std::size_t pick_index(App& app, std::size_t n);
+
+// The drill definition allows the motion analysis of its runs.
+bool drill_takes_aim_trace(const DrillDef& def);
+
+}  // namespace kavix

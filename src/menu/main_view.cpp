@@ -1,0 +1,198 @@
+// The main view. The run's stepping, its hand-off, its keys and the playlist's progress are the
+// application's for good; the drawing here is the plain first form that the drill page, the menu
+// frame with its sidebar and pages, and the toast display replace.
+//
+// Sections:
+//   [SECTION] run
+//   [SECTION] menu
+//   [SECTION] toast
+//   [SECTION] main view
+#include "menu/main_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "base/grouped_numbers.h"
+#include "drill/run_end.h"
+#include "drill/run_update.h"
+#include "kit/colors.h"
+#include "kit/shapes.h"
+#include "kit/text.h"
+#include "kit/widgets.h"
+#include "menu/drill_start.h"
+#include "menu/navigation.h"
+#include "results/finish_run.h"
+
+namespace kavix {
+namespace {
+
+// ---------------------------------------------------------------- [SECTION] run
+
+constexpr float kToastSeconds = 4.0f;
+
+MoveKeys held_moves(const FrameInput& in) { return {in.move_keys[0], in.move_keys[1], in.move_keys[2], in.move_keys[3]}; }
+
+bool is_action(const MenuKey& k, BindAction a) {
+  return k.code == MenuKeyCode::Action && k.argument == static_cast<std::uint8_t>(a);
+}
+
+// Starts the current drill again (the next finder test run during a finder series); a playlist's
+// scores are cut back to the drill being replayed.
+void play_again(App& app) {
+  if (app.finder.phase != FinderPhase::None) {
+    start_finder_round(app);
+    return;
+  }
+  if (app.playlist_queue) {
+    PlaylistQueue& q = *app.playlist_queue;
+    if (q.scores.size() > q.position) q.scores.resize(q.position);
+  }
+  start_drill(app, app.drill_index);
+}
+
+void leave_run(App& app) {
+  app.playlist_queue.reset();
+  leave_drill(app);
+  anim_forget_prefix(app.anims, "bar");
+}
+
+// The playlist's next drill, or its end with a summary toast.
+void next_in_playlist(App& app) {
+  if (!app.playlist_queue) return;
+  PlaylistQueue& q = *app.playlist_queue;
+  if (q.position + 1 < q.drills.size()) {
+    ++q.position;
+    start_drill(app, q.drills[q.position]);
+    return;
+  }
+  std::int64_t total = 0;
+  for (const std::int64_t s : q.scores) total += s;
+  show_toast(app, q.name + " done. " + std::to_string(q.drills.size()) + " drills, " + format_int_grouped(total) +
+                      " points in all.");
+  leave_run(app);
+}
+
+void handle_run_keys(App& app, const FrameInput& in) {
+  for (const MenuKey& k : in.menu_keys) {
+    if (!app.drill) return;
+    const bool finished = app.drill->phase == RunPhase::Finished;
+    if (k.code == MenuKeyCode::Escape || is_action(k, BindAction::Leave)) {
+      leave_run(app);
+    } else if (is_action(k, BindAction::Restart)) {
+      play_again(app);
+    } else if (finished && (k.code == MenuKeyCode::Enter || is_action(k, BindAction::Play))) {
+      if (app.playlist_queue) next_in_playlist(app);
+      else play_again(app);
+    }
+  }
+}
+
+// The playlist's next button and, on the first frame of the results, the finished drill's score.
+void follow_playlist(App& app) {
+  Drill& d = *app.drill;
+  if (!app.playlist_queue) {
+    d.next_label.reset();
+    return;
+  }
+  PlaylistQueue& q = *app.playlist_queue;
+  d.next_label = q.position + 1 < q.drills.size() ? "Next drill" : "Finish";
+  if (d.phase == RunPhase::Finished && q.scores.size() == q.position) q.scores.push_back(d.score);
+}
+
+void draw_run(const App& app, DrawList& dl, const FrameInput& in) {
+  const Drill& d = *app.drill;
+  const float cx = in.view_size[0] / 2, cy = in.view_size[1] / 2;
+  fill_rounded_rect(dl, Rect{-4, -4, in.view_size[0] + 8, in.view_size[1] + 8}, 0, kBackground);
+  draw_text(dl, 1, 28, -0.02f, 48, 72, d.def.name, kTextPrimary);
+  const std::string score = format_int_grouped(d.score);
+  if (d.phase == RunPhase::Countdown) {
+    draw_text(dl, 1, 96, -0.04f, cx - 24, cy + 32, std::to_string(3 - static_cast<int>(d.clock)), kTextPrimary);
+  } else if (d.phase == RunPhase::Running) {
+    const int left = std::max(0, static_cast<int>(std::ceil(d.def.time - d.clock)));
+    draw_text(dl, 2, 22, 0, 48, 112, "Score " + score + "   " + std::to_string(left) + " s", kTextMuted);
+    fill_circle(dl, cx, cy, 3, kTextPrimary);
+  } else {
+    draw_text(dl, 1, 64, -0.04f, 48, cy, score, kTextPrimary);
+    draw_text(dl, 0, 18, -0.01f, 48, cy + 48,
+              std::to_string(d.hits) + " hits, " + std::to_string(d.misses) + " misses. Enter plays again, Escape goes back.",
+              kTextMuted);
+  }
+}
+
+// ---------------------------------------------------------------- [SECTION] menu
+
+constexpr const char* kPageNames[kPageCount] = {"Play", "Drills", "Progress", "Leaderboard", "Signature", "Settings"};
+
+void draw_menu(App& app, DrawList& dl, const FrameInput& in) {
+  app.page_clock += in.dt;
+  fill_rounded_rect(dl, Rect{-4, -4, in.view_size[0] + 8, in.view_size[1] + 8}, 0, kBackground);
+  for (std::size_t i = 0; i < kPageCount; ++i) {
+    const Rect r{32, 96 + 52.0f * static_cast<float>(i), 180, 40};
+    const std::string id = std::string("nav#") + kPageNames[i];
+    if (button(dl, app.anims, id, r, kPageNames[i], static_cast<std::size_t>(app.page) != i, 1.0f, in.dt).clicked)
+      go_to_page(app, static_cast<Page>(i), true);
+  }
+  draw_text(dl, 1, 44, -0.045f, 260, 140, kPageNames[static_cast<std::size_t>(app.page)], kTextPrimary);
+  if (app.page == Page::Play && !app.drills.empty()) {
+    const std::size_t today = daily_drill_index(app);
+    draw_text(dl, 0, 18, -0.01f, 262, 180, "Today: " + app.drills[today].name + ". Enter plays it.", kTextMuted);
+    for (const MenuKey& k : in.menu_keys)
+      if (k.code == MenuKeyCode::Enter || is_action(k, BindAction::Play)) start_drill(app, today);
+  }
+}
+
+// ---------------------------------------------------------------- [SECTION] toast
+
+void draw_toast(App& app, DrawList& dl, const FrameInput& in) {
+  if (!app.toast.text) return;
+  app.toast.age += in.dt;
+  if (app.toast.age > kToastSeconds) {
+    app.toast.text.reset();
+    return;
+  }
+  const bool offers_undo = app.undo && app.undo->text == *app.toast.text;
+  const float undo_w = offers_undo ? 84.0f : 0.0f;
+  const float w = std::min(measure_text(dl, 0, 15, -0.01f, *app.toast.text) + 48 + undo_w, in.view_size[0] - 32);
+  const Rect r{(in.view_size[0] - w) / 2, in.view_size[1] - 96, w, 48};
+  fill_bordered_rect(dl, r, 24, with_alpha(kWhite, 0.12f), kCardFill);
+  draw_text(dl, 0, 15, -0.01f, r.x + 24, r.y + 29, *app.toast.text, kTextPrimary);
+  if (offers_undo && button(dl, app.anims, "toast#undo", Rect{r.x + r.w - undo_w - 8, r.y + 8, undo_w, 32}, "Undo",
+                            false, 1.0f, in.dt)
+                         .clicked)
+    undo_last_change(app);
+}
+
+}  // namespace
+
+void step_current_run(App& app, const FrameInput& in) {
+  Drill& d = *app.drill;
+  bool handoff_due = false;
+  if (app.demo_aimer) {
+    const std::vector<InputSample> shots = bot_aim(*app.demo_aimer, d, in.dt);
+    handoff_due = drill_update(d, in.dt, shots, held_moves(in), app.settings);
+  } else {
+    handoff_due = drill_update(d, in.dt, in.samples, held_moves(in), app.settings);
+  }
+  if (handoff_due) finish_run(d, app.settings, *app.saver);
+}
+
+// ---------------------------------------------------------------- [SECTION] main view
+
+void draw_main_view(App& app, DrawList& dl, const FrameInput& in) {
+  if (app.settings.watch_message) {
+    show_toast(app, std::move(*app.settings.watch_message));
+    app.settings.watch_message.reset();
+  }
+  if (app.drill) {
+    step_current_run(app, in);
+    follow_playlist(app);
+    handle_run_keys(app, in);
+    if (app.drill) draw_run(app, dl, in);
+  } else {
+    draw_menu(app, dl, in);
+  }
+  draw_toast(app, dl, in);
+}
+
+}  // namespace kavix

@@ -1,0 +1,16 @@
+#pragma once
+// The main view the UI root runs every frame once the intro has reached the menu: the drill page
+// while a run exists, else the menu with its page. It also shows the sensitivity watch's message
+// and the toast. Main thread.
+#include "input/frame_input.h"
+#include "menu/app.h"
+
+namespace kavix {
+
+void draw_main_view(App& app, DrawList& dl, const FrameInput& in);
+
+// One frame of the run: stepped with the frame's input (or the demo aimer's shots), and handed
+// off at its end when it counts.
+void step_current_run(App& app, const FrameInput& in);
+
+}  // namespace kavix
