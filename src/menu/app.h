@@ -25,6 +25,7 @@
 #include "input/frame_input.h"
 #include "input/keybinds.h"
 #include "kit/anim_store.h"
+#include "menu/intro_clock.h"
 #include "menu/palette_state.h"
 #include "playlist/playlist.h"
 #include "store/settings.h"
@@ -33,8 +34,6 @@
 
 namespace kavix {
 
-inline constexpr float kIntroLength = 3.64f;    // seconds the intro lasts
-inline constexpr float kIntroMenuFrom = 2.84f;  // the menu runs under the intro from here on
 inline constexpr std::size_t kMaxBackHistory = 24;
 
 // In sidebar order.

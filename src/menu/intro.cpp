@@ -16,7 +16,7 @@
 #include "kit/line.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
-#include "menu/app.h"
+#include "menu/intro_clock.h"
 
 namespace kavix {
 

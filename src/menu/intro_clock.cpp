@@ -1,6 +1,5 @@
 #include "menu/intro_clock.h"
 
-#include "menu/app.h"
 
 namespace kavix {
 

@@ -10,6 +10,9 @@
 
 namespace kavix {
 
+inline constexpr float kIntroLength = 3.64f;    // seconds the intro lasts
+inline constexpr float kIntroMenuFrom = 2.84f;  // the menu runs under the intro from here on
+
 inline constexpr std::array<float, 5> kIntroShotTimes = {0.52f, 0.80f, 1.08f, 1.36f, 1.62f};
 inline constexpr std::array<std::uint32_t, 5> kIntroStreakSteps = {2, 5, 8, 11, 14};  // their hit sounds' steps
 
