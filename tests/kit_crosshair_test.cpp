@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
+#include "base/angles.h"
 #include "kit/crosshair.h"
 #include "kit_cmds.h"
 
@@ -13,7 +13,6 @@ using kit_test::RectCmd;
 using kit_test::rect_cmds;
 
 namespace {
-constexpr float kPi = std::numbers::pi_v<float>;
 const Color kWhiteFull{1, 1, 1, 1};
 
 struct Expect {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
+#include "base/angles.h"
 #include "kit/icons.h"
 #include "kit_cmds.h"
 
@@ -38,7 +38,7 @@ TEST(KitIcons, GeometryOfSearchPlayStarAndStreak) {
   EXPECT_NEAR(c[0].blur, -1.7f, 1e-6f);
   EXPECT_NEAR(c[1].cx(), 104.55f, 1e-4f);
   EXPECT_NEAR(c[1].cy(), 54.55f, 1e-4f);
-  EXPECT_NEAR(c[1].rotation, std::numbers::pi_v<float> / 4, 1e-6f);
+  EXPECT_NEAR(c[1].rotation, kPi / 4, 1e-6f);
 
   DrawList play;
   draw_icon(play, Icon::Play, 0, 0, Color{1, 1, 1, 1});

@@ -2,8 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
+#include "base/angles.h"
+#include "kit/colors.h"
 #include "kit/line.h"
 #include "kit/lit_ball.h"
 #include "kit_cmds.h"
@@ -12,8 +13,6 @@ using namespace kavix;
 using kit_test::rect_cmds;
 
 namespace {
-constexpr float kPi = std::numbers::pi_v<float>;
-const Color kOrange{1.0f, 0.416f, 0.122f, 1};
 constexpr Direction kFront{0, 0, -1};
 }  // namespace
 
@@ -26,7 +25,7 @@ TEST(KitLines, ALineIsOneCapsuleAsLongAsItsSegment) {
   };
   for (const Case& c : cases) {
     DrawList dl;
-    draw_line(dl, c.x0, c.y0, c.x1, c.y1, 2, kOrange);
+    draw_line(dl, c.x0, c.y0, c.x1, c.y1, 2, kAccent);
     const auto cmds = rect_cmds(dl);
     ASSERT_EQ(cmds.size(), 1u);
     EXPECT_NEAR(cmds[0].x, c.x, 1e-5f);
@@ -56,7 +55,7 @@ TEST(KitLines, LitBallLayersBySize) {
   };
   for (const Case& c : cases) {
     DrawList dl;
-    draw_lit_ball(dl, 0, 0, c.r, kOrange, c.alpha, c.glow, kPreviewLight, kPreviewView);
+    draw_lit_ball(dl, 0, 0, c.r, kAccent, c.alpha, c.glow, kPreviewLight, kPreviewView);
     EXPECT_EQ(dl.cmds.size(), c.commands) << c.what;
     EXPECT_TRUE(dl.clips.empty()) << c.what;
   }
@@ -72,7 +71,7 @@ TEST(KitLines, LitBallLayersBySize) {
 TEST(KitLines, LitBallShadingFollowsTheLight) {
   // The preview light: facing k ≈ 0.779, body and highlight toward the upper left, a spot.
   DrawList dl;
-  draw_lit_ball(dl, 100, 100, 20, kOrange, 1, 0, kPreviewLight, kPreviewView);
+  draw_lit_ball(dl, 100, 100, 20, kAccent, 1, 0, kPreviewLight, kPreviewView);
   auto c = rect_cmds(dl);
   ASSERT_EQ(c.size(), 17u);
   EXPECT_NEAR(c[3].w / 2, 13.1953f, 1e-3f);  // lit body: (0.18 (1 - k) + 0.62) x 20
@@ -89,7 +88,7 @@ TEST(KitLines, LitBallShadingFollowsTheLight) {
 
   // Light along the view axis: concentric discs, the rim arc centred on +x, the spot centred.
   DrawList axis;
-  draw_lit_ball(axis, 100, 100, 20, kOrange, 1, 0, kFront, kFront);
+  draw_lit_ball(axis, 100, 100, 20, kAccent, 1, 0, kFront, kFront);
   c = rect_cmds(axis);
   ASSERT_EQ(c.size(), 17u);
   for (std::size_t i : {2u, 3u, 4u, 15u}) {
@@ -100,14 +99,14 @@ TEST(KitLines, LitBallShadingFollowsTheLight) {
 
   // Light from behind (light = −view): no spot.
   DrawList behind;
-  draw_lit_ball(behind, 100, 100, 20, kOrange, 1, 0, Direction{0, 0, 1}, kFront);
+  draw_lit_ball(behind, 100, 100, 20, kAccent, 1, 0, Direction{0, 0, 1}, kFront);
   EXPECT_EQ(behind.cmds.size(), 15u);
 }
 
 TEST(KitLines, LitBallClipsInsideAnEnclosingClipAndRestoresIt) {
   DrawList dl;
   push_clip(dl, {0, 0, 105, 200}, 4);
-  draw_lit_ball(dl, 100, 100, 20, kOrange, 1, 0, kPreviewLight, kPreviewView);
+  draw_lit_ball(dl, 100, 100, 20, kAccent, 1, 0, kPreviewLight, kPreviewView);
   ASSERT_EQ(dl.clips.size(), 1u);
   EXPECT_EQ(dl.clips.back().rect.w, 105.0f);
   const DrawCmd& base = dl.cmds[1];
@@ -116,9 +115,9 @@ TEST(KitLines, LitBallClipsInsideAnEnclosingClipAndRestoresIt) {
   EXPECT_EQ(base.clip_radius, 20.0f);
 
   DrawList target;
-  draw_lit_target(target, 100, 100, 20, kOrange, 1, kPreviewLight);
+  draw_lit_target(target, 100, 100, 20, kAccent, 1, kPreviewLight);
   DrawList ball;
-  draw_lit_ball(ball, 100, 100, 20, kOrange, 1, 0, kPreviewLight, kPreviewView);
+  draw_lit_ball(ball, 100, 100, 20, kAccent, 1, 0, kPreviewLight, kPreviewView);
   ASSERT_EQ(target.cmds.size(), ball.cmds.size());
   for (std::size_t i = 0; i < ball.cmds.size(); ++i)
     for (int j = 0; j < 14; ++j) EXPECT_EQ(target.cmds[i].payload[j], ball.cmds[i].payload[j]);

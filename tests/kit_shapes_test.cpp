@@ -4,9 +4,9 @@
 
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
+#include "base/angles.h"
 #include "kit/shapes.h"
 #include "kit_cmds.h"
 
@@ -14,7 +14,6 @@ using namespace kavix;
 using kit_test::rect_cmds;
 
 namespace {
-constexpr float kPi = std::numbers::pi_v<float>;
 const Color kRed{1, 0, 0, 1};
 }  // namespace
 

@@ -1,8 +1,8 @@
 #include "drill/bot_aim.h"
 
 #include <cmath>
-#include <numbers>
 
+#include "base/angles.h"
 #include "drill/hit_test.h"
 #include "drill/run_generator.h"
 #include "drill/run_params.h"
@@ -11,7 +11,6 @@
 namespace kavix {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kAutoplayStep = 1.0f / 240.0f;
 constexpr float kAutoplayOvertime = 12.0f;  // s beyond the drill's time before autoplay gives up
 constexpr float kTremor = 0.00032f;         // rad

@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <numbers>
 #include <string_view>
 
+#include "base/angles.h"
 #include "base/numbers.h"
 
 namespace kavix {
@@ -24,7 +24,7 @@ std::string fixed(float v, int decimals) {
 // The full angle, in degrees, that a half extent covers at the drill's distance: a target's
 // radius gives the angle across the target, half a width the angle across the width.
 float degrees_across(float half, float distance) {
-  return 2.0f * std::atan(half / distance) * 180.0f / std::numbers::pi_v<float>;
+  return 2.0f * std::atan(half / distance) * 180.0f / kPi;
 }
 
 std::string size_line(const DrillDef& d) {

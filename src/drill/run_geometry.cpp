@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+
+#include "base/angles.h"
 
 namespace kavix {
 
@@ -16,7 +17,6 @@ std::array<float, 3> view_direction(float yaw, float pitch) {
 }
 
 float wrap_half_turn(float a) {
-  constexpr float kPi = std::numbers::pi_v<float>;
   constexpr float kTurn = 2.0f * kPi;
   float m = std::fmod(a + kPi, kTurn);
   if (m < 0.0f) m += kTurn;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+
+#include "base/angles.h"
 
 namespace kavix {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTargetGravity = 16.0f;  // m/s², jumping targets
 
 // +1 for +0 and positive values, -1 for -0 and negative ones.

@@ -2,15 +2,15 @@
 
 #include <cmath>
 #include <limits>
-#include <numbers>
 
+#include "base/angles.h"
 #include "drill/run_generator.h"
 #include "drill/run_params.h"
 
 namespace kavix {
 namespace {
 
-constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+constexpr float kTwoPi = 2.0f * kPi;
 constexpr int kCandidates = 30;
 
 struct Place {

@@ -1,8 +1,8 @@
 #include "kit/card_preview.h"
 
 #include <cmath>
-#include <numbers>
 
+#include "base/angles.h"
 #include "base/numbers.h"
 #include "kit/colors.h"
 #include "kit/crosshair.h"
@@ -13,7 +13,6 @@
 namespace kavix {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 
 constexpr CrosshairStyle kPreviewCrosshair{.shape = CrosshairShape::Cross,
                                            .length = 8,

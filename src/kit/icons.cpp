@@ -1,15 +1,14 @@
 #include "kit/icons.h"
 
 #include <cmath>
-#include <numbers>
 
+#include "base/angles.h"
 #include "kit/line.h"
 #include "kit/shapes.h"
 
 namespace kavix {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 
 // Offsets from the icon's centre.
 struct At {

@@ -1,15 +1,14 @@
 #include "kit/lit_ball.h"
 
 #include <cmath>
-#include <numbers>
 
+#include "base/angles.h"
 #include "kit/colors.h"
 #include "kit/shapes.h"
 
 namespace kavix {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 
 Color rgb_times(const Color& c, float f, float a) {
   return Color{std::fmin(f * c.r, 1.0f), std::fmin(f * c.g, 1.0f), std::fmin(f * c.b, 1.0f), a};

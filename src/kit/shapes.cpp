@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/angles.h"
 #include "kit/colors.h"
 #include "kit/line.h"
 #include "kit/lit_ball.h"
@@ -12,7 +13,6 @@
 namespace kavix {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 
 void push_plain(DrawList& dl, const Rect& rect, float radius, const Color& color, float blur, float rotation) {
   const float radii[4] = {radius, radius, radius, radius};
@@ -173,7 +173,7 @@ void area_fill(DrawList& dl, std::span<const std::array<float, 2>> points, float
       const float d = baseline_y - yl;
       for (int j = 1; j <= 14; ++j) {
         const float f = static_cast<float>(j) / 14.0f;
-        const Color col_j{1 - 0.3098039f * f, 0.416f - 0.32188237f * f, 0.122f + 0.10545098f * f, q};
+        const Color col_j{kAccent.r - 0.3098039f * f, kAccent.g - 0.32188237f * f, kAccent.b + 0.10545098f * f, q};
         push_plain(dl, Rect{c, yl, cw, d * f}, 0, col_j, 0, 0);
       }
     }

@@ -14,12 +14,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "kit/colors.h"  // kTextPrimary, kTextSecondary, the rest of the palette
 #include "vantleui-render/draw_list.h"
 
 namespace kavix {
-
-inline constexpr Color kTextPrimary{0.961f, 0.961f, 0.969f, 1.0f};
-inline constexpr Color kTextSecondary{0.373f, 0.380f, 0.408f, 1.0f};
 
 float measure_text(const DrawList& dl, std::uint32_t font, float size, float tracking, std::string_view text);
 // Draws one line with its baseline at y; returns its width. Profiled under "text".

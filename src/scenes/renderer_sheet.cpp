@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/angles.h"
+#include "kit/colors.h"
+#include "kit/skill_style.h"
 #include "nowplaying/cover_art.h"
 #include "scenes/test_scenes.h"
 #include "vantleui-render/renderer.h"
@@ -10,12 +13,9 @@
 namespace kavix {
 namespace {
 
-const Color kCard{0.078f, 0.082f, 0.094f, 1};
-const Color kAccent{1.0f, 106 / 255.0f, 31 / 255.0f, 1};
-const Color kText{0.961f, 0.961f, 0.969f, 1};
-const Color kSkills[6] = {{1.0f, 106 / 255.0f, 31 / 255.0f, 1},   {106 / 255.0f, 168 / 255.0f, 1.0f, 1},
-                          {149 / 255.0f, 181 / 255.0f, 229 / 255.0f, 1}, {1.0f, 179 / 255.0f, 71 / 255.0f, 1},
-                          {62 / 255.0f, 224 / 255.0f, 160 / 255.0f, 1},  {181 / 255.0f, 107 / 255.0f, 1.0f, 1}};
+// The six skill colours, in skill order.
+const Color kSkills[6] = {skill_color("clicking"),  skill_color("tracking"),  skill_color("switching"),
+                          skill_color("reaction"),  skill_color("precision"), skill_color("movement")};
 
 void rect(DrawList& dl, Rect r, float radius, const Color& c, float blur = 0, float rotation = 0) {
   const float radii[4] = {radius, radius, radius, radius};
@@ -24,7 +24,7 @@ void rect(DrawList& dl, Rect r, float radius, const Color& c, float blur = 0, fl
 
 void card(DrawList& dl, Rect r) {
   rect(dl, {r.x, r.y + 8, r.w, r.h}, -18, {0, 0, 0, 0.55f}, 18);  // soft shadow
-  rect(dl, r, -18, kCard);
+  rect(dl, r, -18, kCardFill);
   rect(dl, r, -18, {1, 1, 1, 0.06f}, -1);                          // hairline edge
 }
 
@@ -93,7 +93,7 @@ void draw_renderer_sheet(DrawList& dl, const FrameInput& in) {
     const Rect c = cells[3];
     const float cx = c.x + c.w / 2, cy = c.y + c.h / 2, len = c.w * 0.7f;
     for (int i = 0; i < 6; ++i) {
-      const float a = static_cast<float>(i) * 3.14159265f / 6 + in.time * 0.25f;
+      const float a = static_cast<float>(i) * kPi / 6 + in.time * 0.25f;
       rect(dl, {cx - len / 2, cy - 7, len, 14}, 7, kSkills[i], 0, a);
     }
   }
@@ -112,7 +112,7 @@ void draw_renderer_sheet(DrawList& dl, const FrameInput& in) {
     push_clip(dl, {-200, c.y + 40, c.x + c.w / 2 + 200, c.h - 80}, 0);
     rect(dl, {c.x + 24, c.y + 40, c.w - 48, c.h - 80}, 12, {kAccent.r, kAccent.g, kAccent.b, 0.6f});
     pop_clip(dl);
-    rect(dl, {c.x + c.w / 2 - 1, c.y + 24, 2, c.h - 48}, 0, kText);  // where the clip ends
+    rect(dl, {c.x + c.w / 2 - 1, c.y + 24, 2, c.h - 48}, 0, kTextPrimary);  // where the clip ends
   }
   // 7. The image atlas's cover-art corner, with rounded corners and a tint.
   {
@@ -129,7 +129,7 @@ void draw_renderer_sheet(DrawList& dl, const FrameInput& in) {
       rect(dl, {c.x + 28, c.y + 28 + i * (c.h - 56) / 6, (c.w - 56) * (0.35f + 0.1f * i), pill_h}, pill_h / 2,
            kSkills[i]);
     const float radii[4] = {40, 0, 40, 0};
-    push_rect(dl, {c.x + c.w - 110, c.y + 28, 80, 80}, radii, kText, 0, 0);
+    push_rect(dl, {c.x + c.w - 110, c.y + 28, 80, 80}, radii, kTextPrimary, 0, 0);
   }
 }
 

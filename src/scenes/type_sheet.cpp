@@ -2,15 +2,14 @@
 
 #include <array>
 
+#include "kit/colors.h"
 #include "kit/text.h"
 #include "kit/text_wrap.h"
 
 namespace kavix {
 namespace {
 
-constexpr Color kBackdrop{0.078f, 0.082f, 0.094f, 1};
-constexpr Color kGuide{0.30f, 0.55f, 1.0f, 0.45f};
-constexpr Color kAccent{1.0f, 0.416f, 0.102f, 1};
+constexpr Color kGuide{0.30f, 0.55f, 1.0f, 0.45f};  // the metric guide lines, a sheet-only blue
 
 void fill(DrawList& dl, Rect r, const Color& c) {
   const float radii[4] = {0, 0, 0, 0};
@@ -23,7 +22,7 @@ void vline(DrawList& dl, float x, float y, float h) { fill(dl, {x, y, 1.0f / 3.0
 }  // namespace
 
 void draw_type_sheet(DrawList& dl, float x, float y) {
-  fill(dl, {x, y, kTypeSheetWidth, kTypeSheetHeight}, kBackdrop);
+  fill(dl, {x, y, kTypeSheetWidth, kTypeSheetHeight}, kCardFill);
   const float left = x + 16;
 
   // The four fonts side by side on one baseline, then a size ladder on another.
