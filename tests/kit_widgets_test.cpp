@@ -8,6 +8,7 @@
 
 #include "kit/labels.h"
 #include "kit/ui_sound.h"
+#include "kit/widget_behaviour.h"
 #include "kit/widgets.h"
 #include "kit_cmds.h"
 
@@ -32,17 +33,18 @@ class KitWidgets : public ::testing::Test {
   // Starts a frame with the pointer at (x, y); clicked: the button went down this frame.
   void frame(float x, float y, bool clicked = false, bool held = false) {
     dl.cmds.clear();
+    dl.clips.clear();
     fake.layouts.clear();
-    dl.mouse[0] = in.mouse[0] = x;
-    dl.mouse[1] = in.mouse[1] = y;
-    dl.clicked = in.clicked = clicked;
-    dl.held = in.held = held || clicked;
+    dl.mouse[0] = x;
+    dl.mouse[1] = y;
+    dl.clicked = clicked;
+    dl.held = held || clicked;
+    begin_widget_frame(anims);
   }
 
   FakeMeasure fake;
   DrawList dl;
   AnimStore anims;
-  FrameInput in;
   const float dt = 1.0f / 60;
 };
 
@@ -132,7 +134,7 @@ TEST_F(KitWidgets, HoverCardLiftsOnlyWhenAnimated) {
 TEST_F(KitWidgets, SegmentedControlSelectsAnotherItemOnce) {
   std::size_t selected = 0;
   frame(0, 0);
-  EXPECT_EQ(segmented_control(dl, anims, "s#", 0, 0, kItems, selected, 1, dt), 154.0f);
+  EXPECT_EQ(segmented_control(dl, anims, "s#", 0, 0, kItems, selected, 1, dt).rect.w, 154.0f);
   EXPECT_EQ(segment_widths(dl, kItems), (std::vector<float>{38, 48, 58}));
 
   // Item 2 spans 93..151 and 3..33: a click on its edge selects it, with one click sound.
@@ -173,7 +175,7 @@ TEST_F(KitWidgets, SegmentedControlNeverWritesAnIndexOutsideItsItems) {
   // No items: nothing drawn, nothing written, nothing heard.
   selected = 3;
   frame(5, 5, true);
-  EXPECT_EQ(segmented_control(dl, anims, "s#e", 0, 0, {}, selected, 1, dt), 0.0f);
+  EXPECT_EQ(segmented_control(dl, anims, "s#e", 0, 0, {}, selected, 1, dt).rect.w, 0.0f);
   EXPECT_TRUE(dl.cmds.empty());
   EXPECT_EQ(selected, 3u);
   EXPECT_EQ(g_voices.size(), 1u);
@@ -183,7 +185,7 @@ TEST_F(KitWidgets, SliderFollowsTheDragWithinItsRange) {
   float value = 0.2f;
   auto drive = [&](float x, bool clicked, bool held) {
     frame(x, 50, clicked, held);
-    slider(dl, anims, in, "sl#a", 100, 200, 50, value, 0, 1, 0.05f, 1, dt);
+    slider(dl, anims, "sl#a", 100, 200, 50, value, 0, 1, 0.05f, 1, dt);
   };
   drive(143, true, true);  // 43 % of the track
   EXPECT_FLOAT_EQ(value, 0.45f);
@@ -199,17 +201,17 @@ TEST_F(KitWidgets, SliderFollowsTheDragWithinItsRange) {
   EXPECT_EQ(value, 0.0f);
 
   // A press on another slider takes `active` from the first.
-  anims.active = "sl#a";
   frame(150, 100, true);
+  anims.active = "sl#a";
   float other = 0;
-  slider(dl, anims, in, "sl#b", 100, 200, 100, other, 0, 10, 1, 1, dt);
+  slider(dl, anims, "sl#b", 100, 200, 100, other, 0, 10, 1, 1, dt);
   EXPECT_EQ(anims.active, "sl#b");
   EXPECT_EQ(other, 5.0f);
 
   // The knob grows from 6 to 8 px while hovered.
   for (int i = 0; i < 120; ++i) {
     frame(150, 60);
-    slider(dl, anims, in, "sl#k", 100, 200, 50, value, 0, 1, 0.05f, 1, dt);
+    slider(dl, anims, "sl#k", 100, 200, 50, value, 0, 1, 0.05f, 1, dt);
   }
   EXPECT_NEAR(rect_cmds(dl).back().w, 16, 1e-2f);
 }
@@ -235,7 +237,7 @@ TEST_F(KitWidgets, SliderNeverWritesNaNOrAValueOutOfRange) {
     AnimStore store;
     float value = c.start;
     frame(c.pointer_x, 50, true);
-    slider(dl, store, in, "sl#f", c.left, c.right, 50, value, c.min, c.max, c.step, 1, dt);
+    slider(dl, store, "sl#f", c.left, c.right, 50, value, c.min, c.max, c.step, 1, dt);
     EXPECT_NEAR(value, c.want, 1e-6f) << c.what;
     for (const auto& [id, spring] : store.springs) EXPECT_TRUE(std::isfinite(spring.value)) << c.what << " " << id;
     for (const auto& cmd : rect_cmds(dl)) EXPECT_TRUE(std::isfinite(cmd.x) && std::isfinite(cmd.w)) << c.what;
@@ -245,18 +247,18 @@ TEST_F(KitWidgets, SliderNeverWritesNaNOrAValueOutOfRange) {
 TEST_F(KitWidgets, ToggleFlipsOncePerPress) {
   bool on = false;
   frame(52, 119, true);  // the hit area's far corner
-  EXPECT_TRUE(toggle(dl, anims, "t#", 0, 100, on, 1, dt));
+  EXPECT_TRUE(toggle(dl, anims, "t#", 0, 100, on, 1, dt).changed);
   EXPECT_TRUE(on);
   ASSERT_EQ(g_voices.size(), 1u);
   EXPECT_EQ(g_voices[0].sound, SoundId::UiClick);
   for (int i = 0; i < 30; ++i) {  // held: no further flips
     frame(52, 119, false, true);
-    EXPECT_FALSE(toggle(dl, anims, "t#", 0, 100, on, 1, dt));
+    EXPECT_FALSE(toggle(dl, anims, "t#", 0, 100, on, 1, dt).changed);
   }
   EXPECT_TRUE(on);
   EXPECT_EQ(g_voices.size(), 1u);
   frame(-6.01f, 100, true);  // just outside
-  EXPECT_FALSE(toggle(dl, anims, "t#", 0, 100, on, 1, dt));
+  EXPECT_FALSE(toggle(dl, anims, "t#", 0, 100, on, 1, dt).changed);
 
   // A toggle drawn for the first time rests in its state: on is an orange track, knob at x + 33.
   frame(500, 500);
@@ -297,4 +299,213 @@ TEST_F(KitWidgets, PillChipAndTagWidths) {
   EXPECT_EQ(cmds[0].radii[0], -6.0f);
   EXPECT_NEAR(cmds[0].color.a, 0.36f, 1e-6f);
   EXPECT_EQ(fake.layouts.back().color.a, 0.8f);
+}
+
+// ---------------------------------------------------------------- the shared behaviour step
+
+namespace {
+
+enum class Kind { Button, Card, Segmented, Slider, Toggle };
+constexpr Kind kKinds[] = {Kind::Button, Kind::Card, Kind::Segmented, Kind::Slider, Kind::Toggle};
+const char* kind_name(Kind k) {
+  constexpr const char* names[] = {"button", "card", "segmented", "slider", "toggle"};
+  return names[static_cast<int>(k)];
+}
+bool edits_a_value(Kind k) { return k != Kind::Button && k != Kind::Card; }
+
+// The values the controls edit; a press at (50, 50) changes each of them.
+struct Values {
+  std::size_t selected = 0;  // (50, 50) lies on item 1
+  float slider = 0.8f;       // (50, 50) is a quarter along the track: 0.25
+  bool on = false;
+  bool operator==(const Values&) const = default;
+};
+
+// Each kind laid out so that the point (50, 50) lies on it.
+Response draw_kind(DrawList& dl, AnimStore& anims, Kind k, std::string_view id, Values& v) {
+  const float dt = 1.0f / 60;
+  switch (k) {
+    case Kind::Button: return button(dl, anims, id, {0, 30, 100, 40}, "Go", false, 1, dt);
+    case Kind::Card: return hover_card(dl, anims, id, {0, 0, 100, 100}, 1, dt, true);
+    case Kind::Segmented: return segmented_control(dl, anims, id, 0, 32, kItems, v.selected, 1, dt);
+    case Kind::Slider: return slider(dl, anims, id, 0, 200, 50, v.slider, 0, 1, 0.05f, 1, dt);
+    case Kind::Toggle: return toggle(dl, anims, id, 30, 50, v.on, 1, dt);
+  }
+  return {};
+}
+
+}  // namespace
+
+TEST_F(KitWidgets, WhereControlsOverlapOnlyTheOneDrawnLastTakesThePress) {
+  const Rect popup{20, 20, 100, 100};  // a card drawn over (50, 50)
+  for (const Kind kind : kKinds) {
+    SCOPED_TRACE(kind_name(kind));
+    // The control below a card: the pointer rests a frame, then presses.
+    AnimStore fresh;
+    anims = fresh;
+    Values v;
+    Response below, above;
+    for (const bool press : {false, true}) {
+      frame(50, 50, press);
+      below = draw_kind(dl, anims, kind, "o#below", v);
+      above = hover_card(dl, anims, "o#popup", popup, 1, dt, true);
+    }
+    EXPECT_FALSE(below.hovered);
+    EXPECT_FALSE(below.clicked);
+    EXPECT_FALSE(below.held);
+    EXPECT_EQ(v, Values{});  // nothing edited
+    EXPECT_TRUE(above.hovered);
+    EXPECT_TRUE(above.clicked);
+    EXPECT_EQ(anims.active, "o#popup");
+
+    // The same control drawn over the card takes it instead.
+    anims = fresh;
+    for (const bool press : {false, true}) {
+      frame(50, 50, press);
+      below = hover_card(dl, anims, "o#under", popup, 1, dt, true);
+      above = draw_kind(dl, anims, kind, "o#above", v);
+    }
+    EXPECT_FALSE(below.hovered);
+    EXPECT_FALSE(below.clicked);
+    EXPECT_TRUE(above.hovered);
+    EXPECT_TRUE(above.clicked);
+    EXPECT_EQ(above.changed, edits_a_value(kind));
+    EXPECT_EQ(v == Values{}, !edits_a_value(kind));
+  }
+}
+
+TEST_F(KitWidgets, OnePressOneControlEvenWhenThePointerJustArrived) {
+  struct Case {
+    const char* what;
+    float from_x, from_y;  // where the pointer rested the frame before
+    float x, y;            // where it presses
+    bool lower_takes, upper_takes;
+  };
+  // The lower button spans 0..100 × 0..40, the upper one 60..160 × 0..40, drawn after it.
+  const Case cases[] = {
+      {"rested on the overlap: the upper one", 80, 20, 80, 20, false, true},
+      {"arrived and pressed at once: the first one drawn", 500, 500, 80, 20, true, false},
+      {"moved off the upper one onto the lower's own part", 120, 20, 30, 20, true, false},
+      {"rested on the lower's own part, pressed on the overlap", 30, 20, 80, 20, true, false},
+      {"moved off the lower one onto the upper's own part", 30, 20, 130, 20, false, true},
+  };
+  for (const Case& c : cases) {
+    AnimStore fresh;
+    anims = fresh;
+    frame(c.from_x, c.from_y);
+    button(dl, anims, "p#lower", {0, 0, 100, 40}, "Lower", false, 1, dt);
+    button(dl, anims, "p#upper", {60, 0, 100, 40}, "Upper", false, 1, dt);
+    frame(c.x, c.y, true);
+    const Response lower = button(dl, anims, "p#lower", {0, 0, 100, 40}, "Lower", false, 1, dt);
+    const Response upper = button(dl, anims, "p#upper", {60, 0, 100, 40}, "Upper", false, 1, dt);
+    EXPECT_EQ(lower.clicked, c.lower_takes) << c.what;
+    EXPECT_EQ(upper.clicked, c.upper_takes) << c.what;
+    EXPECT_EQ(g_voices.size(), 1u) << c.what;  // one tick for one press
+    g_voices.clear();
+  }
+}
+
+TEST_F(KitWidgets, WhatTheClipHidesIsNeitherHoveredNorPressed) {
+  struct Case {
+    const char* what;
+    std::vector<Rect> clips;  // pushed in order; the control is drawn under the last
+    bool shown;
+  };
+  const Case cases[] = {
+      {"no clip", {}, true},
+      {"a clip around it", {{0, 0, 200, 200}}, true},
+      {"a clip elsewhere", {{300, 300, 50, 50}}, false},
+      {"a clip hiding the part under the pointer", {{0, 0, 40, 200}}, false},
+      {"a clip that ends exactly at the pointer", {{0, 0, 50, 200}}, false},
+      {"an empty clip at the pointer", {{50, 50, 0, 0}}, false},
+      {"nested clips that do not meet", {{0, 0, 200, 200}, {300, 0, 50, 200}}, false},
+  };
+  for (const Kind kind : kKinds) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kind_name(kind)) + ": " + c.what);
+      AnimStore fresh;
+      anims = fresh;
+      Values v;
+      Response r;
+      for (const bool press : {false, true}) {
+        frame(50, 50, press);
+        for (const Rect& clip : c.clips) push_clip(dl, clip, 0);
+        r = draw_kind(dl, anims, kind, "c#", v);
+      }
+      EXPECT_EQ(r.hovered, c.shown);
+      EXPECT_EQ(r.clicked, c.shown);
+      EXPECT_EQ(v == Values{}, !(c.shown && edits_a_value(kind)));
+      EXPECT_EQ(anims.active.has_value(), c.shown);
+    }
+  }
+}
+
+TEST_F(KitWidgets, EveryControlReportsPressChangeAndTheEndOfAnEdit) {
+  struct Step {
+    const char* what;
+    float x;
+    bool clicked, held;
+    // expected
+    bool r_clicked, r_held, changed, finished;
+  };
+  struct Case {
+    Kind kind;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {Kind::Button,
+       {{"press", 50, true, true, true, true, false, false},
+        {"hold", 50, false, true, false, true, false, false},
+        {"release", 50, false, false, false, false, false, false}}},
+      {Kind::Toggle,
+       {{"press flips", 50, true, true, true, true, true, true},
+        {"hold", 50, false, true, false, true, false, false},
+        {"release", 50, false, false, false, false, false, false},
+        {"press flips back", 50, true, true, true, true, true, true}}},
+      {Kind::Segmented,
+       {{"press on another item", 50, true, true, true, true, true, true},
+        {"release", 50, false, false, false, false, false, false},
+        {"press on the selected item", 50, true, true, true, true, false, false}}},
+      {Kind::Slider,
+       {{"press moves the value to the pointer", 50, true, true, true, true, true, false},
+        {"drag", 100, false, true, false, true, true, false},
+        {"hold still", 100, false, true, false, true, false, false},
+        {"drag outside the hit area", 400, false, true, false, true, true, false},
+        {"release: the edit ends", 400, false, false, false, false, false, true},
+        {"hover afterwards", 100, false, false, false, false, false, false},
+        {"press where the value already is", 200, true, true, true, true, false, false},
+        {"release: nothing was edited", 200, false, false, false, false, false, false},
+        {"press and release in one frame", 50, true, false, true, false, false, false}}},
+  };
+  for (const Case& c : cases) {
+    Values v;
+    for (const Step& s : c.steps) {
+      SCOPED_TRACE(std::string(kind_name(c.kind)) + ": " + s.what);
+      frame(s.x, 50, s.clicked, s.held);
+      dl.held = s.held;  // a press may be released within its frame
+      const Response r = draw_kind(dl, anims, c.kind, "e#", v);
+      EXPECT_EQ(r.clicked, s.r_clicked);
+      EXPECT_EQ(r.held, s.r_held);
+      EXPECT_EQ(r.changed, s.changed);
+      EXPECT_EQ(r.edit_finished, s.finished);
+    }
+    if (c.kind == Kind::Slider) {
+      EXPECT_EQ(v.slider, 1.0f);
+    }
+  }
+}
+
+TEST_F(KitWidgets, AControlThatStopsBeingDrawnLetsGoOfTheMouse) {
+  float value = 0.5f;
+  frame(150, 50, true);
+  EXPECT_TRUE(slider(dl, anims, "g#s", 100, 200, 50, value, 0, 1, 0.05f, 1, dt).held);
+  // Its page closes while the button is still down: a frame without the slider.
+  frame(180, 50, false, true);
+  frame(180, 50, false, true);
+  EXPECT_FALSE(anims.active);
+  // Shown again with the button still down, it does not follow the pointer.
+  const Response r = slider(dl, anims, "g#s", 100, 200, 50, value, 0, 1, 0.05f, 1, dt);
+  EXPECT_FALSE(r.held);
+  EXPECT_FALSE(r.changed);
+  EXPECT_EQ(value, 0.5f);
 }

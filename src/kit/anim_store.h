@@ -5,17 +5,22 @@
 // Each animated quantity is a damped spring integrated with semi-implicit Euler in sub-steps of
 // at most 8 ms, in 32-bit floats. A spring is created on first use, at rest (at the target for
 // `animate`, at the initial value for `animate_from`), keeps the stiffness and damping it was
-// created with, and lives until its owner forgets its id prefix. The store also names the one
-// control that holds the mouse (a slider being dragged).
+// created with, and lives until its owner forgets its id prefix. The store also keeps what the
+// widget behaviour step (widget_behaviour.h) knows between calls: the control that holds the
+// mouse (a slider being dragged, a button while pressed) and the topmost control under the
+// pointer, so that one press goes to one control.
 //
 // The store does not expire springs by age, clamp values, or know what the ids mean. Main thread
 // only.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "vantleui-render/draw_list.h"
 
 namespace kavix {
 
@@ -32,8 +37,22 @@ struct SpringIdHash {
   std::size_t operator()(std::string_view id) const noexcept { return std::hash<std::string_view>{}(id); }
 };
 
+// A control the pointer was over, as the behaviour step saw it.
+struct HotControl {
+  std::string id;          // empty: none
+  Rect rect;               // its hit rectangle
+  ClipRect clip;           // the clip it was drawn under, when has_clip
+  bool has_clip = false;
+};
+
 struct AnimStore {
-  std::optional<std::string> active;  // id of the control holding the mouse; none between drags
+  std::optional<std::string> active;  // id of the control holding the mouse; none between presses
+  bool active_seen = false;           // the active control ran since the frame began
+  bool active_edited = false;         // the active control changed its value since its press
+  HotControl hot;                     // the last-drawn control under the pointer in the last frame
+  HotControl hot_next;                // the same for this frame so far
+  std::uint64_t frame = 0;            // frames begun; 0 while the owner does not mark frames
+  std::uint64_t press_frame = 0;      // the frame whose press a control has taken
   std::unordered_map<std::string, Spring, SpringIdHash, std::equal_to<>> springs;  // by id
 };
 

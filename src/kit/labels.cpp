@@ -9,6 +9,7 @@
 #include "kit/kit_state.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
+#include "kit/widget_style.h"
 
 namespace kavix {
 namespace {
@@ -21,8 +22,16 @@ void append_char(std::string& out, char32_t c) {
 
 // The translucent fill and 1 px stroke of a pill tinted by colour.
 void tinted_pill(DrawList& dl, const Rect& r, const Color& color, float alpha) {
-  fill_pill(dl, r, with_alpha(color, clamp01(0.14f * alpha) * color.a));
-  stroke_pill(dl, r, with_alpha(color, clamp01(0.45f * alpha) * color.a));
+  const LabelStyle& s = kWidgetStyle.label;
+  fill_pill(dl, r, with_alpha(color, clamp01(s.fill_alpha * alpha) * color.a));
+  stroke_pill(dl, r, with_alpha(color, clamp01(s.stroke_alpha * alpha) * color.a));
+}
+
+float measure(const DrawList& dl, const LabelFont& f, std::string_view text) {
+  return measure_text(dl, f.font, f.size, f.tracking, text);
+}
+void draw(DrawList& dl, const LabelFont& f, float x, float y, std::string_view text, const Color& color) {
+  draw_text(dl, f.font, f.size, f.tracking, x, y + kit_font_metric(f.font).cap * (f.size * 0.5f), text, color);
 }
 
 }  // namespace
@@ -43,29 +52,35 @@ std::string upper_case(std::string_view text) {
 
 float draw_pill(DrawList& dl, float x, float y, std::string_view label, const Color& color,
                 const std::optional<Color>& marker, float alpha) {
+  const LabelStyle& s = kWidgetStyle.label;
   const float A = clamp01(alpha);
-  const float lw = measure_text(dl, 1, 15.5f, -0.01f, label);
-  const float pad = marker ? 34.0f : 16.0f;
-  tinted_pill(dl, Rect{x, y - 16, lw + pad + 16, 32}, color, alpha);
-  if (marker) fill_diamond(dl, x + 18, y, 6, with_alpha(*marker, marker->a * A));
-  const Color text = with_alpha(mix_rgb(color, kTextPrimary, 0.45f), A * (color.a + 0.45f * (1 - color.a)));
-  draw_text(dl, 1, 15.5f, -0.01f, x + pad, y + kit_font_metric(1).cap * 7.75f, label, text);
+  const float lw = measure(dl, s.pill, label);
+  const float pad = marker ? s.pill_marker_pad : s.pill_pad;
+  tinted_pill(dl, Rect{x, y - s.pill_height / 2, lw + pad + s.pill_pad, s.pill_height}, color, alpha);
+  if (marker) fill_diamond(dl, x + s.pill_marker_x, y, s.pill_marker_size, with_alpha(*marker, marker->a * A));
+  const Color text = with_alpha(mix_rgb(color, s.pill_text_toward, s.pill_text_mix),
+                                A * (color.a + s.pill_text_mix * (1 - color.a)));
+  draw(dl, s.pill, x + pad, y, label, text);
   return lw;
 }
 
 float draw_chip(DrawList& dl, float x, float y, std::string_view label, const Color& color, float alpha) {
+  const LabelStyle& s = kWidgetStyle.label;
   const std::string upper = upper_case(label);
-  const float cw = measure_text(dl, 3, 11, 0.08f, upper) + 22;
-  tinted_pill(dl, Rect{x, y - 12, cw, 24}, color, alpha);
-  draw_text(dl, 3, 11, 0.08f, x + 11, y + kit_font_metric(3).cap * 5.5f, upper, with_alpha(color, clamp01(alpha) * color.a));
+  const float cw = measure(dl, s.chip, upper) + 2 * s.chip_pad;
+  tinted_pill(dl, Rect{x, y - s.chip_height / 2, cw, s.chip_height}, color, alpha);
+  draw(dl, s.chip, x + s.chip_pad, y, upper, with_alpha(color, clamp01(alpha) * color.a));
   return cw;
 }
 
 float draw_tag(DrawList& dl, float x, float y, std::string_view label, const Color& color) {
-  const float tw = measure_text(dl, 2, 10.5f, 0.1f, label) + 14;
-  stroke_rounded_rect(dl, Rect{x, y - 11, tw, 22}, std::fmax(0.0f, std::fmin(std::fmin(tw / 2, 6.0f), 11.0f)),
-                      with_alpha(color, 0.45f * color.a));
-  draw_text(dl, 2, 10.5f, 0.1f, x + 7, y + kit_font_metric(2).cap * 5.25f, label, color);
+  const LabelStyle& s = kWidgetStyle.label;
+  const float tw = measure(dl, s.tag, label) + 2 * s.tag_pad;
+  const float half = s.tag_height / 2;
+  stroke_rounded_rect(dl, Rect{x, y - half, tw, s.tag_height},
+                      std::fmax(0.0f, std::fmin(std::fmin(tw / 2, s.tag_radius), half)),
+                      with_alpha(color, s.stroke_alpha * color.a));
+  draw(dl, s.tag, x + s.tag_pad, y, label, color);
   return tw;
 }
 

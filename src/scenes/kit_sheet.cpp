@@ -87,30 +87,30 @@ void draw_widgets(DrawList& dl, AnimStore& anims, const FrameInput& in, float x,
 
   // Segmented control.
   y += 36;
-  const float seg_w = segmented_control(dl, anims, "ks#seg", x, y, kSegments, g_values.segment, 1, dt);
+  const float seg_w = segmented_control(dl, anims, "ks#seg", x, y, kSegments, g_values.segment, 1, dt).rect.w;
   caption(dl, x + seg_w + 14, y + 23, "selected " + format_int_grouped(static_cast<std::int64_t>(g_values.segment)));
 
   // The live slider, and a copy held engaged.
   y += 66;
-  slider(dl, anims, in, "ks#slider", x, x + 300, y, g_values.slider, 0, 1, 0.05f, 1, dt);
+  slider(dl, anims, "ks#slider", x, x + 300, y, g_values.slider, 0, 1, 0.05f, 1, dt);
   caption(dl, x + 320, y + 5, "value " + fixed2(g_values.slider));
   y += 34;
   with_pointer_at(dl, x + 150, y, [&] {
     float held = 0.7f;
-    slider(dl, anims, in, "ks#sliderh", x, x + 300, y, held, 0, 1, 0.05f, 1, dt);
+    slider(dl, anims, "ks#sliderh", x, x + 300, y, held, 0, 1, 0.05f, 1, dt);
   });
   caption(dl, x + 320, y + 5, "hovered");
 
   // Hover cards: live, held hovered, and still.
   y += 28;
-  const CardResponse live = hover_card(dl, anims, "ks#card", {x, y, 150, 96}, 1, dt, true);
+  const Response live = hover_card(dl, anims, "ks#card", {x, y, 150, 96}, 1, dt, true);
   caption(dl, live.lifted.x + 16, live.lifted.y + 30, "Hover me");
   caption(dl, live.lifted.x + 16, live.lifted.y + 52, "lift " + fixed2(live.hover));
   with_pointer_at(dl, x + 241, y + 48, [&] {
-    const CardResponse h = hover_card(dl, anims, "ks#cardh", {x + 166, y, 150, 96}, 1, dt, true);
+    const Response h = hover_card(dl, anims, "ks#cardh", {x + 166, y, 150, 96}, 1, dt, true);
     caption(dl, h.lifted.x + 16, h.lifted.y + 30, "Hovered");
   });
-  const CardResponse still = hover_card(dl, anims, "ks#cards", {x + 332, y, 150, 96}, 1, dt, false);
+  const Response still = hover_card(dl, anims, "ks#cards", {x + 332, y, 150, 96}, 1, dt, false);
   caption(dl, still.lifted.x + 16, still.lifted.y + 30, "Not animated");
 
   // Labels.
