@@ -7,6 +7,7 @@
 
 #include "input/input_merge.h"
 #include "kit/profiler.h"
+#include "kit/widget_behaviour.h"
 #include "main/screenshot.h"
 #include "nowplaying/cover_art.h"
 #include "platform/files.h"
@@ -136,6 +137,7 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
   dl.wheel = in.wheel;
   dl.clicked = in.clicked;
   dl.held = in.held;
+  begin_widget_frame(app.anims);
   // A sheet scene (KAVIX_DEMO naming one) stands in for the application's frame.
   if (mw.sheet) draw_sheet_scene(*mw.sheet, app, dl, in);
   else app_frame(app, dl, in);

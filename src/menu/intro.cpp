@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/angles.h"
 #include "base/number_text.h"
 #include "base/numbers.h"
 #include "kit/colors.h"
@@ -61,7 +62,6 @@ namespace {
 
 // ---------------------------------------------------------------- [SECTION] layout and colours
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kDegree = kPi / 180;
 
 constexpr Color kSpokeOrange{0.98635f, 0.60675f, 0.41845f, 1};  // light orange of the bursts' spokes
