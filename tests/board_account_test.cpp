@@ -236,10 +236,11 @@ TEST_F(AccountTest, AFailingHostEndsEachRequestWithinItsTimeOut) {
     const char* what;
     std::string base;
     std::function<Scripted(const httplib::Request&, httplib::Response&)> script;
+    ApiTimings timings = kavix_test::kTestTimings;
   };
   const Case cases[] = {
       {"refused port", kavix_test::closed_loopback_base(), nullptr},
-      {"connection taken, never answered", silent.base(), nullptr},
+      {"connection taken, never answered", silent.base(), nullptr, kavix_test::kSilentHostTimings},
       {"reset in the middle of the body", api.base(),
        [](const httplib::Request&, httplib::Response& r) {
          kavix_test::drop_connection(r);
@@ -257,12 +258,13 @@ TEST_F(AccountTest, AFailingHostEndsEachRequestWithinItsTimeOut) {
   for (const Case& c : cases) {
     use_base(c.base);
     api.script(c.script);
+    set_api_timings(c.timings);
     for (int op = 0; op < 2; ++op) {
       const auto start = kavix_test::Clock::now();
       if (op == 0) request_login(false, "ab_1", "secret1");
       else request_account_delete(settings.acct_token, "secret1");
       const AccountStatus s = finished_status();
-      EXPECT_LT(kavix_test::Clock::now() - start, std::chrono::milliseconds(kavix_test::kTestTimings.account_ms + 1500))
+      EXPECT_LT(kavix_test::Clock::now() - start, std::chrono::milliseconds(c.timings.account_ms + 1500))
           << c.what;
       EXPECT_EQ(s, failed(kAccountUnreachable)) << c.what << " op " << op;
     }

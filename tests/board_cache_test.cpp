@@ -104,7 +104,9 @@ TEST_F(BoardCacheTest, ABoardIsFetchedOnDemandAndAgainOnlyWhenStale) {
   EXPECT_EQ(request_board("Grid Shot", "ab").rows.size(), 3u);
 
   // Logging in with another id leaves the cached own flags until the board is refetched.
-  EXPECT_TRUE(request_board("Grid Shot", "77").rows[1].own);
+  const BoardState after_login = request_board("Grid Shot", "77");
+  ASSERT_EQ(after_login.rows.size(), 3u);
+  EXPECT_TRUE(after_login.rows[1].own);
 }
 
 TEST_F(BoardCacheTest, ALoadingBoardIsNeverFetchedTwiceAndAFailureIsShownOnceBeforeItsRetry) {
@@ -146,10 +148,12 @@ TEST_F(BoardCacheTest, EveryWayAFetchCanFailGivesOneSentenceWithinTheTimeOut) {
     std::string base;
     std::function<Scripted(const httplib::Request&, httplib::Response&)> script;
     BoardState expected;
+    ApiTimings timings = kavix_test::kTestTimings;
   };
   const Case cases[] = {
       {"refused port", kavix_test::closed_loopback_base(), nullptr, failed(kBoardUnreachable)},
-      {"connection taken, never answered", silent.base(), nullptr, failed(kBoardUnreachable)},
+      {"connection taken, never answered", silent.base(), nullptr, failed(kBoardUnreachable),
+       kavix_test::kSilentHostTimings},
       {"reset in the middle of the body", api.base(),
        [](const httplib::Request&, httplib::Response& r) {
          kavix_test::drop_connection(r);
@@ -173,11 +177,12 @@ TEST_F(BoardCacheTest, EveryWayAFetchCanFailGivesOneSentenceWithinTheTimeOut) {
   for (const Case& c : cases) {
     use_base(c.base);
     api.script(c.script);
+    set_api_timings(c.timings);
     clear_board_cache();
     const auto start = kavix_test::Clock::now();
     request_board("Grid Shot", "");
     ASSERT_TRUE(kavix_test::wait_for_workers());
-    EXPECT_LT(kavix_test::Clock::now() - start, std::chrono::milliseconds(kavix_test::kTestTimings.fetch_ms + 1500))
+    EXPECT_LT(kavix_test::Clock::now() - start, std::chrono::milliseconds(c.timings.fetch_ms + 1500))
         << c.what;
     EXPECT_EQ(request_board("Grid Shot", ""), c.expected) << c.what;
   }

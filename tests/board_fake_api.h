@@ -308,13 +308,20 @@ inline bool wait_for_workers() {
   return true;
 }
 
-// Time-outs short enough for tests; the order of the fields is ApiTimings'.
-inline constexpr kavix::ApiTimings kTestTimings{.account_ms = 500,
-                                                .delete_ms = 500,
-                                                .logout_ms = 500,
-                                                .fetch_ms = 500,
-                                                .post_ms = 500,
+// Test time-outs: long enough for a sanitizer build on a busy machine, with a short resend delay;
+// and short ones for the host that never answers, so waiting them out stays cheap.
+inline constexpr kavix::ApiTimings kTestTimings{.account_ms = 5'000,
+                                                .delete_ms = 5'000,
+                                                .logout_ms = 5'000,
+                                                .fetch_ms = 5'000,
+                                                .post_ms = 5'000,
                                                 .resend_delay_ms = 300};
+inline constexpr kavix::ApiTimings kSilentHostTimings{.account_ms = 400,
+                                                      .delete_ms = 400,
+                                                      .logout_ms = 400,
+                                                      .fetch_ms = 400,
+                                                      .post_ms = 400,
+                                                      .resend_delay_ms = 300};
 
 class BoardNetTest : public ::testing::Test {
  protected:

@@ -252,12 +252,13 @@ TEST_F(PostingTest, FaultsOfTheHostNeverHangAPost) {
   const auto [token, uid] = api.make_account("ab_1", "secret1");
   kavix_test::SilentPort silent;
   const std::string bases[] = {kavix_test::closed_loopback_base(), silent.base()};
+  set_api_timings(kavix_test::kSilentHostTimings);
   for (const std::string& base : bases) {
     use_base(base);
     const auto start = kavix_test::Clock::now();
     post_run_to_board(poster(token, uid), "Grid Shot", 1'000, 0.5f, 10, 2, 30.0f);
     ASSERT_TRUE(kavix_test::wait_for_workers());
-    const auto limit = 2 * kavix_test::kTestTimings.post_ms + kavix_test::kTestTimings.resend_delay_ms + 1500;
+    const auto limit = 2 * kavix_test::kSilentHostTimings.post_ms + kavix_test::kSilentHostTimings.resend_delay_ms + 1500;
     EXPECT_LT(kavix_test::Clock::now() - start, std::chrono::milliseconds(limit)) << base;
   }
   Settings settings = poster(token, uid);
