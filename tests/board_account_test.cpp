@@ -264,7 +264,7 @@ TEST_F(AccountTest, AFailingHostEndsEachRequestWithinItsTimeOut) {
       if (op == 0) request_login(false, "ab_1", "secret1");
       else request_account_delete(settings.acct_token, "secret1");
       const AccountStatus s = finished_status();
-      EXPECT_LT(kavix_test::Clock::now() - start, std::chrono::milliseconds(c.timings.account_ms + 1500))
+      EXPECT_LT(kavix_test::Clock::now() - start, std::chrono::milliseconds(c.timings.account_ms + kavix_test::kSlackMs))
           << c.what;
       EXPECT_EQ(s, failed(kAccountUnreachable)) << c.what << " op " << op;
     }

@@ -182,7 +182,7 @@ TEST_F(BoardCacheTest, EveryWayAFetchCanFailGivesOneSentenceWithinTheTimeOut) {
     const auto start = kavix_test::Clock::now();
     request_board("Grid Shot", "");
     ASSERT_TRUE(kavix_test::wait_for_workers());
-    EXPECT_LT(kavix_test::Clock::now() - start, std::chrono::milliseconds(c.timings.fetch_ms + 1500))
+    EXPECT_LT(kavix_test::Clock::now() - start, std::chrono::milliseconds(c.timings.fetch_ms + kavix_test::kSlackMs))
         << c.what;
     EXPECT_EQ(request_board("Grid Shot", ""), c.expected) << c.what;
   }

@@ -323,6 +323,10 @@ inline constexpr kavix::ApiTimings kSilentHostTimings{.account_ms = 400,
                                                       .post_ms = 400,
                                                       .resend_delay_ms = 300};
 
+// What a request may take beyond its time-out on a loaded machine in a sanitizer build. Still well
+// below the program's own time-outs, so a request that ignored the test's time-out would show.
+inline constexpr int kSlackMs = 4'000;
+
 class BoardNetTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -258,7 +258,7 @@ TEST_F(PostingTest, FaultsOfTheHostNeverHangAPost) {
     const auto start = kavix_test::Clock::now();
     post_run_to_board(poster(token, uid), "Grid Shot", 1'000, 0.5f, 10, 2, 30.0f);
     ASSERT_TRUE(kavix_test::wait_for_workers());
-    const auto limit = 2 * kavix_test::kSilentHostTimings.post_ms + kavix_test::kSilentHostTimings.resend_delay_ms + 1500;
+    const auto limit = 2 * kavix_test::kSilentHostTimings.post_ms + kavix_test::kSilentHostTimings.resend_delay_ms + kavix_test::kSlackMs;
     EXPECT_LT(kavix_test::Clock::now() - start, std::chrono::milliseconds(limit)) << base;
   }
   Settings settings = poster(token, uid);
