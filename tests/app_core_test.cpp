@@ -352,8 +352,8 @@ TEST_F(AppCore, DemoHooksSetTheSceneAndNeverSave) {
   const App board = app_new();
   EXPECT_EQ(board.settings.name, "you");
   EXPECT_EQ(board.settings.acct_token.size(), 64u);
-  EXPECT_TRUE(board.delete_confirm);
-  EXPECT_EQ(board.board_password.size(), 8u);
+  EXPECT_TRUE(board.account.delete_confirm_open);
+  EXPECT_EQ(board.account.board_password.size(), 8u);
   setenv("KAVIX_Q", "out", 1);
   EXPECT_TRUE(app_new().settings.acct_token.empty());
   EXPECT_FALSE(std::filesystem::exists(data_.cfg()));  // nothing was ever saved

@@ -332,6 +332,7 @@ class BoardNetTest : public ::testing::Test {
   void SetUp() override {
     reset_board_state();
     kavix::set_api_timings(kTestTimings);
+    kavix::set_api_demo_mode(false);  // an earlier test in the same process may have run a demo scene
     kavix::set_board_clock(&fake_board_now);
     use_base(api.base());
   }

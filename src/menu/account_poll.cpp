@@ -1,8 +1,14 @@
 #include "menu/account_poll.h"
 
+#include "board/account_status.h"
+#include "menu/navigation.h"
+
 namespace kavix {
 
-// No account request exists yet: the board's network half brings them.
-void poll_account_status(App&) {}
+void poll_account_status(App& app) {
+  const AccountPoll r = kavix::poll_account_status(app.settings, app.account);
+  if (r.save) app.save_requested = true;
+  if (r.toast) show_toast(app, *r.toast);
+}
 
 }  // namespace kavix

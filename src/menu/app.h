@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "board/account_status.h"
 #include "drill/bot_aim.h"
 #include "drill/card_preview.h"
 #include "drill/drill_def.h"
@@ -114,9 +115,7 @@ struct App {
   bool key_capture_secondary = false;           // ...its secondary key
   TextFieldKind text_field = TextFieldKind::None;
   std::optional<std::string> text_field_edit;   // the focused field's edit text
-  std::string board_name;                       // the Leaderboard page's account fields
-  std::string board_password;
-  bool delete_confirm = false;                  // the delete-account confirmation is open
+  AccountPanel account;                         // the Leaderboard page's account fields and message
   std::string now_playing_line;                 // the lyric line shown now
   std::string now_playing_prev_line;            // the one before, for its swap animation
 

@@ -13,6 +13,8 @@
 
 #include "base/numbers.h"
 #include "base/utf8.h"
+#include "board/api_client.h"
+#include "board/board_demo.h"
 #include "drill/drills_file.h"
 #include "drill/run_end.h"
 #include "menu/app.h"
@@ -112,6 +114,7 @@ void apply_demo_hooks(App& app) {
   const std::optional<std::string> scene = env_text("KAVIX_DEMO");
   if (!scene) return;
   app.settings.demo = true;
+  set_api_demo_mode(true);  // from the first frame on, no request leaves the machine
   app.intro_t = kIntroLength;
 
   const std::string& s = *scene;
@@ -147,14 +150,15 @@ void apply_demo_hooks(App& app) {
     const std::optional<std::string> q = env_text("KAVIX_Q");
     if (q == "out") {
       app.settings.acct_token.clear();
-      app.board_name = kDemoAccountName;
+      app.account.board_name = kDemoAccountName;
     } else {
       app.settings.acct_token = kDemoToken;
       app.settings.acct_uid = kDemoAccountId;
     }
+    for (const DrillDef& d : app.drills) seed_demo_board(d.name);
     if (q == "del") {
-      app.delete_confirm = true;
-      app.board_password = kDemoPassword;
+      app.account.delete_confirm_open = true;
+      app.account.board_password = kDemoPassword;
     }
   }
 
