@@ -13,10 +13,6 @@ extern char** environ;
 
 namespace kavix_test {
 
-namespace {
-
-// Spawns argv with `env` and the child's stdout and stderr on /dev/null; closes `close_fd` in
-// the child when it is not -1.
 pid_t spawn_quiet(const std::vector<std::string>& argv, char* const* env, int close_fd) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -32,7 +28,17 @@ pid_t spawn_quiet(const std::vector<std::string>& argv, char* const* env, int cl
   return rc == 0 ? pid : -1;
 }
 
-}  // namespace
+std::string read_ready_line(int fd) {
+  std::string line;
+  for (;;) {
+    pollfd watch{fd, POLLIN, 0};
+    if (poll(&watch, 1, 20000) <= 0) break;
+    char c = 0;
+    if (read(fd, &c, 1) != 1 || c == '\n') break;
+    line.push_back(c);
+  }
+  return line;
+}
 
 PrivateXvfb::PrivateXvfb() {
   int ready[2];
@@ -41,14 +47,7 @@ PrivateXvfb::PrivateXvfb() {
                      environ, ready[0]);
   close(ready[1]);
   // The server writes its display number and a line feed once it accepts clients.
-  std::string number;
-  for (;;) {
-    pollfd watch{ready[0], POLLIN, 0};
-    if (pid_ < 0 || poll(&watch, 1, 20000) <= 0) break;
-    char c = 0;
-    if (read(ready[0], &c, 1) != 1 || c == '\n') break;
-    number.push_back(c);
-  }
+  const std::string number = pid_ > 0 ? read_ready_line(ready[0]) : std::string();
   close(ready[0]);
   if (!number.empty()) display_ = ":" + number;
   else stop();

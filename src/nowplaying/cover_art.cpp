@@ -1,31 +1,22 @@
+// The waiting picture lives in NowPlayingShared, under its one mutex, beside the accent and the
+// generation the worker stores with it.
 #include "nowplaying/cover_art.h"
 
-#include <mutex>
+#include "nowplaying/now_playing_shared.h"
 
 namespace kavix {
-namespace {
-
-struct CoverArtSlot {
-  std::mutex lock;
-  std::optional<std::vector<std::uint8_t>> pending;  // written by the worker, taken by the main thread
-};
-
-CoverArtSlot& slot() {
-  static CoverArtSlot s;
-  return s;
-}
-
-}  // namespace
 
 void leave_cover_art(std::vector<std::uint8_t> rgba) {
-  std::lock_guard<std::mutex> g(slot().lock);
-  slot().pending = std::move(rgba);
+  NowPlayingShared& shared = now_playing_shared();
+  std::lock_guard lock(shared.lock);
+  shared.art = std::move(rgba);
 }
 
 std::optional<std::vector<std::uint8_t>> take_cover_art() {
-  std::lock_guard<std::mutex> g(slot().lock);
+  NowPlayingShared& shared = now_playing_shared();
+  std::lock_guard lock(shared.lock);
   std::optional<std::vector<std::uint8_t>> out;
-  out.swap(slot().pending);
+  out.swap(shared.art);
   return out;
 }
 
