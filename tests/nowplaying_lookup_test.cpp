@@ -68,9 +68,15 @@ class LyricsStub {
     std::lock_guard g(mutex_);
     return log_;
   }
-  httplib::Params params(const std::string& name) {
+  // The value of one query key of the last request to a path; empty when there was none.
+  std::string param(const std::string& name, const std::string& key) {
     std::lock_guard g(mutex_);
-    return params_[name];
+    const auto it = params_[name].find(key);
+    return it == params_[name].end() ? std::string() : it->second;
+  }
+  std::size_t param_count(const std::string& name) {
+    std::lock_guard g(mutex_);
+    return params_[name].size();
   }
   std::string agent(const std::string& name) {
     std::lock_guard g(mutex_);
@@ -131,7 +137,7 @@ TEST(NowPlayingLookup, OrderOfRequests) {
   LyricsHosts hosts(stub.base(), stub.base());
   for (const Case& c : cases) {
     stub.answer(c.svc_get, c.svc_search, c.mir_get, c.mir_search);
-    EXPECT_EQ(fetch_lyrics("Band", "Song", "", 0, 5000).kind, c.kind) << c.name;
+    EXPECT_EQ(fetch_lyrics("Band", "Song", "", 0).kind, c.kind) << c.name;
     EXPECT_EQ(stub.log(), c.log) << c.name;
   }
 }
@@ -140,18 +146,16 @@ TEST(NowPlayingLookup, WhatTheRequestsCarry) {
   LyricsStub stub;
   stub.answer(reply(200, kPlain), reply(200, "[]"), reply(200, "{}"), reply(200, "[]"));
   LyricsHosts hosts(stub.base(), stub.base());
-  fetch_lyrics("Artist X - Topic", "Artist X - Song Y (Live) feat. Z", "Album & Co", 215.4, 5000);
+  fetch_lyrics("Artist X - Topic", "Artist X - Song Y (Live) feat. Z", "Album & Co", 215.4);
 
-  const auto get = stub.params("svc get");
-  EXPECT_EQ(get.find("artist_name")->second, "Artist X");
-  EXPECT_EQ(get.find("track_name")->second, "Song Y (Live) feat. Z") << "/get sends the names uncleaned";
-  EXPECT_EQ(get.find("album_name")->second, "Album & Co");
-  EXPECT_EQ(get.find("duration")->second, "215");
-  EXPECT_EQ(get.size(), 4u);
-  const auto search = stub.params("svc search");
-  EXPECT_EQ(search.find("artist_name")->second, "Artist X");
-  EXPECT_EQ(search.find("track_name")->second, "Song Y");
-  EXPECT_EQ(search.size(), 2u);
+  EXPECT_EQ(stub.param("svc get", "artist_name"), "Artist X");
+  EXPECT_EQ(stub.param("svc get", "track_name"), "Song Y (Live) feat. Z") << "/get sends the names uncleaned";
+  EXPECT_EQ(stub.param("svc get", "album_name"), "Album & Co");
+  EXPECT_EQ(stub.param("svc get", "duration"), "215");
+  EXPECT_EQ(stub.param_count("svc get"), 4u);
+  EXPECT_EQ(stub.param("svc search", "artist_name"), "Artist X");
+  EXPECT_EQ(stub.param("svc search", "track_name"), "Song Y");
+  EXPECT_EQ(stub.param_count("svc search"), 2u);
   EXPECT_EQ(stub.agent("svc get"), "kavix/0.1.5 (aim trainer, now playing lyrics)");
   EXPECT_EQ(stub.agent("svc search"), "kavix/0.1.5 (aim trainer, now playing lyrics)");
 }
@@ -196,10 +200,9 @@ class ResettingServer {
 };
 
 TEST(NowPlayingLookup, ServerFaultsEndWithinTheTimeout) {
-  constexpr int kTimeoutMs = 2500;
   std::atomic<bool> release{false};
   const Handler slow = [&](const httplib::Request&, httplib::Response& r) {
-    for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 2000 && !release; ++i) std::this_thread::sleep_for(10ms);
     r.set_content(kSynced, "application/json");
   };
   const Handler huge = [](const httplib::Request&, httplib::Response& r) {
@@ -213,17 +216,18 @@ TEST(NowPlayingLookup, ServerFaultsEndWithinTheTimeout) {
     const char* name;
     Handler svc_get;
     bool reset_service;
+    int timeout_ms;   // the slow one gets a short time-out, the rest the program's
     LyricsKind kind;  // the service's search finds nothing; the mirror answers synced lyrics to /get
   };
   const Case cases[] = {
-      {"slow", slow, false, LyricsKind::Synced},
-      {"reset", nullptr, true, LyricsKind::Synced},
-      {"garbage JSON", reply(200, "\x01\xff<html>"), false, LyricsKind::Synced},
-      {"cut-off nested JSON", reply(200, std::string(100'000, '[')), false, LyricsKind::Synced},
-      {"deeply nested JSON", reply(200, std::string(200'000, '[') + std::string(200'000, ']')),
-       false, LyricsKind::NotFound},
-      {"404", reply(404, "not here"), false, LyricsKind::NotFound},
-      {"huge body", huge, false, LyricsKind::Synced},
+      {"slow", slow, false, 3000, LyricsKind::Synced},
+      {"reset", nullptr, true, kLyricsTimeoutMs, LyricsKind::Synced},
+      {"garbage JSON", reply(200, "\x01\xff<html>"), false, kLyricsTimeoutMs, LyricsKind::Synced},
+      {"cut-off nested JSON", reply(200, std::string(100'000, '[')), false, kLyricsTimeoutMs, LyricsKind::Synced},
+      {"deeply nested JSON", reply(200, std::string(100'000, '[') + std::string(100'000, ']')), false,
+       kLyricsTimeoutMs, LyricsKind::NotFound},
+      {"404", reply(404, "not here"), false, kLyricsTimeoutMs, LyricsKind::NotFound},
+      {"huge body", huge, false, kLyricsTimeoutMs, LyricsKind::Synced},
   };
   LyricsStub stub;
   ResettingServer resetter;
@@ -233,12 +237,12 @@ TEST(NowPlayingLookup, ServerFaultsEndWithinTheTimeout) {
     LyricsHosts hosts(c.reset_service ? resetter.base() : stub.base(), stub.base());
 
     const auto start = std::chrono::steady_clock::now();
-    const LyricsState state = fetch_lyrics("Band", "Song", "Album", 100, kTimeoutMs);
+    const LyricsState state = fetch_lyrics("Band", "Song", "Album", 100, c.timeout_ms);
     const auto took = std::chrono::steady_clock::now() - start;
     release = true;
     EXPECT_EQ(state.kind, c.kind) << c.name;
-    // At most three requests, each cut at the time-out (plus scheduling slack).
-    EXPECT_LT(took, 3 * std::chrono::milliseconds(kTimeoutMs) + 1500ms) << c.name;
+    // At most three requests, each cut at the time-out.
+    EXPECT_LT(took, 3 * std::chrono::milliseconds(c.timeout_ms)) << c.name;
   }
 }
 

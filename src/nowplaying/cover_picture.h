@@ -32,8 +32,8 @@ struct CoverCrop {
 // width and height above 0.
 CoverCrop cover_crop(std::uint32_t width, std::uint32_t height, std::uint32_t side);
 
-// side × side RGBA pixels, rows top to bottom; none when the bytes are no image it reads, or the
-// image is empty or over the limits.
+// side × side RGBA pixels (side 1..256), rows top to bottom; none when the bytes are no image it
+// reads, or the image is empty or over the limits.
 std::optional<std::vector<std::uint8_t>> decode_cover(std::span<const std::uint8_t> bytes, std::uint32_t side);
 
 }  // namespace kavix
