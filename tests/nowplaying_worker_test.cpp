@@ -189,11 +189,12 @@ TEST_F(NowPlayingWorker, TrackPositionLyricsCoverAndTrackChange) {
   // Playing, the position runs on between readings and between frames.
   player.play_from(50);
   ASSERT_TRUE(eventually([] { return view()->playing; }));
+  const auto t1 = std::chrono::steady_clock::now();
   const double p1 = view()->position;
   std::this_thread::sleep_for(300ms);
   const auto v2 = view();
-  EXPECT_GT(v2->position - p1, 0.2);
-  EXPECT_LT(v2->position - p1, 1.0);
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+  EXPECT_NEAR(v2->position - p1, waited, 0.25) << "the position runs with the clock";
   EXPECT_FLOAT_EQ(v2->fraction, static_cast<float>(v2->position / 200));
 
   // A new track: back to "Looking up lyrics" until its answer comes.
