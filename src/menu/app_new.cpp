@@ -20,6 +20,7 @@
 #include "menu/app.h"
 #include "menu/drill_start.h"
 #include "menu/navigation.h"
+#include "nowplaying/now_playing_worker.h"
 #include "results/finish_run.h"
 #include "store/favourites.h"
 #include "store/settings_file.h"
@@ -202,6 +203,7 @@ App app_new(int argc, char** argv) {
   // A settings file set aside at load hides the player's history: that notice matters more than
   // one about the drills file.
   if (app.settings.file_notice) app.toast.text = app.settings.file_notice;
+  set_now_playing_enabled(app.settings.lyrics);
   app.saver = std::make_unique<SettingsSaver>();
   app.drills_mtime = drills_cfg_modified();
   app.tagline = static_cast<std::size_t>(unix_seconds_now() % 10);
