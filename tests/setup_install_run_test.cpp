@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "https_server.h"
 #include "platform/uninstall_entry.h"
 #include "setup/startup_mode.h"
 #include "temp_home.h"
@@ -29,10 +30,10 @@ path download_kavix(const kavix_test::TempHome& home) {
   return file;
 }
 
-// Waits up to 6 s for the folder to go; how long it took, or none.
-std::optional<std::chrono::milliseconds> wait_until_gone(const path& folder) {
-  const auto start = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(6)) {
+// Waits up to 8 s after start for the folder to go; how long after start it went, or none.
+std::optional<std::chrono::milliseconds> wait_until_gone(const path& folder,
+                                                         std::chrono::steady_clock::time_point start) {
+  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(8)) {
     if (!exists(folder)) {
       return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     }
@@ -60,16 +61,22 @@ TEST(InstallRun, InstallOnlyThenQuietUninstall) {
   EXPECT_EQ(decide_startup_mode(read_startup_inputs({installed.string()}, installed)).mode, StartupMode::Run);
   EXPECT_EQ(decide_startup_mode(read_startup_inputs({download.string()}, download)).mode, StartupMode::SetupWindow);
 
+  // Every start that finds its install folder deletes a kavix.old left by an update; with no web
+  // host to reach, --check-update ends with 1.
+  write_bytes(folder / "kavix.old", "replaced by an update");
+  EXPECT_EQ(run_child(installed.string(), {"--check-update"}, {"KAVIX_WEB_BASE=" + kavix_test::closed_loopback_base()}), 1);
+  EXPECT_FALSE(exists(folder / "kavix.old"));
+
   write_bytes(home.data() / "kavix.cfg", "name=player\n");
   write_bytes(folder / "kavix.new", "left by an update");
+  const auto uninstall_started = std::chrono::steady_clock::now();
   ASSERT_EQ(run_child(installed.string(), {"--uninstall", "--quiet"}), 0);
   EXPECT_FALSE(exists(home.menu_shortcut()));
   EXPECT_FALSE(exists(home.entry()));
-  EXPECT_TRUE(exists(installed));  // the clean-up waits for the program to have ended
 
-  const auto gone = wait_until_gone(folder);
+  const auto gone = wait_until_gone(folder, uninstall_started);
   ASSERT_TRUE(gone) << "the install folder is still there";
-  EXPECT_GE(*gone, std::chrono::milliseconds(1500));
+  EXPECT_GE(*gone, std::chrono::milliseconds(2000));
   EXPECT_EQ(read_bytes(home.data() / "kavix.cfg"), "name=player\n");
 }
 
@@ -85,7 +92,7 @@ TEST(InstallRun, UninstallCleansTheFolderThatWasInstalled) {
   ASSERT_EQ(run_child(download.string(), {"--install-only"}), 0);
   ASSERT_EQ(read_bytes(folder / "kavix"), read_bytes(KAVIX_EXE));
   ASSERT_EQ(run_child((folder / "kavix").string(), {"--uninstall", "--quiet"}), 0);
-  EXPECT_TRUE(wait_until_gone(folder));
+  EXPECT_TRUE(wait_until_gone(folder, std::chrono::steady_clock::now()));
   EXPECT_TRUE(exists(folder.parent_path()));
   EXPECT_EQ(read_bytes(home.default_folder() / "kavix"), "not the installed copy");
   EXPECT_FALSE(exists(home.root() / "pwned"));

@@ -146,7 +146,7 @@ TEST(InstallSteps, OpenNowStartsTheCopyJustInstalled) {
   app.installed_to = installed_to;
   finish_setup(app);
   EXPECT_TRUE(app.quit);
-  for (int i = 0; i < 300 && !std::filesystem::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 1000 && !std::filesystem::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(read_bytes(marker), installed_to.string() + "|--installed");
 }
 

@@ -31,10 +31,10 @@ struct Observed {
   std::chrono::steady_clock::duration took{};
 };
 
-// Watches a worker's record every 2 ms until it is done or has failed.
-Observed watch(SetupProgress& progress) {
+// Watches a worker's record every 2 ms until it is done or has failed; took counts from start,
+// taken before the worker was started.
+Observed watch(SetupProgress& progress, std::chrono::steady_clock::time_point start) {
   Observed seen;
-  const auto start = std::chrono::steady_clock::now();
   for (;;) {
     const SetupProgressState s = read_setup_progress(progress);
     if (s.step != 0 && (seen.steps.empty() || seen.steps.back() != s.step)) seen.steps.push_back(s.step);
@@ -51,8 +51,9 @@ Observed watch(SetupProgress& progress) {
 
 Observed run_uninstall(bool delete_user_data, SetupTimings timings = kFast) {
   auto progress = new_setup_progress();
+  const auto start = std::chrono::steady_clock::now();
   std::thread worker(uninstall_thread_main, UninstallJob{progress, delete_user_data, timings});
-  Observed seen = watch(*progress);
+  Observed seen = watch(*progress, start);
   worker.join();
   return seen;
 }
@@ -83,13 +84,14 @@ TEST(UninstallSteps, DefaultPacingKeepsEachStepOnScreen) {
   kavix_test::TempHome home;
   write_bytes(home.root() / "Downloads/kavix", "\x7f" "ELF");
   auto install_progress = new_setup_progress();
+  const auto start = std::chrono::steady_clock::now();
   std::thread installer(install_thread_main, InstallJob{.folder = home.default_folder(),
                                                         .start_menu_shortcut = false,
                                                         .progress = install_progress,
                                                         .exe = home.root() / "Downloads/kavix"});
   Observed uninstall;
   std::thread watcher([&] { uninstall = run_uninstall(false, SetupTimings{}); });
-  const Observed install = watch(*install_progress);
+  const Observed install = watch(*install_progress, start);
   installer.join();
   watcher.join();
   EXPECT_EQ(install.steps, (std::vector<unsigned>{1, 2, 3}));

@@ -31,9 +31,10 @@ class UpdateCheck : public ::testing::Test {
   }
   std::filesystem::path folder() const { return home_.default_folder(); }
 
-  // The check with short time-outs and a slot of the test's own.
-  std::optional<std::string> check() {
-    return check_for_update({.manifest_timeout_ms = 800, .download_timeout_ms = 800, .slot = &slot_});
+  // The check with a slot of the test's own; a download may take 10 s at most (not 300 s), and
+  // a slow host is given 0.8 s against its 1.5 s pause.
+  std::optional<std::string> check(int timeout_ms = 10'000) {
+    return check_for_update({.manifest_timeout_ms = timeout_ms, .download_timeout_ms = timeout_ms, .slot = &slot_});
   }
 
   kavix_test::TempHome home_;
@@ -70,7 +71,6 @@ TEST_F(UpdateCheck, EveryFaultLeavesTheInstallAsItWas) {
       {"no manifest (404)", ""},
       {"no executable (404)", host_.manifest_for(kNew, "/dl/kavix-0.3.0")},
       {"an endless body", host_.manifest_for(kNew, "/dl/endless")},
-      {"a slow host for the download", host_.manifest_for(kNew, "/slow/kavix-0.2.0")},
       {"a plain http url", host_.manifest_for(kNew, "http" + host_.base().substr(5) + "/dl/kavix-0.2.0")},
       {"another host", host_.manifest_for(kNew, "https://localhost:" + host_.base().substr(host_.base().rfind(':') + 1) +
                                                     "/dl/kavix-0.2.0")},
@@ -86,7 +86,10 @@ TEST_F(UpdateCheck, EveryFaultLeavesTheInstallAsItWas) {
     EXPECT_EQ(staged_update_version(slot_), std::nullopt) << f.what;
   }
 
-  // A slow manifest and a refused connection end the same way.
+  // A slow host, for the download or the manifest, and a refused connection end the same way.
+  host_.set_manifest(host_.manifest_for(kNew, "/slow/kavix-0.2.0"));
+  EXPECT_EQ(check(800), std::nullopt);
+  EXPECT_FALSE(exists(folder() / "kavix.new"));
   host_.set_manifest(host_.manifest_for(kNew));
   EXPECT_EQ(check_for_update({.web_base = host_.base() + "/slow", .manifest_timeout_ms = 800, .slot = &slot_}),
             std::nullopt);

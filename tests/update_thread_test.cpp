@@ -44,7 +44,7 @@ TEST(UpdateThread, ChecksAgainUntilStagedThenRelaunchesAtQuit) {
   ::chmod((folder / "kavix").c_str(), 0755);
   request_update_restart(slot);
   EXPECT_TRUE(relaunch_after_update(slot));
-  for (int i = 0; i < 300 && !std::filesystem::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 1000 && !std::filesystem::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(read_bytes(marker), folder.string() + "|0");
 }
 

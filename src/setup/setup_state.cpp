@@ -2,15 +2,14 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <cstring>
 #include <system_error>
 #include <thread>
 
+#include "base/utf8.h"
 #include "setup/install_steps.h"
 #include "setup/uninstall_feedback.h"
 #include "setup/uninstall_steps.h"
 #include "store/settings_file.h"
-#include "base/utf8.h"
 #include "update/install_folder.h"
 #include "update/version.h"
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/utf8.h"
 #include "platform/own_executable.h"
 #include "setup/install_steps.h"
 #include "setup/uninstall_steps.h"
-#include "base/utf8.h"
 #include "update/install_folder.h"
 #include "update/update_check.h"
 
