@@ -14,10 +14,13 @@
 int main(int argc, char** argv) {
   using namespace kavix;
   const StartupMode mode = startup_mode(argc, argv);
-  if (mode == StartupMode::Setup || mode == StartupMode::Uninstall) return run_setup_window(mode);
+  if (mode == StartupMode::SetupWindow || mode == StartupMode::UninstallWindow) {
+    run_setup_window(mode == StartupMode::UninstallWindow);
+    return 0;
+  }
   if (mode == StartupMode::Exit) return 0;
 
-  start_update_thread();
+  if (start_update_thread() == UpdateThreadStart::Failed) exit_with_message("failed to spawn thread");
   auto fonts = std::make_unique<FontStore>(load_fonts());
   std::string why;
   if (!window_system_start(&why)) exit_with_message("create event loop: " + why);

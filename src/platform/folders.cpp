@@ -11,13 +11,19 @@ std::optional<std::filesystem::path> env_path(const char* name) {
   return std::filesystem::path(v);
 }
 
+}  // namespace
+
 std::optional<std::filesystem::path> xdg_data_home() {
   if (auto p = env_path("XDG_DATA_HOME"); p && p->is_absolute()) return p;
   if (auto home = env_path("HOME")) return *home / ".local" / "share";
   return std::nullopt;
 }
 
-}  // namespace
+std::optional<std::filesystem::path> xdg_config_home() {
+  if (auto p = env_path("XDG_CONFIG_HOME"); p && p->is_absolute()) return p;
+  if (auto home = env_path("HOME")) return *home / ".config";
+  return std::nullopt;
+}
 
 std::optional<std::filesystem::path> appdata_base() {
   if (auto p = env_path("APPDATA")) return p;

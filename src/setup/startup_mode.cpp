@@ -1,20 +1,92 @@
 #include "setup/startup_mode.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "base/utf8.h"
+#include "platform/own_executable.h"
+#include "setup/install_steps.h"
+#include "setup/uninstall_steps.h"
+#include "update/install_folder.h"
+#include "update/update_check.h"
+
 namespace kavix {
+namespace {
+
+bool has_arg(const StartupInputs& in, std::string_view arg) {
+  return std::find(in.args.begin(), in.args.end(), arg) != in.args.end();
+}
+
+std::optional<std::string> unicode_env(const char* name) {
+  const char* v = std::getenv(name);
+  if (v == nullptr || !is_valid_utf8(v)) return std::nullopt;
+  return std::string(v);
+}
+
+bool path_names_target_folder(const std::filesystem::path& exe) {
+  std::string text = exe.string();
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text.find("/target/") != std::string::npos;
+}
+
+}  // namespace
+
+StartupDecision decide_startup_mode(const StartupInputs& in) {
+  if (in.setup_shot && in.setup_screen) {
+    const std::string& screen = *in.setup_screen;
+    const bool uninstall_scene = !screen.empty() && screen[0] == 'u' && screen != "update";
+    return {uninstall_scene ? StartupMode::UninstallWindow : StartupMode::SetupWindow};
+  }
+  if (has_arg(in, "--uninstall")) {
+    if (has_arg(in, "--quiet")) return {StartupMode::Exit, StartupAction::SilentUninstall};
+    return {StartupMode::UninstallWindow};
+  }
+  if (!in.install_folder) return {StartupMode::Run};
+  if (has_arg(in, "--check-update")) return {StartupMode::Exit, StartupAction::CheckUpdate, true};
+  const bool build_tree = in.exe && (in.exe_in_build_tree || path_names_target_folder(*in.exe));
+  if (in.in_place_variable || build_tree || in.runs_from_install_dir) {
+    return {StartupMode::Run, StartupAction::None, true};
+  }
+  if (has_arg(in, "--install-only")) {
+    return {StartupMode::Exit, in.exe ? StartupAction::SilentInstall : StartupAction::None, true};
+  }
+  return {StartupMode::SetupWindow, StartupAction::None, true};
+}
+
+StartupInputs read_startup_inputs(std::vector<std::string> args, std::optional<std::filesystem::path> exe) {
+  StartupInputs in;
+  in.args = std::move(args);
+  in.setup_shot = unicode_env("KAVIX_SETUP_SHOT");
+  in.setup_screen = unicode_env("KAVIX_SETUP_SCREEN");
+  in.in_place_variable = std::getenv("KAVIX_SHOT") != nullptr || std::getenv("KAVIX_PORTABLE") != nullptr ||
+                         std::getenv("KAVIX_DEMO") != nullptr;
+  in.exe = std::move(exe);
+  in.install_folder = install_dir();
+  if (in.exe) {
+    std::error_code ec;
+    in.exe_in_build_tree = std::filesystem::exists(in.exe->parent_path() / "CMakeCache.txt", ec);
+    in.runs_from_install_dir = in.install_folder && same_folder(in.exe->parent_path(), *in.install_folder);
+  }
+  return in;
+}
+
+bool check_update_now() { return check_for_update().has_value(); }
 
 StartupMode startup_mode(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  return StartupMode::Run;
+  const StartupInputs in = read_startup_inputs(std::vector<std::string>(argv, argv + argc), own_executable_path());
+  const StartupDecision d = decide_startup_mode(in);
+  if (d.delete_old_executable) ::unlink((*in.install_folder / kOldExecutableName).c_str());
+  switch (d.action) {
+    case StartupAction::None: break;
+    case StartupAction::SilentUninstall: silent_uninstall(); break;
+    case StartupAction::CheckUpdate: std::exit(check_update_now() ? 0 : 1);
+    case StartupAction::SilentInstall: silent_install(*in.exe, *in.install_folder); break;
+  }
+  return d.mode;
 }
-
-int run_setup_window(StartupMode mode) {
-  (void)mode;
-  return 0;
-}
-
-void start_update_thread() {}
-
-void relaunch_after_update() {}
 
 }  // namespace kavix

@@ -1,0 +1,69 @@
+#pragma once
+// Installing for the current user, with no administrator rights: the running executable copied
+// into the install folder as "kavix" (mode 0755), the launcher in the applications menu and,
+// when chosen, on the desktop, and the uninstall entry that names the folder.
+//
+// The install worker (the setup window's Install button) runs three steps, each lasting at
+// least 0.55 s on screen, then pauses 0.25 s and reports done:
+//
+//   step  work                                  progress.step afterwards
+//   0     copy the executable                   1   ("Copying Kavix")
+//   1     shortcuts                             2   ("Adding shortcuts")
+//   2     uninstall entry                       3   ("Adding Kavix to Installed apps")
+//
+// Only the copy can fail; its failure is reported in one of three sentences after a 0.4 s pause,
+// and the folder is left as it was. The copy goes through "kavix.new" and an atomic swap that
+// keeps the replaced executable as "kavix.old" (update/executable_swap.h), so no moment leaves
+// the folder without a whole "kavix". The silent install (--install-only) runs the same three
+// steps without a window, with the menu launcher only.
+//
+// This module does not decide where to install (update/install_folder.h), nor draw anything.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "setup/setup_progress.h"
+
+namespace kavix {
+
+struct InstallJob {
+  std::filesystem::path folder;                  // the install folder, as the window showed it
+  bool start_menu_shortcut = true;               // a launcher in the applications menu
+  bool desktop_shortcut = false;                 // a launcher in the desktop folder
+  std::shared_ptr<SetupProgress> progress;       // shared with the window
+  std::optional<std::filesystem::path> exe;      // the executable to copy; none: the running one
+  SetupTimings timings;
+};
+
+// The install worker's body. Reports only through job.progress. Worker thread.
+void install_thread_main(InstallJob job);
+
+// Copies exe into folder as "kavix", keeping a replaced one as "kavix.old"; copies nothing when
+// exe already lies in folder. The I/O failure, or none. Any thread.
+std::error_code copy_self_to(const std::filesystem::path& exe, const std::filesystem::path& folder);
+
+// The sentence the player reads when the copy into folder failed.
+std::string copy_error_message(std::error_code failure, std::string_view folder);
+
+// The launcher files: the applications menu's and the desktop folder's; none when the folder
+// cannot be found.
+std::optional<std::filesystem::path> start_menu_shortcut_path();
+std::optional<std::filesystem::path> desktop_shortcut_path();
+
+// Writes the chosen launchers for target, started in folder. Failures are dropped; one failing
+// launcher does not stop the other. Any thread.
+void make_shortcuts(const std::filesystem::path& target, const std::filesystem::path& folder, bool start_menu,
+                    bool desktop);
+
+// Starts "kavix" in folder with args, in that folder, without waiting. True when it started.
+bool launch_installed(const std::filesystem::path& folder, const std::vector<std::string>& args);
+
+// The three install steps without a window, the menu launcher only: the copy's failure or none
+// (shortcut and entry failures are dropped). Main thread, at start-up.
+std::error_code silent_install(const std::filesystem::path& exe, const std::filesystem::path& folder);
+
+}  // namespace kavix

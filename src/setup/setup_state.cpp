@@ -1,0 +1,162 @@
+#include "setup/setup_state.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+
+#include "base/utf8.h"
+#include "setup/install_steps.h"
+#include "setup/uninstall_feedback.h"
+#include "setup/uninstall_steps.h"
+#include "store/settings_file.h"
+#include "update/install_folder.h"
+#include "update/version.h"
+
+namespace kavix {
+namespace {
+
+std::optional<std::string> unicode_env(const char* name) {
+  const char* v = std::getenv(name);
+  if (v == nullptr || !is_valid_utf8(v)) return std::nullopt;
+  return std::string(v);
+}
+
+float parse_delay(const std::optional<std::string>& text) {
+  constexpr float kDefault = 2.0f;
+  if (!text) return kDefault;
+  float value = 0;
+  const char* end = text->data() + text->size();
+  auto [ptr, ec] = std::from_chars(text->data(), end, value);
+  return ec == std::errc() && ptr == end ? value : kDefault;
+}
+
+template <typename Job, typename Body>
+void start_worker(const std::shared_ptr<SetupProgress>& progress, Job job, Body body) {
+  try {
+    std::thread(body, std::move(job)).detach();
+  } catch (const std::system_error& e) {
+    set_setup_error(*progress, e.what());
+  }
+}
+
+}  // namespace
+
+std::optional<SetupShot> read_setup_shot() {
+  auto path = unicode_env("KAVIX_SETUP_SHOT");
+  if (!path) return std::nullopt;
+  return SetupShot{.path = *path,
+                   .delay = parse_delay(unicode_env("KAVIX_SETUP_AT")),
+                   .screen = unicode_env("KAVIX_SETUP_SCREEN").value_or("")};
+}
+
+std::chrono::steady_clock::time_point setup_clock_origin() {
+  thread_local const std::chrono::steady_clock::time_point origin = std::chrono::steady_clock::now();
+  return origin;
+}
+
+SetupApp new_setup_app(bool uninstall) {
+  setup_clock_origin();
+  SetupApp app;
+  app.shot = read_setup_shot();
+  if (uninstall) app.saved_runs = load_settings().runs.size();
+  app.install_folder = install_dir().value_or(std::filesystem::path("/") / kInstallFolderName);
+  if (!uninstall) app.installed_version = installed_version();
+  app.registered_folder = registered_install_dir();
+  app.progress = new_setup_progress();
+  app.uninstall = uninstall;
+  app.last_frame = app.started = std::chrono::steady_clock::now();
+  return app;
+}
+
+std::vector<std::string> install_step_labels() {
+  return {"Copying Kavix", "Adding shortcuts", "Adding Kavix to Installed apps"};
+}
+
+std::vector<std::string> uninstall_step_labels(bool delete_user_data) {
+  std::vector<std::string> labels = {"Removing shortcuts", "Taking Kavix out of Installed apps"};
+  if (delete_user_data) labels.emplace_back("Deleting your runs and settings");
+  labels.emplace_back("Cleaning up the app folder");
+  return labels;
+}
+
+InstallForm install_form(const std::optional<std::string>& installed) {
+  if (!installed) return InstallForm::Fresh;
+  return version_is_newer(kVersionText, *installed) ? InstallForm::Update : InstallForm::AlreadyHere;
+}
+
+void set_setup_phase(SetupApp& app, SetupPhase phase, std::string failure) {
+  app.phase = phase;
+  app.failure = std::move(failure);
+  app.phase_time = 0;
+  anim_forget_prefix(app.anims, "in#");
+}
+
+void start_setup_worker(SetupApp& app) {
+  app.progress = new_setup_progress();
+  if (app.uninstall) {
+    app.step_labels = uninstall_step_labels(app.delete_user_data);
+    start_worker(app.progress, UninstallJob{app.progress, app.delete_user_data, app.timings}, uninstall_thread_main);
+  } else {
+    app.step_labels = install_step_labels();
+    app.installed_to = app.install_folder;
+    start_worker(app.progress,
+                 InstallJob{.folder = app.install_folder,
+                            .start_menu_shortcut = app.start_menu_shortcut,
+                            .desktop_shortcut = app.desktop_shortcut,
+                            .progress = app.progress,
+                            .timings = app.timings},
+                 install_thread_main);
+  }
+  set_setup_phase(app, SetupPhase::Working);
+}
+
+void finish_setup(SetupApp& app) {
+  if (app.phase == SetupPhase::Done) {
+    if (app.uninstall) {
+      app.clean_up_folder = true;
+      if (auto body = feedback_body(app.reason, app.note)) app.pending_feedback = std::move(body);
+    } else if (app.open_after_install && app.installed_to) {
+      launch_installed(*app.installed_to, {"--installed"});
+    }
+  }
+  app.quit = true;
+}
+
+SetupProgressState poll_setup_progress(SetupApp& app) {
+  SetupProgressState seen = read_setup_progress(*app.progress);
+  if (app.phase == SetupPhase::Working) {
+    if (seen.error) set_setup_phase(app, SetupPhase::Failed, *seen.error);
+    else if (seen.done) set_setup_phase(app, SetupPhase::Done);
+  }
+  return seen;
+}
+
+void press_setup_key(SetupApp& app, SetupKey key) {
+  if (key == SetupKey::Escape) {
+    if (app.phase != SetupPhase::Working) finish_setup(app);
+    return;
+  }
+  if (key != SetupKey::Enter) return;
+  switch (app.phase) {
+    case SetupPhase::Confirm:
+      if (!app.uninstall && install_form(app.installed_version) == InstallForm::AlreadyHere) {
+        if (auto folder = install_dir()) launch_installed(*folder, {});
+        app.quit = true;
+      } else {
+        start_setup_worker(app);
+      }
+      break;
+    case SetupPhase::Working: break;
+    case SetupPhase::Done: finish_setup(app); break;
+    case SetupPhase::Failed: start_setup_worker(app); break;
+  }
+}
+
+void set_scene_steps(SetupApp& app, unsigned step, std::vector<std::string> labels) {
+  app.step_labels = std::move(labels);
+  std::lock_guard lock(app.progress->mutex);
+  app.progress->state.step = step;
+}
+
+}  // namespace kavix

@@ -1,0 +1,45 @@
+#include "update/uninstall_entry_values.h"
+
+#include "platform/service_hosts.h"
+#include "update/version.h"
+
+namespace kavix {
+
+std::string shell_quote(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') out += "'\\''";
+    else out.push_back(c);
+  }
+  out.push_back('\'');
+  return out;
+}
+
+std::vector<EntryValue> uninstall_entry_values(const std::filesystem::path& exe, const std::filesystem::path& folder,
+                                               std::uint64_t exe_bytes) {
+  const std::string quoted = shell_quote(exe.string());
+  return {
+      {"DisplayName", std::string("Kavix")},
+      {"DisplayVersion", std::string(kVersionText)},
+      {"Publisher", std::string("Kavix")},
+      {"DisplayIcon", exe.string()},
+      {"InstallLocation", folder.string()},
+      {"UninstallString", quoted + " --uninstall"},
+      {"QuietUninstallString", quoted + " --uninstall --quiet"},
+      {"URLInfoAbout", service_base(Service::Web)},
+      {"EstimatedSize", static_cast<std::uint32_t>(exe_bytes >> 10)},
+      {"NoModify", std::uint32_t{1}},
+      {"NoRepair", std::uint32_t{1}},
+  };
+}
+
+void write_uninstall_entry(const std::filesystem::path& exe, const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::uint64_t bytes = std::filesystem::file_size(exe, ec);
+  if (ec) bytes = 0;
+  write_uninstall_entry_values(uninstall_entry_values(exe, folder, bytes));
+}
+
+void set_display_version(std::string_view version) { set_uninstall_text_value("DisplayVersion", version); }
+
+}  // namespace kavix

@@ -1,0 +1,34 @@
+#pragma once
+// What the uninstall entry says about an installed copy: eleven values in a fixed order, from
+// DisplayName to NoRepair, and the one value an update rewrites (DisplayVersion).
+//
+// The uninstall commands quote the executable's path for a POSIX shell (single quotes), so a
+// tool that runs them through one starts exactly that file whatever the path holds.
+//
+// This module does not delete the entry (the uninstaller does) and reports no failure: an
+// entry that cannot be written is simply missing, and the install goes on without it.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/uninstall_entry.h"
+
+namespace kavix {
+
+// The eleven values for the executable exe (exe_bytes long) installed in folder, in order.
+std::vector<EntryValue> uninstall_entry_values(const std::filesystem::path& exe, const std::filesystem::path& folder,
+                                               std::uint64_t exe_bytes);
+
+// Writes the whole entry for exe in folder; the size is read from the file (0 when it cannot
+// be). Failures are dropped. Any thread.
+void write_uninstall_entry(const std::filesystem::path& exe, const std::filesystem::path& folder);
+
+// Rewrites DisplayVersion of an existing entry; without an entry nothing happens. Any thread.
+void set_display_version(std::string_view version);
+
+// The text as one word of a POSIX shell command: in single quotes, each ' written as '\''.
+std::string shell_quote(std::string_view text);
+
+}  // namespace kavix

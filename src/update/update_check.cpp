@@ -1,0 +1,69 @@
+#include "update/update_check.h"
+
+#include <cstring>
+
+#include "platform/http.h"
+#include "platform/service_hosts.h"
+#include "update/digest.h"
+#include "update/executable_swap.h"
+#include "update/install_folder.h"
+#include "update/uninstall_entry_values.h"
+#include "update/update_manifest.h"
+#include "update/version.h"
+
+namespace kavix {
+namespace {
+
+constexpr char kElfMagic[4] = {0x7f, 'E', 'L', 'F'};
+
+std::optional<UpdateManifest> fetch_manifest(const std::string& web_base, int timeout_ms) {
+  HttpReply reply = http_send({.url = web_base + "/latest.json", .timeout_ms = timeout_ms,
+                               .max_body = kMaxManifestBytes});
+  if (reply.outcome != HttpOutcome::Success) return std::nullopt;
+  return parse_update_manifest(reply.body, web_base);
+}
+
+// Downloads the manifest's executable into "kavix.new" in folder and checks it. True when the
+// file there is whole, of the announced size, an ELF file, and carries the announced digest.
+bool download_checked(const UpdateManifest& m, const std::filesystem::path& folder, int timeout_ms) {
+  NewExecutable file(folder);
+  if (file.open()) return false;
+  Sha256Stream digest;
+  std::uint64_t received = 0;
+  std::string head;  // the first bytes, for the ELF magic
+  const auto sink = [&](std::string_view chunk) {
+    received += chunk.size();
+    if (received > m.size) return false;  // longer than announced: stop at once
+    if (head.size() < sizeof kElfMagic) head.append(chunk.substr(0, sizeof kElfMagic - head.size()));
+    digest.add(chunk);
+    return file.append(chunk);
+  };
+  HttpReply reply = http_send({.url = m.url, .timeout_ms = timeout_ms, .max_body = kMaxUpdateBytes + 1, .sink = sink});
+  const bool written = !file.finish();
+  return reply.outcome == HttpOutcome::Success && written && received == m.size &&
+         head.size() == sizeof kElfMagic && std::memcmp(head.data(), kElfMagic, sizeof kElfMagic) == 0 &&
+         digest_hex(digest.finish()) == m.sha256;
+}
+
+}  // namespace
+
+std::optional<std::string> check_for_update(const UpdateCheckOptions& options) {
+  const std::string web_base = options.web_base ? *options.web_base : service_base(Service::Web);
+  std::optional<UpdateManifest> manifest = fetch_manifest(web_base, options.manifest_timeout_ms);
+  if (!manifest || !version_is_newer(manifest->version, kVersionText)) return std::nullopt;
+
+  const std::optional<std::filesystem::path> folder = options.folder ? options.folder : install_dir();
+  if (!folder) return std::nullopt;
+  if (!download_checked(*manifest, *folder, options.download_timeout_ms) || swap_in_new_executable(*folder)) {
+    discard_new_executable(*folder);
+    return std::nullopt;
+  }
+
+  const std::filesystem::path exe = *folder / kExecutableName;
+  write_uninstall_entry(exe, *folder);
+  set_display_version(manifest->version);
+  stage_update(options.slot != nullptr ? *options.slot : update_slot(), {manifest->version, *folder});
+  return manifest->version;
+}
+
+}  // namespace kavix

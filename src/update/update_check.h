@@ -1,0 +1,41 @@
+#pragma once
+// One update check: fetch the manifest from the web host, download the executable it names into
+// "kavix.new", check it, swap it in, and stage its version.
+//
+// The checks, in order, each ending the check with nothing changed when it fails:
+//   - the manifest: GET <web host>/latest.json (10 s), a reply below 400, at most 64 KiB, a
+//     valid manifest (update/update_manifest.h) whose version is newer than this build's;
+//   - an install folder to put it in;
+//   - the download: GET "url" (300 s) streamed into "kavix.new" and hashed as it arrives; it stops
+//     as soon as it passes the announced size, so an endless body costs one byte too many;
+//   - exactly the announced size, the ELF magic 7f 45 4c 46 at its start, and the SHA-256 digest
+//     the manifest gives;
+//   - the swap (update/executable_swap.h), keeping the running executable as "kavix.old".
+// Then the uninstall entry is rewritten with the new version (failures ignored) and the update is
+// staged in the slot. A failed check removes "kavix.new"; nothing it downloaded is ever run.
+//
+// The web host is the service table's (platform/service_hosts.h), whose override is honoured
+// only on the loopback address; the download must lie on that same https origin.
+//
+// This module does not retry or wait between checks (update/update_thread.h does), and reports
+// nothing to the player.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "update/staged_update.h"
+
+namespace kavix {
+
+struct UpdateCheckOptions {
+  std::optional<std::string> web_base;          // the web host's origin; none: the service table's
+  std::optional<std::filesystem::path> folder;  // the install folder; none: install_dir()
+  int manifest_timeout_ms = 10'000;             // the whole manifest exchange
+  int download_timeout_ms = 300'000;            // the whole download
+  UpdateSlot* slot = nullptr;                   // where the update is staged; none: update_slot()
+};
+
+// Runs the check once on the calling thread. The version staged by this call, or none.
+std::optional<std::string> check_for_update(const UpdateCheckOptions& options = {});
+
+}  // namespace kavix

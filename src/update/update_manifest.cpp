@@ -1,0 +1,32 @@
+#include "update/update_manifest.h"
+
+#include <nlohmann/json.hpp>
+
+namespace kavix {
+
+std::optional<UpdateManifest> parse_update_manifest(std::string_view body, std::string_view web_base) {
+  const nlohmann::json doc = nlohmann::json::parse(body, nullptr, false);
+  if (!doc.is_object()) return std::nullopt;
+  const auto version = doc.find("version");
+  const auto url = doc.find("url");
+  const auto digest = doc.find("sha256");
+  const auto size = doc.find("size");
+  if (version == doc.end() || !version->is_string()) return std::nullopt;
+  if (url == doc.end() || !url->is_string()) return std::nullopt;
+  if (digest == doc.end() || !digest->is_string()) return std::nullopt;
+  if (size == doc.end() || !size->is_number_unsigned()) return std::nullopt;
+
+  UpdateManifest m{version->get<std::string>(), url->get<std::string>(), digest->get<std::string>(),
+                   size->get<std::uint64_t>()};
+  for (char& c : m.sha256) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  const std::string origin = std::string(web_base) + "/";
+  if (origin.compare(0, 8, "https://") != 0) return std::nullopt;
+  if (m.url.size() < 24 || m.url.compare(0, origin.size(), origin) != 0) return std::nullopt;
+  if (m.sha256.size() != 64) return std::nullopt;
+  if (m.size < 1 || m.size > kMaxUpdateBytes) return std::nullopt;
+  return m;
+}
+
+}  // namespace kavix

@@ -1,0 +1,154 @@
+// The install worker and its pieces: copy, launchers, uninstall entry, the failure sentences,
+// and starting the copy that was just installed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <thread>
+
+#include "fake_programs.h"
+#include "platform/uninstall_entry.h"
+#include "setup/install_steps.h"
+#include "setup/setup_state.h"
+#include "update/uninstall_entry_values.h"
+
+namespace kavix {
+namespace {
+
+using kavix_test::read_bytes;
+using kavix_test::write_bytes;
+using std::filesystem::path;
+
+constexpr SetupTimings kFast{std::chrono::milliseconds(1), std::chrono::milliseconds(1), std::chrono::milliseconds(1),
+                             std::chrono::milliseconds(1)};
+
+// Runs the worker to its end with short pauses; its last progress state.
+SetupProgressState run_install(InstallJob job) {
+  job.progress = new_setup_progress();
+  job.timings = kFast;
+  auto progress = job.progress;
+  std::thread(install_thread_main, std::move(job)).join();
+  return read_setup_progress(*progress);
+}
+
+mode_t mode_of(const path& file) {
+  struct stat st {};
+  ::stat(file.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+TEST(InstallSteps, CopiesAddsLaunchersAndTheEntry) {
+  kavix_test::TempHome home;
+  kavix_test::FakePrograms bin;
+  bin.add("xdg-user-dir", (home.root() / "Desktop").string());
+  const path folder = home.root() / "My Games/Kavix";
+  const path source = home.root() / "Downloads/kavix";
+  write_bytes(source, "\x7f" "ELF first");
+
+  SetupProgressState last;
+  last = run_install({.folder = folder, .start_menu_shortcut = true, .desktop_shortcut = true, .exe = source});
+  EXPECT_EQ(last.step, 3u);
+  EXPECT_TRUE(last.done);
+  EXPECT_FALSE(last.error);
+  EXPECT_EQ(read_bytes(folder / "kavix"), "\x7f" "ELF first");
+  EXPECT_EQ(mode_of(folder / "kavix"), 0755u);
+  EXPECT_FALSE(std::filesystem::exists(folder / "kavix.new"));
+  for (const path& launcher : {home.menu_shortcut(), home.root() / "Desktop/Kavix.desktop"}) {
+    const std::string text = read_bytes(launcher);
+    EXPECT_NE(text.find("Exec=\"" + (folder / "kavix").string() + "\"\n"), std::string::npos) << launcher;
+    EXPECT_NE(text.find("Path=" + folder.string() + "\n"), std::string::npos) << launcher;
+  }
+  const auto entry = parse_uninstall_entry(read_bytes(home.entry()));
+  std::vector<std::string> names;
+  for (const auto& v : entry) names.push_back(v.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"DisplayName", "DisplayVersion", "Publisher", "DisplayIcon",
+                                             "InstallLocation", "UninstallString", "QuietUninstallString",
+                                             "URLInfoAbout", "EstimatedSize", "NoModify", "NoRepair"}));
+  EXPECT_EQ(read_uninstall_value("InstallLocation"), folder.string());
+  EXPECT_EQ(read_uninstall_value("QuietUninstallString"), "'" + (folder / "kavix").string() + "' --uninstall --quiet");
+
+  // Reinstalling keeps the previous executable as kavix.old; without launcher options none is written.
+  std::filesystem::remove(home.menu_shortcut());
+  write_bytes(source, "\x7f" "ELF second");
+  last = run_install({.folder = folder, .start_menu_shortcut = false, .desktop_shortcut = false, .exe = source});
+  EXPECT_TRUE(last.done);
+  EXPECT_EQ(read_bytes(folder / "kavix"), "\x7f" "ELF second");
+  EXPECT_EQ(read_bytes(folder / "kavix.old"), "\x7f" "ELF first");
+  EXPECT_FALSE(std::filesystem::exists(home.menu_shortcut()));
+
+  // Installing from the install folder itself copies nothing and still adds the launcher and entry.
+  delete_uninstall_entry_file();
+  last = run_install({.folder = folder, .start_menu_shortcut = true, .exe = folder / "kavix"});
+  EXPECT_TRUE(last.done);
+  EXPECT_EQ(read_bytes(folder / "kavix"), "\x7f" "ELF second");
+  EXPECT_EQ(read_bytes(folder / "kavix.old"), "\x7f" "ELF first");
+  EXPECT_TRUE(std::filesystem::exists(home.menu_shortcut()));
+  EXPECT_EQ(read_uninstall_value("InstallLocation"), folder.string());
+}
+
+TEST(InstallSteps, AFailedCopyChangesNothingAndSaysWhy) {
+  kavix_test::TempHome home;
+  const path folder = home.root() / "Kavix";
+  write_bytes(folder / "kavix", "installed");
+  write_bytes(folder / "kavix.old/keep", "a folder where the old copy would go");
+  write_bytes(home.root() / "new", "new");
+
+  SetupProgressState last;
+  last = run_install({.folder = folder, .exe = home.root() / "new"});
+  EXPECT_FALSE(last.done);
+  EXPECT_EQ(last.step, 0u);
+  EXPECT_EQ(last.error, "Copying Kavix into " + folder.string() +
+                            " failed (File exists (os error 17)). Close Kavix if it's open, then try again.");
+  EXPECT_EQ(read_bytes(folder / "kavix"), "installed");
+  EXPECT_FALSE(std::filesystem::exists(folder / "kavix.new"));
+  EXPECT_FALSE(std::filesystem::exists(home.entry()));
+
+  last = run_install({.folder = folder, .exe = home.root() / "missing"});
+  EXPECT_EQ(read_bytes(folder / "kavix"), "installed");
+  EXPECT_NE(last.error->find("No such file or directory (os error 2)"), std::string::npos);
+}
+
+TEST(InstallSteps, FailureSentences) {
+  struct Case {
+    int error;
+    std::string want;
+  };
+  const Case cases[] = {
+      {EACCES, "Linux wouldn't let Kavix write to /opt/Kavix. Pick a folder inside your user folder and try again."},
+      {EPERM, "Linux wouldn't let Kavix write to /opt/Kavix. Pick a folder inside your user folder and try again."},
+      {EROFS, "Linux wouldn't let Kavix write to /opt/Kavix. Pick a folder inside your user folder and try again."},
+      {ENOSPC, "Your drive is full. Free up about 15 MB and try again."},
+      {EDQUOT, "Your drive is full. Free up about 15 MB and try again."},
+      {EIO, "Copying Kavix into /opt/Kavix failed (Input/output error (os error 5)). Close Kavix if it's open, then "
+            "try again."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(copy_error_message(std::error_code(c.error, std::generic_category()), "/opt/Kavix"), c.want);
+    EXPECT_EQ(copy_error_message(std::error_code(c.error, std::system_category()), "/opt/Kavix"), c.want);
+  }
+  const auto values = uninstall_entry_values("/k/kavix", "/k", 14'000'000);
+  EXPECT_EQ(values[8].data, (std::variant<std::string, std::uint32_t>(std::uint32_t{13'671})));
+  EXPECT_EQ(shell_quote("/it's here/kavix"), "'/it'\\''s here/kavix'");
+}
+
+// "Open Kavix now" starts the copy in the folder the worker installed to, even when the entry
+// names another folder (or none).
+TEST(InstallSteps, OpenNowStartsTheCopyJustInstalled) {
+  kavix_test::TempHome home;
+  const path installed_to = home.root() / "Picked/Kavix";
+  const path marker = home.root() / "started";
+  write_bytes(installed_to / "kavix", "#!/bin/sh\nprintf '%s|%s' \"$PWD\" \"$*\" > '" + marker.string() + "'\n");
+  ::chmod((installed_to / "kavix").c_str(), 0755);
+  write_uninstall_entry_values({{"InstallLocation", (home.root() / "Elsewhere").string()}});
+
+  SetupApp app;
+  app.progress = new_setup_progress();
+  app.phase = SetupPhase::Done;
+  app.installed_to = installed_to;
+  finish_setup(app);
+  EXPECT_TRUE(app.quit);
+  for (int i = 0; i < 1000 && !std::filesystem::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(read_bytes(marker), installed_to.string() + "|--installed");
+}
+
+}  // namespace
+}  // namespace kavix

@@ -1,0 +1,184 @@
+// The uninstall worker, the delayed clean-up of the install folder, the pacing of both workers,
+// and the feedback request sent once the window has closed.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "https_server.h"
+#include "platform/uninstall_entry.h"
+#include "setup/install_steps.h"
+#include "setup/setup_state.h"
+#include "setup/uninstall_feedback.h"
+#include "setup/uninstall_steps.h"
+#include "temp_home.h"
+
+namespace kavix {
+namespace {
+
+using kavix_test::read_bytes;
+using kavix_test::write_bytes;
+using std::filesystem::exists;
+using std::filesystem::path;
+
+constexpr SetupTimings kFast{std::chrono::milliseconds(1), std::chrono::milliseconds(1), std::chrono::milliseconds(1),
+                             std::chrono::milliseconds(1)};
+
+struct Observed {
+  std::vector<unsigned> steps;  // each step number the first time it was seen (a short step may be missed)
+  unsigned last_step = 0;
+  bool done = false;
+  bool error = false;
+  std::chrono::steady_clock::duration took{};
+};
+
+// Watches a worker's record every 2 ms until it is done or has failed; took counts from start,
+// taken before the worker was started.
+Observed watch(SetupProgress& progress, std::chrono::steady_clock::time_point start) {
+  Observed seen;
+  for (;;) {
+    const SetupProgressState s = read_setup_progress(progress);
+    if (s.step != 0 && (seen.steps.empty() || seen.steps.back() != s.step)) seen.steps.push_back(s.step);
+    if (s.done || s.error) {
+      seen.last_step = s.step;
+      seen.done = s.done;
+      seen.error = s.error.has_value();
+      seen.took = std::chrono::steady_clock::now() - start;
+      return seen;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+Observed run_uninstall(bool delete_user_data, SetupTimings timings = kFast) {
+  auto progress = new_setup_progress();
+  const auto start = std::chrono::steady_clock::now();
+  std::thread worker(uninstall_thread_main, UninstallJob{progress, delete_user_data, timings});
+  Observed seen = watch(*progress, start);
+  worker.join();
+  return seen;
+}
+
+TEST(UninstallSteps, RemovesLaunchersEntryAndOnRequestTheData) {
+  kavix_test::TempHome home;
+  write_bytes(home.menu_shortcut(), "[Desktop Entry]\n");
+  write_uninstall_entry_values({{"InstallLocation", (home.root() / "Kavix").string()}});
+  write_bytes(home.data() / "kavix.cfg", "run=...\n");
+
+  Observed seen = run_uninstall(false);
+  EXPECT_EQ(seen.last_step, 3u);
+  EXPECT_TRUE(seen.done);
+  EXPECT_FALSE(seen.error);
+  EXPECT_FALSE(exists(home.menu_shortcut()));
+  EXPECT_FALSE(exists(home.entry()));
+  EXPECT_EQ(read_bytes(home.data() / "kavix.cfg"), "run=...\n");
+
+  seen = run_uninstall(true);  // nothing left to remove but the data: still no error
+  EXPECT_EQ(seen.last_step, 4u);
+  EXPECT_TRUE(seen.done);
+  EXPECT_FALSE(exists(home.data()));
+}
+
+// The product's pacing: every install step at least 0.55 s, every uninstall step at least 0.5 s,
+// then 0.25 s before done. Both workers run side by side.
+TEST(UninstallSteps, DefaultPacingKeepsEachStepOnScreen) {
+  kavix_test::TempHome home;
+  write_bytes(home.root() / "Downloads/kavix", "\x7f" "ELF");
+  auto install_progress = new_setup_progress();
+  const auto start = std::chrono::steady_clock::now();
+  std::thread installer(install_thread_main, InstallJob{.folder = home.default_folder(),
+                                                        .start_menu_shortcut = false,
+                                                        .progress = install_progress,
+                                                        .exe = home.root() / "Downloads/kavix"});
+  Observed uninstall;
+  std::thread watcher([&] { uninstall = run_uninstall(false, SetupTimings{}); });
+  const Observed install = watch(*install_progress, start);
+  installer.join();
+  watcher.join();
+  EXPECT_EQ(install.steps, (std::vector<unsigned>{1, 2, 3}));
+  EXPECT_GE(install.took, std::chrono::milliseconds(3 * 550 + 250));
+  EXPECT_EQ(uninstall.steps, (std::vector<unsigned>{1, 2, 3}));
+  EXPECT_GE(uninstall.took, std::chrono::milliseconds(3 * 500 + 250));
+}
+
+TEST(UninstallFeedback, BodyTable) {
+  struct Case {
+    std::optional<std::size_t> reason;
+    std::string note;
+    std::optional<std::string> want;
+  };
+  const Case cases[] = {
+      {2, " needs valorant sens and a 1v1 duel mode", R"({"note":"needs valorant sens and a 1v1 duel mode","reason":"game","v":"0.1.5"})"},
+      {0, "", R"({"note":"","reason":"aim","v":"0.1.5"})"},
+      {std::nullopt, "\t\xe3\x80\x80 quotes \"and\" \\ \xc3\xa9 \xe2\x80\xa8", R"({"note":"quotes \"and\" \\ é","reason":"","v":"0.1.5"})"},
+      {std::nullopt, "   \xc2\xa0\n", std::nullopt},
+      {std::nullopt, "bad \xff byte", "{\"note\":\"bad \xef\xbf\xbd byte\",\"reason\":\"\",\"v\":\"0.1.5\"}"},
+      {5, "x", R"({"note":"x","reason":"else","v":"0.1.5"})"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(feedback_body(c.reason, c.note), c.want) << c.note;
+}
+
+// After the window closed: the body goes to POST /bye once; then the folder the entry named when
+// the window opened is cleaned up about 2 s later, even though the entry is gone by then. A name
+// full of shell syntax is only ever a name.
+TEST(UninstallFeedback, SentOnceThenTheFolderIsCleanedUp) {
+  kavix_test::TempHome home;
+  kavix_test::LoopbackHttps api;
+  std::vector<std::string> bodies;
+  std::string type;
+  api.http().Post("/bye", [&](const httplib::Request& q, httplib::Response& r) {
+    bodies.push_back(q.body);
+    type = q.get_header_value("Content-Type");
+    r.status = 500;  // the outcome changes nothing
+  });
+  api.start();
+  home.set("KAVIX_API_BASE", api.base());
+
+  const std::string pwned = home.root().string() + "/pwned";
+  const path folder = home.root() / ("It's \"mine\" $(touch " + pwned + ") ; rm -rf ~") / "Kavix";
+  const path kept = home.root() / "Kept/Kavix";
+  for (const char* name : {"kavix", "kavix.old", "kavix.new"}) {
+    write_bytes(folder / name, "x");
+    write_bytes(kept / name, "x");
+  }
+  write_bytes(kept / "notes.txt", "the player's own file");
+  write_bytes(home.default_folder() / "kavix", "a default folder is never touched");
+
+  write_uninstall_entry_values({{"InstallLocation", folder.string()}});
+  SetupApp app = new_setup_app(true);
+  EXPECT_EQ(app.registered_folder, folder);
+  delete_uninstall_entry_file();  // the worker deleted it
+  app.phase = SetupPhase::Done;
+  app.reason = 3;
+  finish_setup(app);
+  EXPECT_TRUE(app.quit);
+  EXPECT_TRUE(app.clean_up_folder);
+  send_uninstall_feedback(app, true);
+  EXPECT_EQ(bodies, (std::vector<std::string>{R"({"note":"","reason":"trying","v":"0.1.5"})"}));
+  EXPECT_EQ(type, "application/json");
+  EXPECT_FALSE(app.pending_feedback);
+  send_uninstall_feedback(app, true);  // nothing pending any more
+  EXPECT_EQ(bodies.size(), 1u);
+
+  ASSERT_TRUE(schedule_self_delete(kept));
+  EXPECT_TRUE(exists(folder / "kavix"));  // not before about two seconds
+  for (int i = 0; i < 500 && exists(folder); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(exists(folder));
+  EXPECT_TRUE(exists(folder.parent_path()));
+  EXPECT_FALSE(exists(kept / "kavix") || exists(kept / "kavix.old") || exists(kept / "kavix.new"));
+  EXPECT_EQ(read_bytes(kept / "notes.txt"), "the player's own file");
+  EXPECT_TRUE(exists(home.default_folder() / "kavix"));
+  EXPECT_FALSE(exists(pwned));
+
+  // With sending off a stored body is dropped unsent; without the clean-up flag nothing is removed.
+  SetupApp closed_early = new_setup_app(true);
+  closed_early.pending_feedback = "{}";
+  closed_early.registered_folder = home.default_folder();
+  send_uninstall_feedback(closed_early, false);
+  EXPECT_EQ(bodies.size(), 1u);
+  EXPECT_FALSE(closed_early.pending_feedback);
+  EXPECT_FALSE(schedule_self_delete(std::nullopt));
+}
+
+}  // namespace
+}  // namespace kavix

@@ -1,0 +1,157 @@
+// One update check against a loopback web host: the swap with the old copy kept, every fault
+// leaving the install as it was, and the manifest, version and digest rules.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/uninstall_entry.h"
+#include "update/digest.h"
+#include "update/install_folder.h"
+#include "update/uninstall_entry_values.h"
+#include "update/update_check.h"
+#include "update/update_manifest.h"
+#include "update/version.h"
+#include "update_host.h"
+
+namespace kavix {
+namespace {
+
+using kavix_test::read_bytes;
+using kavix_test::write_bytes;
+using std::filesystem::exists;
+
+const std::string kOld = "\x7f" "ELF the installed 0.1.5";
+const std::string kNew = "\x7f" "ELF" + std::string(300'000, 'n') + " 0.2.0";
+
+class UpdateCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    write_bytes(folder() / "kavix", kOld);
+    write_uninstall_entry(folder() / "kavix", folder());
+    host_.set_payload(kNew);
+  }
+  std::filesystem::path folder() const { return home_.default_folder(); }
+
+  // The check with a slot of the test's own; a download may take 10 s at most (not 300 s), and
+  // a slow host is given 0.8 s against its 1.5 s pause.
+  std::optional<std::string> check(int timeout_ms = 10'000) {
+    return check_for_update({.manifest_timeout_ms = timeout_ms, .download_timeout_ms = timeout_ms, .slot = &slot_});
+  }
+
+  kavix_test::TempHome home_;
+  kavix_test::UpdateHost host_{home_};
+  UpdateSlot slot_;
+};
+
+TEST_F(UpdateCheck, SwapsInTheCheckedExecutableKeepingTheOld) {
+  host_.set_manifest(host_.manifest_for(kNew));
+  EXPECT_EQ(check(), "0.2.0");
+  EXPECT_EQ(read_bytes(folder() / "kavix"), kNew);
+  EXPECT_EQ(read_bytes(folder() / "kavix.old"), kOld);
+  EXPECT_FALSE(exists(folder() / "kavix.new"));
+  struct stat st {};
+  ::stat((folder() / "kavix").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  EXPECT_EQ(read_uninstall_value("DisplayVersion"), "0.2.0");
+  EXPECT_EQ(read_uninstall_value("InstallLocation"), folder().string());
+  EXPECT_EQ(staged_update_version(slot_), "0.2.0");
+  EXPECT_EQ(slot_.staged->folder, folder());
+}
+
+TEST_F(UpdateCheck, EveryFaultLeavesTheInstallAsItWas) {
+  const std::string not_elf = "MZ" + kNew.substr(2);
+  struct Fault {
+    const char* what;
+    std::string manifest;
+  };
+  const Fault faults[] = {
+      {"size one byte over", host_.manifest_for(kNew, "/dl/kavix-0.2.0", +1)},
+      {"size one byte under", host_.manifest_for(kNew, "/dl/kavix-0.2.0", -1)},
+      {"wrong digest", host_.manifest_for(kNew + "x", "/dl/kavix-0.2.0", -1)},
+      {"not an ELF file", host_.manifest_for(not_elf)},
+      {"no manifest (404)", ""},
+      {"no executable (404)", host_.manifest_for(kNew, "/dl/kavix-0.3.0")},
+      {"an endless body", host_.manifest_for(kNew, "/dl/endless")},
+      {"a plain http url", host_.manifest_for(kNew, "http" + host_.base().substr(5) + "/dl/kavix-0.2.0")},
+      {"another host", host_.manifest_for(kNew, "https://localhost:" + host_.base().substr(host_.base().rfind(':') + 1) +
+                                                    "/dl/kavix-0.2.0")},
+      {"not newer", R"({"version":"0.1.5",)" + host_.manifest_for(kNew).substr(19)},
+  };
+  for (const Fault& f : faults) {
+    host_.set_manifest(f.manifest);
+    EXPECT_EQ(check(), std::nullopt) << f.what;
+    EXPECT_EQ(read_bytes(folder() / "kavix"), kOld) << f.what;
+    EXPECT_FALSE(exists(folder() / "kavix.old")) << f.what;
+    EXPECT_FALSE(exists(folder() / "kavix.new")) << f.what;
+    EXPECT_EQ(read_uninstall_value("DisplayVersion"), "0.1.5") << f.what;
+    EXPECT_EQ(staged_update_version(slot_), std::nullopt) << f.what;
+  }
+
+  // A slow host, for the download or the manifest, and a refused connection end the same way.
+  host_.set_manifest(host_.manifest_for(kNew, "/slow/kavix-0.2.0"));
+  EXPECT_EQ(check(800), std::nullopt);
+  EXPECT_FALSE(exists(folder() / "kavix.new"));
+  host_.set_manifest(host_.manifest_for(kNew));
+  EXPECT_EQ(check_for_update({.web_base = host_.base() + "/slow", .manifest_timeout_ms = 800, .slot = &slot_}),
+            std::nullopt);
+  EXPECT_EQ(check_for_update({.web_base = kavix_test::closed_loopback_base(), .slot = &slot_}), std::nullopt);
+  EXPECT_EQ(read_bytes(folder() / "kavix"), kOld);
+}
+
+TEST(UpdateRules, ManifestTable) {
+  const std::string base = "https://kavix.gg";
+  const std::string hex(64, 'a');
+  auto doc = [&](std::string version, std::string url, std::string digest, std::string size) {
+    return R"({"version":)" + version + R"(,"url":)" + url + R"(,"sha256":)" + digest + R"(,"size":)" + size + "}";
+  };
+  const std::string url = R"("https://kavix.gg/dl/kavix-0.2.0")";
+  const std::string digest = "\"" + hex + "\"";
+  struct Case {
+    std::string body;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {doc(R"("0.2.0")", url, digest, "14000000"), true},
+      {doc(R"("0.2.0")", url, "\"" + std::string(64, 'A') + "\"", "1"), true},  // upper-case digest
+      {doc(R"("0.2.0")", url, digest, "209715200"), true},
+      {doc(R"("0.2.0")", url, digest, "209715201"), false},
+      {doc(R"("0.2.0")", url, digest, "0"), false},
+      {doc(R"("0.2.0")", url, digest, "1.5"), false},
+      {doc(R"("0.2.0")", url, digest, "-3"), false},
+      {doc(R"("0.2.0")", url, digest, R"("12")"), false},
+      {doc("2", url, digest, "12"), false},
+      {doc(R"("0.2.0")", url, "\"" + hex + "a\"", "12"), false},
+      {doc(R"("0.2.0")", R"("http://kavix.gg/dl/kavix-0.2.0")", digest, "12"), false},
+      {doc(R"("0.2.0")", R"("https://kavix.gg.evil.io/dl/kavix")", digest, "12"), false},
+      {doc(R"("0.2.0")", R"("https://kavix.gg/x")", digest, "12"), false},  // under 24 bytes
+      {R"([1,2])", false},
+      {R"({"version":"0.2.0"})", false},
+      {"not json", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_update_manifest(c.body, base).has_value(), c.accepted) << c.body;
+  EXPECT_EQ(parse_update_manifest(cases[1].body, base)->sha256, std::string(64, 'a'));
+}
+
+TEST(UpdateRules, VersionsAndDigests) {
+  struct Case {
+    const char* candidate;
+    bool newer;
+  };
+  const Case cases[] = {
+      {"0.1.10", true}, {"0.2", true},       {"v0.2", true},      {"1", true},          {"0.1.5", false},
+      {"0.1.5-beta", false}, {"0.1.5.9", false}, {"0.1", false},  {"", false},          {"0.1.4294967296", false},
+      {"0.1.6+build", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(version_is_newer(c.candidate, kVersionText), c.newer) << c.candidate;
+  EXPECT_TRUE(version_is_newer("0.1", "0"));
+  EXPECT_FALSE(version_is_newer("0.1.0", "0.1.0.0"));
+
+  EXPECT_EQ(digest_hex(sha256("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(digest_hex(sha256("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  Sha256Stream pieces;
+  pieces.add("a");
+  pieces.add("bc");
+  EXPECT_EQ(pieces.finish(), sha256("abc"));
+}
+
+}  // namespace
+}  // namespace kavix
