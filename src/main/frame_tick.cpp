@@ -12,8 +12,8 @@
 #include "nowplaying/cover_art.h"
 #include "platform/files.h"
 #include "scenes/test_scenes.h"
-#include "setup/startup_mode.h"
 #include "store/settings_saver.h"
+#include "update/staged_update.h"
 
 namespace kavix {
 namespace {
