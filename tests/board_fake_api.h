@@ -308,14 +308,10 @@ inline bool wait_for_workers() {
   return true;
 }
 
-// Test time-outs: long enough for a sanitizer build on a busy machine, with a short resend delay;
-// and short ones for the host that never answers, so waiting them out stays cheap.
-inline constexpr kavix::ApiTimings kTestTimings{.account_ms = 5'000,
-                                                .delete_ms = 5'000,
-                                                .logout_ms = 5'000,
-                                                .fetch_ms = 5'000,
-                                                .post_ms = 5'000,
-                                                .resend_delay_ms = 300};
+// Test time-outs: the program's own (a sanitizer build on a busy machine can be slow to answer)
+// with a short resend delay; and short ones for the host that never answers, so waiting them out
+// stays cheap.
+inline constexpr kavix::ApiTimings kTestTimings{.resend_delay_ms = 300};
 inline constexpr kavix::ApiTimings kSilentHostTimings{.account_ms = 400,
                                                       .delete_ms = 400,
                                                       .logout_ms = 400,
