@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/number_text.h"
+
 namespace kavix {
 
 const Game& game_row(std::size_t index) { return kGames[std::min(index, kGameCount - 1)]; }
@@ -23,6 +25,13 @@ float cm_per_360(float sens, float degrees_per_count, float dpi) {
 
 float radians_per_count(float sens, float degrees_per_count) {
   return sens * degrees_per_count * (std::numbers::pi_v<float> / 180.0f);
+}
+
+void append_sens_text(std::string& out, float sens) {
+  if (sens < 10.0f)
+    append_fixed<3>(out, sens);
+  else
+    append_fixed<2>(out, sens);
 }
 
 }  // namespace kavix

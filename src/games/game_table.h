@@ -6,6 +6,7 @@
 // games/field_of_view.h. All arithmetic is on 32-bit floats.
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace kavix {
@@ -48,5 +49,8 @@ float cm_per_360(float sens, float degrees_per_count, float dpi);
 
 // Radians the view turns left or right per mouse count (up and down multiplies this by ymul).
 float radians_per_count(float sens, float degrees_per_count);
+
+// A sensitivity as the player reads it: two decimals from 10 on ("12.50"), else three ("0.350").
+void append_sens_text(std::string& out, float sens);
 
 }  // namespace kavix

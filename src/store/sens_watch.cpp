@@ -57,10 +57,7 @@ void update_sens_watch(Settings& settings, const MotionStats& stats) {
   w.announced = a.sens;
   std::string msg = a.overshoot ? "Your flicks keep landing past targets" : "Your flicks keep stopping short";
   msg += ". Kavix thinks ";
-  if (a.sens < 10.0f)
-    append_fixed<3>(msg, a.sens);
-  else
-    append_fixed<2>(msg, a.sens);
+  append_sens_text(msg, a.sens);
   msg += " would suit you better. It's in Settings.";
   settings.watch_message = std::move(msg);
 }
