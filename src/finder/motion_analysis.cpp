@@ -67,14 +67,7 @@ MotionStats analyse_flick_run(const DrillDef& def, std::span<const AimSample> sa
     previous = kill.time;
     if (window.size() >= 3) analyse_flicks(window, def.size < 0.3f, stats, sums, efficiencies);
   }
-  if (stats.h_weight > 0.0f) stats.h_error = sums[0] / stats.h_weight;
-  if (stats.v_weight > 0.0f) stats.v_error = sums[1] / stats.v_weight;
-  stats.quality_count = static_cast<std::uint32_t>(efficiencies.size());
-  if (!efficiencies.empty()) {
-    float sum = 0.0f;
-    for (const float e : efficiencies) sum += e;
-    stats.quality = sum / static_cast<float>(efficiencies.size());
-  }
+  finish_flick_stats(stats, sums, efficiencies);
   return stats;
 }
 
@@ -160,6 +153,17 @@ void analyse_flicks(std::span<const AimSample> window, bool micro, MotionStats& 
     travelled += std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
   const float straight = std::hypot(points.back().x, points.back().y);
   if (travelled > 0.0001f) efficiencies.push_back(std::fmin(straight / travelled, 1.0f));
+}
+
+void finish_flick_stats(MotionStats& stats, const std::array<float, 2>& sums, const std::vector<float>& efficiencies) {
+  if (stats.h_weight > 0.0f) stats.h_error = sums[0] / stats.h_weight;
+  if (stats.v_weight > 0.0f) stats.v_error = sums[1] / stats.v_weight;
+  stats.quality_count = static_cast<std::uint32_t>(efficiencies.size());
+  if (!efficiencies.empty()) {
+    float sum = 0.0f;
+    for (const float e : efficiencies) sum += e;
+    stats.quality = sum / static_cast<float>(efficiencies.size());
+  }
 }
 
 // ---------------------------------------------------------------- [SECTION] tracking

@@ -48,6 +48,10 @@ MotionStats analyse_tracking(std::span<const AimSample> samples, float run_quali
 void analyse_flicks(std::span<const AimSample> window, bool micro, MotionStats& stats, std::array<float, 2>& sums,
                     std::vector<float>& efficiencies);
 
+// Ends a flick analysis: each axis's error is its weighted sum over its weight when the weight
+// is above 0; quality is the mean path efficiency (0 with none) over quality_count values.
+void finish_flick_stats(MotionStats& stats, const std::array<float, 2>& sums, const std::vector<float>& efficiencies);
+
 // The path at a fixed step by linear interpolation, from its first time to its last; empty with
 // fewer than 2 points.
 std::vector<PathXY> resample_path(std::span<const PathPoint> points, float step);
