@@ -21,6 +21,7 @@
 #include "kit/text.h"
 #include "kit/widgets.h"
 #include "menu/drill_start.h"
+#include "menu/finder_flow.h"
 #include "menu/navigation.h"
 #include "results/finish_run.h"
 
@@ -78,7 +79,8 @@ void handle_run_keys(App& app, const FrameInput& in) {
     if (!app.drill) return;
     const bool finished = app.drill->phase == RunPhase::Finished;
     if (k.code == MenuKeyCode::Escape || is_action(k, BindAction::Leave)) {
-      leave_run(app);
+      if (app.finder.phase != FinderPhase::None) leave_finder_round(app);  // back to the finder's screen
+      else leave_run(app);
     } else if (is_action(k, BindAction::Restart)) {
       play_again(app);
     } else if (finished && (k.code == MenuKeyCode::Enter || is_action(k, BindAction::Play))) {
@@ -186,6 +188,7 @@ void draw_main_view(App& app, DrawList& dl, const FrameInput& in) {
   }
   if (app.drill) {
     step_current_run(app, in);
+    if (take_finished_finder_run(app)) return;  // the finder's screens take over between its runs
     follow_playlist(app);
     handle_run_keys(app, in);
     if (app.drill) draw_run(app, dl, in);
