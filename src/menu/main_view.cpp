@@ -1,6 +1,7 @@
 // The main view. The run's stepping, its hand-off, its keys and the playlist's progress are the
-// application's for good; the drawing here is the plain first form that the drill page, the menu
-// frame with its sidebar and pages, and the toast display replace.
+// application's for good; the run is drawn by the drill page. The menu drawing here is a plain
+// first form (a column of page buttons beside the page) that the menu frame with its sidebar
+// replaces, and so is the toast display.
 //
 // Sections:
 //   [SECTION] run
@@ -22,7 +23,20 @@
 #include "kit/widgets.h"
 #include "menu/drill_start.h"
 #include "menu/finder_flow.h"
+#include "menu/finder_screens.h"
 #include "menu/navigation.h"
+#include "menu/overlays/controls_overlay.h"
+#include "menu/overlays/crosshair_editor.h"
+#include "menu/overlays/customize_overlay.h"
+#include "menu/overlays/fov_overlay.h"
+#include "menu/overlays/playlists_overlay.h"
+#include "menu/pages/drills_page.h"
+#include "menu/pages/leaderboard_page.h"
+#include "menu/pages/play_page.h"
+#include "menu/pages/progress_page.h"
+#include "menu/pages/settings_page.h"
+#include "menu/pages/signature_page.h"
+#include "results/drill_page.h"
 #include "results/finish_run.h"
 
 namespace kavix {
@@ -90,6 +104,24 @@ void handle_run_keys(App& app, const FrameInput& in) {
   }
 }
 
+// What the drill page's buttons asked for.
+void apply_page_action(App& app, PageAction action) {
+  if (!app.drill) return;
+  switch (action) {
+    case PageAction::PlayAgain: play_again(app); break;
+    case PageAction::Back:
+      if (app.finder.phase != FinderPhase::None) leave_finder_round(app);
+      else leave_run(app);
+      break;
+    case PageAction::Next:
+      if (app.playlist_queue) next_in_playlist(app);
+      break;
+    case PageAction::None:
+    case PageAction::Watch:
+    case PageAction::ApplySens: break;
+  }
+}
+
 // The playlist's next button and, on the first frame of the results, the finished drill's score.
 void follow_playlist(App& app) {
   Drill& d = *app.drill;
@@ -102,29 +134,20 @@ void follow_playlist(App& app) {
   if (d.phase == RunPhase::Finished && q.scores.size() == q.position) q.scores.push_back(d.score);
 }
 
-void draw_run(const App& app, DrawList& dl, const FrameInput& in) {
-  const Drill& d = *app.drill;
-  const float cx = in.view_size[0] / 2, cy = in.view_size[1] / 2;
-  fill_rounded_rect(dl, Rect{-4, -4, in.view_size[0] + 8, in.view_size[1] + 8}, 0, kBackground);
-  draw_text(dl, 1, 28, -0.02f, 48, 72, d.def.name, kTextPrimary);
-  const std::string score = format_int_grouped(d.score);
-  if (d.phase == RunPhase::Countdown) {
-    draw_text(dl, 1, 96, -0.04f, cx - 24, cy + 32, std::to_string(3 - static_cast<int>(d.clock)), kTextPrimary);
-  } else if (d.phase == RunPhase::Running) {
-    const int left = std::max(0, static_cast<int>(std::ceil(d.def.time - d.clock)));
-    draw_text(dl, 2, 22, 0, 48, 112, "Score " + score + "   " + std::to_string(left) + " s", kTextMuted);
-    fill_circle(dl, cx, cy, 3, kTextPrimary);
-  } else {
-    draw_text(dl, 1, 64, -0.04f, 48, cy, score, kTextPrimary);
-    draw_text(dl, 0, 18, -0.01f, 48, cy + 48,
-              std::to_string(d.hits) + " hits, " + std::to_string(d.misses) + " misses. Enter plays again, Escape goes back.",
-              kTextMuted);
-  }
-}
-
 // ---------------------------------------------------------------- [SECTION] menu
 
 constexpr const char* kPageNames[kPageCount] = {"Play", "Drills", "Progress", "Leaderboard", "Signature", "Settings"};
+
+void draw_page(App& app, DrawList& dl, const FrameInput& in, float x, float y, float w) {
+  switch (app.page) {
+    case Page::Play: draw_play_page(app, dl, in, x, y, w); break;
+    case Page::Drills: draw_drills_page(app, dl, in, x, y, w); break;
+    case Page::Progress: draw_progress_page(app, dl, in.view_size[1], in.dt, x, y, w); break;
+    case Page::Leaderboard: draw_leaderboard_page(app, dl, in, x, y, w); break;
+    case Page::Signature: draw_signature_page(app, dl, in, x, y, w); break;
+    case Page::Settings: draw_settings_page(app, dl, in, x, y, w); break;
+  }
+}
 
 void draw_menu(App& app, DrawList& dl, const FrameInput& in) {
   app.page_clock += in.dt;
@@ -135,13 +158,31 @@ void draw_menu(App& app, DrawList& dl, const FrameInput& in) {
     if (button(dl, app.anims, id, r, kPageNames[i], static_cast<std::size_t>(app.page) != i, 1.0f, in.dt).clicked)
       go_to_page(app, static_cast<Page>(i), true);
   }
-  draw_text(dl, 1, 44, -0.045f, 260, 140, kPageNames[static_cast<std::size_t>(app.page)], kTextPrimary);
   if (app.page == Page::Play && !app.drills.empty()) {
-    const std::size_t today = daily_drill_index(app);
-    draw_text(dl, 0, 18, -0.01f, 262, 180, "Today: " + app.drills[today].name + ". Enter plays it.", kTextMuted);
     for (const MenuKey& k : in.menu_keys)
-      if (k.code == MenuKeyCode::Enter || is_action(k, BindAction::Play)) start_drill(app, today);
+      if (k.code == MenuKeyCode::Enter || is_action(k, BindAction::Play)) {
+        start_drill(app, daily_drill_index(app));
+        return;
+      }
   }
+  draw_page(app, dl, in, 260, 40, std::fmin(in.view_size[0] - 260 - 72, 1680));
+}
+
+// The crosshair editor, else the open overlay, else the finder's screens.
+void draw_over_menu(App& app, DrawList& dl, const FrameInput& in) {
+  fill_rounded_rect(dl, Rect{-4, -4, in.view_size[0] + 8, in.view_size[1] + 8}, 0, kBackground);
+  if (app.editor_open) {
+    draw_crosshair_editor(app, dl, in);
+    return;
+  }
+  switch (app.overlay) {
+    case Overlay::FieldOfView: draw_fov_overlay(app, dl, in); return;
+    case Overlay::Controls: draw_controls_overlay(app, dl, in); return;
+    case Overlay::Playlists: draw_playlists_overlay(app, dl, in); return;
+    case Overlay::Customize: draw_customize_overlay(app, dl, in); return;
+    case Overlay::None: break;
+  }
+  if (app.finder.phase != FinderPhase::None) draw_finder_screens(app, dl, in);
 }
 
 // ---------------------------------------------------------------- [SECTION] toast
@@ -191,9 +232,15 @@ void draw_main_view(App& app, DrawList& dl, const FrameInput& in) {
     if (take_finished_finder_run(app)) return;  // the finder's screens take over between its runs
     follow_playlist(app);
     handle_run_keys(app, in);
-    if (app.drill) draw_run(app, dl, in);
-  } else {
+    if (app.drill) {
+      const PageAction action =
+          drill_page(*app.drill, dl, app.anims, in, in.view_size[0], in.view_size[1], app.settings, in.dt);
+      apply_page_action(app, action);
+    }
+  } else if (app.finder.phase == FinderPhase::None && app.overlay == Overlay::None && !app.editor_open) {
     draw_menu(app, dl, in);
+  } else {
+    draw_over_menu(app, dl, in);
   }
   draw_toast(app, dl, in);
 }

@@ -1,0 +1,11 @@
+#pragma once
+// The crosshair editor: drawn by the main view in place of the menu while it is open. Main thread.
+#include "input/frame_input.h"
+#include "menu/app.h"
+#include "vantleui-render/draw_list.h"
+
+namespace kavix {
+
+void draw_crosshair_editor(App& app, DrawList& dl, const FrameInput& in);
+
+}  // namespace kavix

@@ -1,0 +1,14 @@
+// The Drills page. For now only its header.
+#include "menu/pages/drills_page.h"
+
+#include "kit/colors.h"
+#include "kit/text.h"
+
+namespace kavix {
+
+void draw_drills_page(App& app, DrawList& dl, FrameInput in, float x, float y, float w) {
+  (void)app, (void)in, (void)w;
+  draw_text(dl, 1, 44, -0.045f, x, y + 44, "Drills", kTextPrimary);
+}
+
+}  // namespace kavix
