@@ -9,8 +9,4 @@ namespace kavix {
 
 void draw_main_view(App& app, DrawList& dl, const FrameInput& in);
 
-// One frame of the run: stepped with the frame's input (or the demo aimer's shots), and handed
-// off at its end when it counts.
-void step_current_run(App& app, const FrameInput& in);
-
 }  // namespace kavix
