@@ -237,6 +237,7 @@ TEST(DrillPlay, AClickIsJudgedAtItsInstantAndRestartAndEscapeWork) {
   mw.renderer.reset();
   window_destroy(mw.window);
   mw.window = nullptr;
+  window_system_stop();  // the server goes away with this test
   ASSERT_TRUE(h.why.empty()) << h.why;
   ASSERT_EQ(p.failure, "") << "derovuvu live: " << derovuvu_live();
   EXPECT_EQ(p.step, Step::Done);
@@ -245,4 +246,45 @@ TEST(DrillPlay, AClickIsJudgedAtItsInstantAndRestartAndEscapeWork) {
   EXPECT_EQ(p.kills_after, p.kills_before + 1);
   EXPECT_TRUE(p.off_target_after);
   EXPECT_TRUE(p.end_check_would_miss);
+}
+
+// Focus loss releases the cursor and so stops raw recording; the next frames keep it released
+// until the focus comes back, so motion made in another window never turns the run.
+TEST(DrillPlay, FocusLossReleasesTheCaptureUntilTheFocusReturns) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  TempDataFolder data;
+  std::string why;
+  if (!window_system_start(&why)) GTEST_SKIP() << why;
+  Window* w = window_create({.title = "focus", .width = 320, .height = 200}, &why);
+  if (!w) GTEST_SKIP() << why;
+  MainWindow mw = main_window_new(app_new(), nullptr, std::nullopt, 3.0f);
+  mw.window = w;
+  mw.app.settings.sound = false;
+  set_sound_on(false);
+  EventLoop loop;
+  const auto focus = [&](bool on) {
+    WindowEvent e;
+    e.kind = WindowEventKind::Focused;
+    e.pressed = on;
+    handle_window_event(mw, loop, e);
+  };
+
+  start_drill(mw.app, 0);
+  ASSERT_TRUE(mw.app.drill);
+  frame_tick(mw, loop);
+  EXPECT_TRUE(mw.captured);
+  focus(false);
+  EXPECT_FALSE(mw.captured);
+  for (int i = 0; i < 3; ++i) frame_tick(mw, loop);
+  EXPECT_FALSE(mw.captured);
+  EXPECT_FALSE(derovuvu_queue().recording.load());
+  focus(true);
+  frame_tick(mw, loop);
+  EXPECT_TRUE(mw.captured);
+  frame_tick(mw, loop);
+  EXPECT_TRUE(derovuvu_queue().recording.load());
+
+  mw.window = nullptr;
+  window_destroy(w);
+  window_system_stop();
 }
