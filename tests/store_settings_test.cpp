@@ -71,6 +71,7 @@ TEST(StoreSettings, EveryKeyReadsWithItsRuleAndRange) {
       {"dpi=40", "dpi", "dpi=800"},                {"dpi=32000", "dpi", "dpi=32000"},
       {"dpi=inf", "dpi", "dpi=800"},               {"fov=130", "fov", "fov=120"},
       {"fov=50", "fov", "fov=70"},                 {"fov=nan", "fov", "fov=103"},
+      {"fov=inf", "fov", "fov=120"},               {"fov=-inf", "fov", "fov=70"},
       {"volume=2", "volume", "volume=1"},          {"volume=nan", "volume", "volume=0.8"},
       {"volume=-1", "volume", "volume=0"},         {"ymul=0.2", "ymul", "ymul=1"},
       {"ymul=3", "ymul", "ymul=3"},                {"ymul=nan", "ymul", "ymul=1"},
