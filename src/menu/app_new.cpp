@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/ascii_case.h"
 #include "base/numbers.h"
 #include "base/utf8.h"
 #include "board/api_client.h"
@@ -70,13 +71,6 @@ std::optional<std::string> env_text(const char* name) {
 std::optional<std::uint64_t> env_number(const char* name) {
   const std::optional<std::string> v = env_text(name);
   return v ? parse_u64(*v) : std::nullopt;
-}
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-           return lower(x) == lower(y);
-         });
 }
 
 // Plays the run just started to its end with the bot and hands it off as a played run would be.
