@@ -108,6 +108,7 @@ struct App {
   DrillFilter drill_filter = DrillFilter::All;  // the Drills page's filter
   float drills_scroll = 0;                      // the Drills page's list scroll offset, px
   std::size_t board_drill = 0;                  // the Leaderboard page's drill; clamped where used
+  std::optional<std::size_t> selected_drill;    // the Drills page's selected drill; Enter starts it
 
   // Widgets, toast and text entry.
   AnimStore anims;                              // springs and the control holding the mouse

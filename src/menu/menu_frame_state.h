@@ -43,6 +43,7 @@ struct FlyoutState {
   std::optional<Rect> panel;    // where the panel is drawn
   float grace = 0;              // s the mouse has rested inside the corridor
   bool in_corridor = false;     // this frame: the mouse travels toward the open panel
+  bool pinned = false;          // demo scenes: held open until the mouse first moves
 };
 
 // The toast's drag and swipe, reset whenever the toast's text changes.

@@ -32,8 +32,10 @@ std::optional<float> overall_rank(const Settings& settings) {
   return sum / static_cast<float>(means.size());
 }
 
+std::size_t ranked_skill_count(const Settings& settings) { return skill_rank_means(kSkills, settings).size(); }
+
 std::string overall_rank_note(const Settings& settings) {
-  const std::size_t k = skill_rank_means(kSkills, settings).size();
+  const std::size_t k = ranked_skill_count(settings);
   if (k == kSkills.size()) return "The average of all six skill ranks.";
   if (k > 0) {
     return "Based on " + std::to_string(k) + " of 6 skills. It's provisional until all six are ranked.";

@@ -5,6 +5,7 @@
 // and Progress pages draw the headline and the note under it; the sidebar its badge.
 //
 // Recomputed from the run history every frame; nothing is stored. Main thread.
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,9 @@ struct Settings;
 
 // The mean of the ranked skills' ranks; none while no skill is ranked.
 std::optional<float> overall_rank(const Settings& settings);
+
+// How many of the six skills have a rank, 0..6.
+std::size_t ranked_skill_count(const Settings& settings);
 
 // "The average of all six skill ranks.", the provisional note while one to five skills rank, or
 // how many runs are left before any skill ranks.
