@@ -137,7 +137,13 @@ void apply_demo_hooks(App& app) {
     app.intro_t = v && std::isfinite(*v) ? *v : 1.0f;
     app.intro_frozen = true;
   }
-  // "fly" and "flyset" open the sidebar flyouts, which the menu frame keeps.
+  if (s == "fly" || s == "flyset") {
+    // The flyout of the Drills (or Settings) item open, as after a dwell with the mouse on it.
+    const std::uint32_t item = s == "fly" ? 1 : 5;
+    app.flyout.open = app.flyout.shown = true;
+    app.flyout.index = app.flyout.shown_index = app.flyout.candidate = item;
+    app.flyout.pinned = true;
+  }
 
   if (s == "board") {
     app.settings.name = "you";
