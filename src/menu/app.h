@@ -118,6 +118,7 @@ struct App {
   AccountPanel account;                         // the Leaderboard page's account fields and message
   std::string now_playing_line;                 // the lyric line shown now
   std::string now_playing_prev_line;            // the one before, for its swap animation
+  std::uint32_t np_art_generation = 0;          // the cover generation the now-playing card shows
 
   // Clocks, seed and requests.
   std::uint64_t seed = 0x9e3779b97f4a7c15ull;   // the application seed; every run start steps it
