@@ -10,6 +10,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "base/numbers.h"
 
 #include "input/input_merge.h"
 #include "main/fatal.h"
@@ -47,12 +52,27 @@ WindowInputGate input_gate(const App& app) {
 
 // ---------------------------------------------------------------- [SECTION] creation (resume)
 
+// The screenshot window's size from KAVIX_SHOT_SIZE ("1280x720"); 1920 x 1080 when unset or not
+// two whole numbers within 320..7680.
+std::pair<int, int> shot_window_size() {
+  const char* v = std::getenv("KAVIX_SHOT_SIZE");
+  if (v == nullptr) return {1920, 1080};
+  const std::string_view text(v);
+  const std::size_t cross = text.find('x');
+  if (cross == std::string_view::npos) return {1920, 1080};
+  const std::optional<std::uint32_t> w = parse_u32(text.substr(0, cross));
+  const std::optional<std::uint32_t> h = parse_u32(text.substr(cross + 1));
+  if (!w || !h || *w < 320 || *h < 320 || *w > 7680 || *h > 7680) return {1920, 1080};
+  return {static_cast<int>(*w), static_cast<int>(*h)};
+}
+
 void resumed(MainWindow& mw, EventLoop& loop) {
   if (mw.window != nullptr) return;
   const bool shot_mode = mw.shot_path.has_value();
   WindowAttributes attrs;
   if (shot_mode) {
-    attrs = {.title = "Kavix shot", .fullscreen = false, .width = 1920, .height = 1080, .visible = false};
+    const auto [sw, sh] = shot_window_size();
+    attrs = {.title = "Kavix shot", .fullscreen = false, .width = sw, .height = sh, .visible = false};
   } else {
     attrs = {.title = "Kavix", .fullscreen = true, .width = 1600, .height = 900, .visible = false};
   }

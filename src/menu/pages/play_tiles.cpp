@@ -134,10 +134,12 @@ void draw_rank_tile(App& app, DrawList& dl, const FrameInput& in, const Rect& re
     float mu = 0;
     for (const float r : ratings) mu += r;
     if (ranked) mu /= static_cast<float>(ratings.size());
-    draw_text(dl, 0, 14, -0.01f, xj, yj, kSkills[j], with_alpha(ranked ? kTextPrimary : kTextMuted, v));
     const Color right = ranked ? tier_color(tier_of_level(mu)) : kTextSecondary;
-    draw_text_right(dl, 0, 13, -0.005f, xj + q, yj, ranked ? kRankTiers[tier_of_level(mu)].name : "--",
-                    with_alpha(right, v));
+    const float right_w = draw_text_right(dl, 0, 13, -0.005f, xj + q, yj,
+                                          ranked ? kRankTiers[tier_of_level(mu)].name : "--", with_alpha(right, v));
+    // On a narrow tile the skill's name gives way to its tier.
+    draw_text(dl, 0, 14, -0.01f, xj, yj, fit_text_ellipsis(dl, 0, 14, -0.01f, kSkills[j], q - right_w - 6),
+              with_alpha(ranked ? kTextPrimary : kTextMuted, v));
     fill_rounded_rect(dl, Rect{xj, yj + 10, q, 3}, 1.5f, with_alpha(kWhite, 0.07f * v));
     const float target = ranked ? std::fmin(1.0f, std::fmax(0.04f, mu / 9.0f)) : 0.0f;
     const float bar = clamp01(animate_from(app.anims, "barrank" + std::to_string(j), 0.0f, target, in.dt,
