@@ -21,6 +21,7 @@
 #include "menu/app.h"
 #include "menu/drill_start.h"
 #include "menu/navigation.h"
+#include "nowplaying/demo_track.h"
 #include "nowplaying/now_playing_worker.h"
 #include "results/finish_run.h"
 #include "store/favourites.h"
@@ -164,6 +165,7 @@ void apply_demo_hooks(App& app) {
   }
 
   if (const std::optional<std::uint64_t> hero = env_number("KAVIX_HERO")) app.tagline = *hero % 10;
+  if (const std::optional<std::string> track = env_text("KAVIX_TRACK")) app.settings.lyrics = show_demo_track(*track);
   if (const std::optional<std::uint64_t> n = env_number("KAVIX_SEED"); n && *n > 0) seed_history(app, *n);
 
   if (s == "undo") {
@@ -203,7 +205,8 @@ App app_new(int argc, char** argv) {
   // A settings file set aside at load hides the player's history: that notice matters more than
   // one about the drills file.
   if (app.settings.file_notice) app.toast.text = app.settings.file_notice;
-  set_now_playing_enabled(app.settings.lyrics);
+  // A demo scene with a made-up track (KAVIX_TRACK) leaves the worker unstarted.
+  if (!(env_text("KAVIX_DEMO") && env_text("KAVIX_TRACK"))) set_now_playing_enabled(app.settings.lyrics);
   app.saver = std::make_unique<SettingsSaver>();
   app.drills_mtime = drills_cfg_modified();
   app.tagline = static_cast<std::size_t>(unix_seconds_now() % 10);
