@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
+#include "base/numbers.h"
 #include "input/input_merge.h"
 #include "main/fatal.h"
 #include "main/frame_tick.h"
@@ -47,12 +50,26 @@ WindowInputGate input_gate(const App& app) {
 
 // ---------------------------------------------------------------- [SECTION] creation (resume)
 
+// KAVIX_SHOT_SIZE=<w>x<h> picks the screenshot window's size (each side 320..7680); else 1920 x 1080.
+void shot_size_from_env(int& w, int& h) {
+  const char* text = std::getenv("KAVIX_SHOT_SIZE");
+  if (text == nullptr) return;
+  const std::string_view v(text);
+  const std::size_t x = v.find('x');
+  if (x == std::string_view::npos) return;
+  const std::optional<std::uint32_t> pw = parse_u32(v.substr(0, x)), ph = parse_u32(v.substr(x + 1));
+  if (!pw || !ph || *pw < 320 || *ph < 320 || *pw > 7680 || *ph > 7680) return;
+  w = static_cast<int>(*pw);
+  h = static_cast<int>(*ph);
+}
+
 void resumed(MainWindow& mw, EventLoop& loop) {
   if (mw.window != nullptr) return;
   const bool shot_mode = mw.shot_path.has_value();
   WindowAttributes attrs;
   if (shot_mode) {
     attrs = {.title = "Kavix shot", .fullscreen = false, .width = 1920, .height = 1080, .visible = false};
+    shot_size_from_env(attrs.width, attrs.height);
   } else {
     attrs = {.title = "Kavix", .fullscreen = true, .width = 1600, .height = 900, .visible = false};
   }
