@@ -15,7 +15,6 @@
 #include <utility>
 
 #include "base/numbers.h"
-
 #include "input/input_merge.h"
 #include "main/fatal.h"
 #include "main/frame_tick.h"

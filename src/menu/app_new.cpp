@@ -131,6 +131,10 @@ void apply_demo_hooks(App& app) {
     app.page = v.page;
     app.overlay = v.overlay;
   }
+  if (s == "crosshair") {
+    app.page = Page::Settings;
+    app.editor_open = true;
+  }
   if (s == "palette") app.palette = open_palette_with_query(env_text("KAVIX_Q").value_or(""));
   if (s == "intro") {
     const std::optional<std::string> t = env_text("KAVIX_INTRO_T");
