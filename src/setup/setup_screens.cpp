@@ -9,8 +9,11 @@
 #include "setup/setup_screens.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <numbers>
 
+#include "base/text_values.h"
 #include "base/utf8.h"
 #include "kit/kit_state.h"
 #include "kit/labels.h"
@@ -22,7 +25,9 @@
 #include "kit/widget_behaviour.h"
 #include "kit/widgets.h"
 #include "platform/service_hosts.h"
+#include "platform/folder_picker.h"
 #include "setup/uninstall_screens.h"
+#include "update/install_folder.h"
 #include "update/version.h"
 
 namespace kavix {
@@ -121,6 +126,41 @@ std::string shorten_install_folder(const DrawList& dl, std::string_view folder, 
     }
   }
   return fit_text_ellipsis(dl, 0, 14, -0.005f, folder, max_width);
+}
+
+void finish_folder_edit(SetupApp& app, bool keep) {
+  if (!app.folder_edit) return;
+  std::string text(trim_text(*app.folder_edit));
+  app.folder_edit.reset();
+  if (!keep) return;
+  if (text == "~" || text.starts_with("~/")) {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') return;
+    text = std::string(home) + text.substr(1);
+  }
+  const std::filesystem::path typed(text);
+  if (typed.is_absolute()) app.install_folder = install_dir_from_pick(typed.lexically_normal());
+}
+
+bool edit_install_folder(SetupApp& app, std::span<const SetupKey> keys, std::string_view typed) {
+  if (!app.folder_edit) return false;
+  std::string& text = *app.folder_edit;
+  for (std::size_t pos = 0; pos < typed.size();) {
+    const char32_t c = next_utf8_char(typed, pos);
+    if (c <= 31 || (c >= 127 && c <= 159) || text.size() >= kFolderEditMaxBytes) continue;
+    append_utf8(text, c);
+  }
+  for (const SetupKey k : keys) {
+    if (!app.folder_edit) break;
+    switch (k) {
+      case SetupKey::Backspace:
+        if (!text.empty()) text.erase(utf8_char_start(text, text.size() - 1));
+        break;
+      case SetupKey::Enter: finish_folder_edit(app, true); break;
+      case SetupKey::Escape: finish_folder_edit(app, false); break;
+    }
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------- [SECTION] frame: side panel and window controls
@@ -228,8 +268,21 @@ void draw_install_confirm(SetupApp& app, DrawList& dl, float dt, float a, float 
                      with_alpha(kCardFill, a));
   draw_text(dl, 0, 12.5f, 0, 362, 251 + s, "Install to", with_alpha(kTextSecondary, a));
   const float limit = form == InstallForm::Fresh ? 300 : 396;
-  draw_text(dl, 0, 14, -0.005f, 362, 274 + s, shorten_install_folder(dl, app.install_folder.string(), limit),
-            with_alpha(kTextPrimary, a));
+  if (app.folder_edit) {
+    // The end of what was typed that fits, and the caret after it.
+    std::string_view shown = *app.folder_edit;
+    while (!shown.empty() && measure_text(dl, 0, 14, -0.005f, shown) > limit) {
+      std::size_t pos = 0;
+      next_utf8_char(shown, pos);
+      shown.remove_prefix(pos);
+    }
+    const float w = draw_text(dl, 0, 14, -0.005f, 362, 274 + s, shown, with_alpha(kTextPrimary, a));
+    if (static_cast<long>(std::floor(1.8f * setup_clock_seconds())) % 2 == 0)
+      fill_rounded_rect(dl, {362 + w + 2, 274 + s - 12, 1.5f, 16}, 0.75f, with_alpha(kAccent, a));
+  } else {
+    draw_text(dl, 0, 14, -0.005f, 362, 274 + s, shorten_install_folder(dl, app.install_folder.string(), limit),
+              with_alpha(kTextPrimary, a));
+  }
 
   if (form == InstallForm::Fresh) {
     const Rect pill{678, 243 + s, 82, 32};
@@ -238,12 +291,15 @@ void draw_install_confirm(SetupApp& app, DrawList& dl, float dt, float a, float 
     const float c = animate(app.anims, "in#change", hovered ? 1 : 0, dt, 260, 18);
     fill_pill(dl, pill, with_alpha(kWhite, (0.05f + 0.05f * c) * a));
     stroke_pill(dl, pill, with_alpha(kWhite, (0.12f + 0.13f * c) * a));
-    const float cw = measure_text(dl, 0, 13.5f, 0, "Change");
-    draw_text_centred_on(dl, 0, 13.5f, 0, 719 - cw / 2, 259 + s, "Change",
+    const std::string_view label = app.folder_edit ? "Done" : "Change";
+    const float cw = measure_text(dl, 0, 13.5f, 0, label);
+    draw_text_centred_on(dl, 0, 13.5f, 0, 719 - cw / 2, 259 + s, label,
                          with_alpha(mix_rgb(kBodyGrey, kTextPrimary, c), a));
     if (in.pressed) {
       play_ui_tick();
-      app.pick_folder_requested = true;
+      if (app.folder_edit) finish_folder_edit(app, true);
+      else if (folder_picker_available()) app.pick_folder_requested = true;
+      else app.folder_edit = app.install_folder.string();  // no picker here: the path is typed
     }
   }
 
@@ -273,6 +329,7 @@ void draw_install_confirm(SetupApp& app, DrawList& dl, float dt, float a, float 
     draw_text_centred_on(dl, 0, 12.5f, 0, 346, kButtonRowMid + s, kFootnote[f], with_alpha(kTextSecondary, a));
   if (app.quit) return;
   if (go) {
+    if (app.folder_edit) finish_folder_edit(app, true);
     press_setup_key(app, SetupKey::Enter);  // install, update, or open the copy already here
   } else if (second) {
     if (form == InstallForm::AlreadyHere) start_setup_worker(app);
@@ -367,8 +424,11 @@ void draw_step_list(SetupApp& app, DrawList& dl, float dt, float alpha, float y_
 void draw_setup_screen(SetupApp& app, DrawList& dl, float dt, std::span<const SetupKey> keys, std::string_view typed) {
   app.phase_time += dt;
   if (app.uninstall && app.phase == SetupPhase::Done) edit_feedback_note(app.note, keys, typed);
+  if (app.phase != SetupPhase::Confirm) app.folder_edit.reset();
   const SetupProgressState progress = poll_setup_progress(app);
-  for (const SetupKey key : keys) press_setup_key(app, key);
+  // While a folder is typed its field takes the keys: Enter keeps it, Escape drops it.
+  if (!edit_install_folder(app, keys, typed))
+    for (const SetupKey key : keys) press_setup_key(app, key);
 
   draw_side_panel(app, dl, dt, progress.step);
   draw_window_controls(app, dl, dt);

@@ -53,6 +53,15 @@ void draw_step_list(SetupApp& app, DrawList& dl, float dt, float alpha, float y_
 // its end cut with "...".
 std::string shorten_install_folder(const DrawList& dl, std::string_view folder, float max_width);
 
+// Typing the install folder where the system has no folder picker: Change opens the folder line
+// for typing (printable characters, at most kFolderEditMaxBytes bytes; Backspace removes one
+// character a press); Enter or "Done" keeps it, Escape drops it. A kept path that is absolute
+// (a leading "~" is the home folder) becomes the install folder by the picker's rule; anything
+// else leaves the folder as it was. True when the edit is open and took the frame's keys.
+inline constexpr std::size_t kFolderEditMaxBytes = 4096;
+bool edit_install_folder(SetupApp& app, std::span<const SetupKey> keys, std::string_view typed);
+void finish_folder_edit(SetupApp& app, bool keep);
+
 // Seconds since the window's clock origin, for the animations that run whatever the phase.
 float setup_clock_seconds();
 
