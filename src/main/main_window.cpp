@@ -10,7 +10,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <utility>
 
+#include "base/numbers.h"
 #include "input/input_merge.h"
 #include "main/fatal.h"
 #include "main/frame_tick.h"
