@@ -198,7 +198,7 @@ App app_new(int argc, char** argv) {
   // one about the drills file.
   if (app.settings.file_notice) app.toast.text = app.settings.file_notice;
   set_now_playing_enabled(app.settings.lyrics);
-  app.saver = std::make_unique<SettingsSaver>();
+  app.saver = std::make_unique<SettingsSaver>(app.settings.runs.size());
   app.drills_mtime = drills_cfg_modified();
   app.tagline = static_cast<std::size_t>(unix_seconds_now() % 10);
   app.seed = unix_seconds_now() ^ 0x9e3779b97f4a7c15ull;
