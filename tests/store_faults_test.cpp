@@ -170,6 +170,28 @@ TEST(StoreFaults, AFailedSaveIsToldOnceAndRetried) {
   EXPECT_FALSE(take_save_notice(saver));
 }
 
+// The player hears of a failed save in the application's own toast, once.
+TEST(StoreFaults, TheAppFrameShowsAFailedSaveOnce) {
+  TempDataFolder tmp;
+  App app = app_new();
+  app.intro_t = 100.0f;  // past the intro
+  app.settings.sound = false;
+  write_bytes(tmp.folder().parent_path() / "appdata", "x");
+  setenv("APPDATA", (tmp.folder().parent_path() / "appdata").c_str(), 1);
+  request_save(*app.saver, app.settings);
+  flush_saves(*app.saver, app.settings);
+  app.toast.text.reset();
+  FrameInput in;
+  in.dt = 1.0f / 60.0f;
+  DrawList dl;
+  app_frame(app, dl, in);
+  ASSERT_TRUE(app.toast.text);
+  EXPECT_NE(app.toast.text->find("Couldn't save your settings and runs"), std::string::npos) << *app.toast.text;
+  app.toast.text.reset();
+  app_frame(app, dl, in);
+  EXPECT_FALSE(app.toast.text);
+}
+
 // Whatever the game writes, its next load reads back: a history past the bounds loses its oldest
 // runs from the file, never the whole file.
 TEST(StoreFaults, TheFileAlwaysKeepsToTheBoundsItsLoadAccepts) {

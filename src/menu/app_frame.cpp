@@ -180,7 +180,7 @@ void app_frame(App& app, DrawList& dl, const FrameInput& in) {
   if (app.saver) {
     if (auto notice = take_save_notice(*app.saver)) {
       app.toast.text = std::move(notice);
-      app.toast.age = 0.0f;
+      app.toast.age = -kLongNoticeExtraSeconds;
     }
   }
   check_drills_file(app, in.dt);

@@ -195,8 +195,11 @@ App app_new(int argc, char** argv) {
   app.drills = std::move(load.drills);
   app.settings = load_settings();
   // A settings file set aside at load hides the player's history: that notice matters more than
-  // one about the drills file.
-  if (app.settings.file_notice) app.toast.text = app.settings.file_notice;
+  // one about the drills file, and it names a path to mend, so it stays twice as long.
+  if (app.settings.file_notice) {
+    app.toast.text = app.settings.file_notice;
+    app.toast.age = -kLongNoticeExtraSeconds;
+  }
   set_now_playing_enabled(app.settings.lyrics);
   app.saver = std::make_unique<SettingsSaver>(app.settings.runs.size());
   app.drills_mtime = drills_cfg_modified();
