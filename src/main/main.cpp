@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
                        .screenshot_mode = shot != nullptr};
   if (const auto no_display = missing_display(display)) exit_with_message(*no_display);
   if (mode == StartupMode::SetupWindow || mode == StartupMode::UninstallWindow) {
-    run_setup_window(mode == StartupMode::UninstallWindow);
+    run_setup_window(mode == StartupMode::UninstallWindow, {.load_fonts = load_fonts, .encode_bmp = encode_bmp24});
     return 0;
   }
 

@@ -11,11 +11,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
+#include "base/numbers.h"
 #include "input/input_merge.h"
 #include "main/fatal.h"
 #include "main/frame_tick.h"
+#include "main/screenshot.h"
 #include "platform/clipboard.h"
 #include "scenes/test_scenes.h"
 #include "store/settings_saver.h"
@@ -54,7 +59,8 @@ void resumed(MainWindow& mw, EventLoop& loop) {
   const bool shot_mode = mw.shot_path.has_value();
   WindowAttributes attrs;
   if (shot_mode) {
-    attrs = {.title = "Kavix shot", .fullscreen = false, .width = 1920, .height = 1080, .visible = false};
+    const ShotSize size = parse_shot_size(std::getenv("KAVIX_SHOT_SIZE"));
+    attrs = {.title = "Kavix shot", .fullscreen = false, .width = size.width, .height = size.height, .visible = false};
   } else {
     attrs = {.title = "Kavix", .fullscreen = true, .width = 1600, .height = 900, .visible = false};
   }

@@ -21,6 +21,7 @@
 #include "menu/app.h"
 #include "menu/drill_start.h"
 #include "menu/navigation.h"
+#include "nowplaying/demo_track.h"
 #include "nowplaying/now_playing_worker.h"
 #include "results/finish_run.h"
 #include "store/favourites.h"
@@ -130,6 +131,10 @@ void apply_demo_hooks(App& app) {
     app.page = v.page;
     app.overlay = v.overlay;
   }
+  if (s == "crosshair") {
+    app.page = Page::Settings;
+    app.editor_open = true;
+  }
   if (s == "palette") app.palette = open_palette_with_query(env_text("KAVIX_Q").value_or(""));
   if (s == "intro") {
     const std::optional<std::string> t = env_text("KAVIX_INTRO_T");
@@ -137,7 +142,13 @@ void apply_demo_hooks(App& app) {
     app.intro_t = v && std::isfinite(*v) ? *v : 1.0f;
     app.intro_frozen = true;
   }
-  // "fly" and "flyset" open the sidebar flyouts, which the menu frame keeps.
+  if (s == "fly" || s == "flyset") {
+    // The flyout of the Drills (or Settings) item open, as after a dwell with the mouse on it.
+    const std::uint32_t item = s == "fly" ? 1 : 5;
+    app.flyout.open = app.flyout.shown = true;
+    app.flyout.index = app.flyout.shown_index = app.flyout.candidate = item;
+    app.flyout.pinned = true;
+  }
 
   if (s == "board") {
     app.settings.name = "you";
@@ -158,6 +169,7 @@ void apply_demo_hooks(App& app) {
   }
 
   if (const std::optional<std::uint64_t> hero = env_number("KAVIX_HERO")) app.tagline = *hero % 10;
+  if (const std::optional<std::string> track = env_text("KAVIX_TRACK")) app.settings.lyrics = show_demo_track(*track);
   if (const std::optional<std::uint64_t> n = env_number("KAVIX_SEED"); n && *n > 0) seed_history(app, *n);
 
   if (s == "undo") {
@@ -200,7 +212,8 @@ App app_new(int argc, char** argv) {
     app.toast.text = app.settings.file_notice;
     app.toast.age = -kLongNoticeExtraSeconds;
   }
-  set_now_playing_enabled(app.settings.lyrics);
+  // A demo scene with a made-up track (KAVIX_TRACK) leaves the worker unstarted.
+  if (!(env_text("KAVIX_DEMO") && env_text("KAVIX_TRACK"))) set_now_playing_enabled(app.settings.lyrics);
   app.saver = std::make_unique<SettingsSaver>(app.settings.runs.size());
   app.drills_mtime = drills_cfg_modified();
   app.tagline = static_cast<std::size_t>(unix_seconds_now() % 10);
