@@ -259,7 +259,9 @@ void settle_ranges(Settings& s, const ReadState& st) {
 constexpr int kMaxAsideNames = 100;
 
 // Moves an unreadable file out of the way under a name that says so, never over an earlier one.
-std::optional<std::filesystem::path> set_file_aside(const std::filesystem::path& path) {
+// On failure, why_not says why in the player's words.
+std::optional<std::filesystem::path> set_file_aside(const std::filesystem::path& path, std::string& why_not) {
+  why_not = "every name from kavix.unreadable.cfg to kavix.unreadable-100.cfg is taken";
   for (int i = 1; i <= kMaxAsideNames; ++i) {
     std::string name = "kavix.unreadable";
     if (i > 1) {
@@ -271,12 +273,15 @@ std::optional<std::filesystem::path> set_file_aside(const std::filesystem::path&
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) continue;
     std::filesystem::rename(path, aside, ec);
-    return ec ? std::nullopt : std::optional(aside);
+    if (!ec) return aside;
+    why_not = "it couldn't be renamed (" + ec.message() + ")";
+    return std::nullopt;
   }
   return std::nullopt;
 }
 
 static_assert(kMaxSettingsBytes == 64u << 20, "the notice below names the bound");
+static_assert(kMaxAsideNames == 100, "the notice above names the last name");
 
 enum class FileProblem : std::uint8_t { None, Unopenable, TooLarge, NotText, TooManyLines };
 
@@ -390,13 +395,14 @@ Settings load_settings_from(const std::filesystem::path& path) {
   // The file is there but unusable. Saving over it would wipe the player's history, so it is
   // set aside first; if that fails too, this session never writes the file.
   const std::string reason = problem_text(problem);
-  if (const auto aside = set_file_aside(path)) {
+  std::string why_not;
+  if (const auto aside = set_file_aside(path, why_not)) {
     s.file_notice =
         reason + ", so it was kept as " + aside->string() + " and you start with fresh settings.";
   } else {
     s.save_blocked = true;
-    s.file_notice = reason + " (" + path.string() +
-                    "), and it couldn't be set aside, so nothing will be saved this session.";
+    s.file_notice = reason + " (" + path.string() + ") and it couldn't be set aside: " + why_not +
+                    ". Nothing will be saved this session.";
   }
   return s;
 }
