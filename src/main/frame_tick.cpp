@@ -165,7 +165,13 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
     GlyphAtlasRef atlas;
     if (mw.fonts) atlas = {mw.fonts->atlas.data(), &mw.fonts->dirty};
     renderer_render(*mw.renderer, dl.cmds, kClearBackground, atlas);
-    if (std::getenv("KAVIX_BENCH") != nullptr) bench_record_frame(build_ms, dl.cmds.size());
+    if (bench_enabled()) {
+      bench_record_frame(build_ms, dl.cmds.size());
+      // The rest of the frame's main-thread time, after the UI pass.
+      kit_stats_add("frame.convert", dl.cmds.size(), mw.renderer->timings.convert_ms);
+      kit_stats_add("frame.submit", 0, mw.renderer->timings.submit_ms);
+      kit_stats_add("frame.present", 0, mw.renderer->timings.present_ms);
+    }
     if (!mw.start_reported) {
       mw.start_reported = true;
       report_first_content_frame();
