@@ -141,11 +141,12 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
   // A sheet scene (KAVIX_DEMO naming one) stands in for the application's frame.
   if (mw.sheet) draw_sheet_scene(*mw.sheet, app, dl, in);
   else app_frame(app, dl, in);
+  // Edits are saved once they settle; a finished run was handed to the saver at once.
   if (app.save_requested) {
     app.save_requested = false;
-    request_save(*app.saver, app.settings);
+    request_settled_save(*app.saver, app.settings, now);
   }
-  pump_saves(*app.saver, app.settings);
+  pump_saves(*app.saver, app.settings, now);
   const double build_ms = std::chrono::duration<double, std::milli>(Clock::now() - build_start).count();
 
   // Cover art, render, benchmark sample.

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -269,8 +271,15 @@ int run_main_window(MainWindow& mw) {
     if (!m.shot_path) frame_tick(m, l);
   };
   run_event_loop(loop, cb);
-  // Whatever way the loop ended, every save that was asked for reaches the file.
-  flush_saves(*mw.app.saver, mw.app.settings);
+  // Whatever way the loop ended, every save that was asked for reaches the file; runs that still
+  // cannot be saved are named on the way out.
+  if (const SaveError error = flush_saves(*mw.app.saver, mw.app.settings); error != SaveError::None) {
+    const std::size_t lost = unsaved_runs(*mw.app.saver, mw.app.settings);
+    std::string line = "kavix: couldn't save the settings: " + save_failure_reason(error);
+    if (lost > 0) line += "; " + std::to_string(lost) + (lost == 1 ? " run was" : " runs were") + " not saved";
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (lost > 0 && mw.exit_code == 0) mw.exit_code = 1;
+  }
   if (mw.renderer) renderer_destroy(*mw.renderer);
   mw.renderer.reset();
   window_destroy(mw.window);
