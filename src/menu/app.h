@@ -127,6 +127,7 @@ struct App {
   FlyoutState flyout;                           // the sidebar's Drills or Settings flyout
   ToastDisplay toast_display;                   // the toast's drag and swipe
   BackGesture back;                             // the back mouse button's hold
+  std::uint32_t np_art_generation = 0;          // the cover generation the now-playing card shows
 
   // Clocks, seed and requests.
   std::uint64_t seed = 0x9e3779b97f4a7c15ull;   // the application seed; every run start steps it
