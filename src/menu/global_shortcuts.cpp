@@ -1,6 +1,7 @@
 #include "menu/global_shortcuts.h"
 
 #include "menu/navigation.h"
+#include "menu/palette.h"
 
 namespace kavix {
 
@@ -18,8 +19,7 @@ void handle_global_shortcuts(App& app, const FrameInput& in) {
   for (const MenuKey& k : in.menu_keys) {
     switch (k.code) {
       case MenuKeyCode::Palette:
-        if (app.palette.query) app.palette = PaletteState{};
-        else app.palette = open_palette_with_query("");
+        toggle_palette(app, in.mouse[0], in.mouse[1]);
         break;
       case MenuKeyCode::Undo:
         undo_last_change(app);
