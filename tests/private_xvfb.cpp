@@ -40,10 +40,10 @@ std::string read_ready_line(int fd) {
   return line;
 }
 
-PrivateXvfb::PrivateXvfb() {
+PrivateXvfb::PrivateXvfb(const std::string& screen) {
   int ready[2];
   if (pipe(ready) != 0) return;
-  pid_ = spawn_quiet({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "640x480x24", "-nolisten", "tcp"},
+  pid_ = spawn_quiet({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp"},
                      environ, ready[0]);
   close(ready[1]);
   // The server writes its display number and a line feed once it accepts clients.

@@ -10,10 +10,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <utility>
 
+#include "base/numbers.h"
 #include "input/input_merge.h"
 #include "main/fatal.h"
 #include "main/frame_tick.h"
+#include "main/screenshot.h"
 #include "platform/clipboard.h"
 #include "scenes/test_scenes.h"
 #include "store/settings_saver.h"
@@ -52,7 +57,8 @@ void resumed(MainWindow& mw, EventLoop& loop) {
   const bool shot_mode = mw.shot_path.has_value();
   WindowAttributes attrs;
   if (shot_mode) {
-    attrs = {.title = "Kavix shot", .fullscreen = false, .width = 1920, .height = 1080, .visible = false};
+    const ShotSize size = parse_shot_size(std::getenv("KAVIX_SHOT_SIZE"));
+    attrs = {.title = "Kavix shot", .fullscreen = false, .width = size.width, .height = size.height, .visible = false};
   } else {
     attrs = {.title = "Kavix", .fullscreen = true, .width = 1600, .height = 900, .visible = false};
   }
