@@ -112,7 +112,7 @@ void draw_rank_tile(App& app, DrawList& dl, const FrameInput& in, const Rect& re
   const TileResponse tile = menu_tile(app, dl, "rank", 2, rect, in.dt, true);
   const Rect R = tile.card.lifted;
   const float x = R.x, y = R.y, w = R.w, h = R.h, v = tile.entrance;
-  const std::vector<float> means = skill_rank_means(kSkills, app.settings);
+  const std::vector<float> means = skill_rank_means(app.settings);
   const std::size_t k = means.size();
   draw_split_row(dl, x + 28, x + w - 28, y + 42, "Rank", std::to_string(k) + "/6 skills", v);
   if (const std::optional<float> overall = overall_rank_of(means)) {
