@@ -46,6 +46,7 @@
 #include "menu/pages/signature_page.h"
 #include "menu/run_branch.h"
 #include "menu/sidebar.h"
+#include "menu/text_fields.h"
 #include "menu/toasts.h"
 
 namespace kavix {
@@ -127,6 +128,7 @@ void draw_menu(App& app, DrawList& dl, const FrameInput& in) {
   app.parallax[0] += (tx - app.parallax[0]) * k;
   app.parallax[1] += (ty - app.parallax[1]) * k;
 
+  type_into_text_field(app, in);  // the focused one-line field takes the frame's typing before any page draws
   if (app.typed_kind != TypedKind::None) {
     type_value(app, in);
   } else if (start_from_keys(app, in)) {
