@@ -11,99 +11,31 @@
 #include <string>
 #include <vector>
 
+#include "app_window.h"
 #include "fake_programs.h"
-#include "main/frame_tick.h"
-#include "main/main_window.h"
 #include "menu/drill_start.h"
-#include "menu/intro_clock.h"
 #include "menu/navigation.h"
-#include "private_xvfb.h"
-#include "sound/sound_controls.h"
 #include "temp_data_folder.h"
-#include "vantleui-render/renderer.h"
 
 using namespace kavix;
 
 namespace {
 
-constexpr std::chrono::seconds kPatience{30};  // for any one step, generous for a loaded machine
-
 class PaletteOnScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (xvfb_.display().empty()) GTEST_SKIP() << "no Xvfb";
-    setenv("DISPLAY", xvfb_.display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    unsetenv("KAVIX_DEMO");
-    window_system_stop();  // a window system another test started on another driver
     std::string why;
-    if (!window_system_start(&why)) GTEST_SKIP() << why;
-    window_ = window_create({.title = "Kavix", .fullscreen = false, .width = 640, .height = 480, .visible = true},
-                            &why);
-    if (window_ == nullptr) GTEST_SKIP() << why;
-    std::optional<Renderer> r = renderer_create(window_surface_host(*window_), &why);
-    if (!r) GTEST_SKIP() << why;
-    int cw = 0, ch = 0;
-    window_client_size(*window_, &cw, &ch);
-    renderer_set_scale(*r, ui_scale_for_height(ch));
-    set_sound_on(false);
-    App app = app_new();
-    app.settings.sound = false;
-    app.settings.demo = true;
-    app.intro_t = kIntroLength;
-    app.is_fullscreen = false;
-    mw_ = main_window_new(std::move(app), nullptr, std::nullopt, 3.0f);
-    mw_.window = window_;
-    mw_.renderer = std::move(r);
+    if (!screen_.start(&why)) GTEST_SKIP() << why;
+    app().settings.demo = true;
     bin_.add("xdg-open");
-    ASSERT_TRUE(pump_until([] { return true; }));
-    xdo({"mousemove", "600", "20"});
   }
 
-  void TearDown() override {
-    if (mw_.renderer) renderer_destroy(*mw_.renderer);
-    mw_.renderer.reset();
-    mw_.window = nullptr;
-    if (window_) window_destroy(window_);
-    window_system_stop();
-  }
-
-  App& app() { return mw_.app; }
-
-  void xdo(std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    ASSERT_EQ(kavix_test::run_on_display(xvfb_.display(), args), 0) << args[1];
-  }
-
-  // Runs frames of the real window until done() holds; false when it never did.
-  bool pump_until(const std::function<bool()>& done) {
-    struct Ctx {
-      MainWindow* mw;
-      const std::function<bool()>* done;
-      std::chrono::steady_clock::time_point until;
-      bool ok = false;
-    } ctx{&mw_, &done, std::chrono::steady_clock::now() + kPatience};
-    EventLoop loop;
-    loop.window = window_;
-    loop.poll_continuously = true;
-    EventLoopCallbacks cb;
-    cb.user = &ctx;
-    cb.window_event = [](void* u, EventLoop& l, const WindowEvent& e) {
-      handle_window_event(*static_cast<Ctx*>(u)->mw, l, e);
-    };
-    cb.about_to_wait = [](void* u, EventLoop& l) {
-      auto& c = *static_cast<Ctx*>(u);
-      frame_tick(*c.mw, l);
-      c.ok = (*c.done)();
-      if (c.ok || std::chrono::steady_clock::now() > c.until) l.exit_requested = true;
-    };
-    run_event_loop(loop, cb);
-    return ctx.ok;
-  }
-
+  App& app() { return screen_.app(); }
+  void xdo(std::vector<std::string> args) { screen_.xdo(std::move(args)); }
+  bool pump_until(const std::function<bool()>& done) { return screen_.pump_until(done); }
   bool palette_gone() { return !app().palette.query; }
 
-  // Ctrl+K, the query typed, Enter; then waits until the palette has faded.
+  // Ctrl+K, the query typed, Enter; then waits until the palette closes.
   void run_query(const std::string& query) {
     xdo({"key", "ctrl+k"});
     ASSERT_TRUE(pump_until([&] { return app().palette.query && app().palette.open; })) << query;
@@ -113,11 +45,9 @@ class PaletteOnScreen : public ::testing::Test {
     ASSERT_TRUE(pump_until([&] { return !app().palette.open; })) << query;
   }
 
-  kavix_test::PrivateXvfb xvfb_;
-  TempDataFolder data_;
+  TempDataFolder data_;  // before the application: it reads its data folder at start
   kavix_test::FakePrograms bin_;
-  Window* window_ = nullptr;
-  MainWindow mw_;
+  kavix_test::AppOnScreen screen_;
 };
 
 }  // namespace
@@ -151,7 +81,7 @@ TEST_F(PaletteOnScreen, KeysAndMouseOpenChooseRunAndClose) {
   // scale 0.75: the panel's top is at 96 logical px and row 3 (Leaderboard) is centred 325 px down.
   xdo({"key", "ctrl+k"});
   ASSERT_TRUE(pump_until([&] { return app().palette.open; }));
-  xdo({"mousemove", "320", "244"});
+  xdo({"mousemove", "320", "244"});  // logical (427, 325)
   ASSERT_TRUE(pump_until([&] { return app().palette.selected == 3; }));
   xdo({"click", "1"});
   ASSERT_TRUE(pump_until([&] { return app().page == Page::Leaderboard && !app().palette.open; }));
