@@ -1,7 +1,7 @@
 #pragma once
 // Test fixture: the application in a real window on an X server of the test's own, run frame by
-// frame by the test and driven by xdotool as a player would. The window is 640 x 480 pixels, so
-// the UI scale is 0.75 and the logical view 853 x 640.
+// frame by the test and driven by xdotool as a player would. The window fills the server's screen:
+// 640 x 480 pixels by default (UI scale 0.75, a logical view of 853 x 640), or 1920 x 1080 (scale 1).
 //
 //   AppOnScreen screen;
 //   if (!screen.start(&why)) GTEST_SKIP() << why;   // after APPDATA points at a test folder
@@ -32,7 +32,8 @@ class AppOnScreen {
  public:
   static constexpr std::chrono::seconds kPatience{30};  // for any one step, generous for a loaded machine
 
-  AppOnScreen() = default;
+  AppOnScreen(int width = 640, int height = 480)
+      : xvfb_(std::to_string(width) + "x" + std::to_string(height) + "x24"), width_(width), height_(height) {}
   AppOnScreen(const AppOnScreen&) = delete;
   AppOnScreen& operator=(const AppOnScreen&) = delete;
   ~AppOnScreen() {
@@ -52,7 +53,7 @@ class AppOnScreen {
     kavix::window_system_stop();  // a window system another test started on another driver
     if (!kavix::window_system_start(why)) return false;
     started_ = true;
-    window_ = kavix::window_create({.title = "Kavix", .fullscreen = false, .width = 640, .height = 480, .visible = true},
+    window_ = kavix::window_create({.title = "Kavix", .fullscreen = false, .width = width_, .height = height_, .visible = true},
                                    why);
     if (window_ == nullptr) return false;
     std::optional<kavix::Renderer> r = kavix::renderer_create(kavix::window_surface_host(*window_), why);
@@ -82,13 +83,21 @@ class AppOnScreen {
   }
   void xdo(std::vector<std::string> args) { ASSERT_TRUE(xdo_ok(args)) << args.at(0); }
 
-  // Moves the pointer to a point of the logical view and clicks the left button there.
+  // Moves the pointer to a point of the logical view, lets frames see it there (as a player's
+  // hand rests before it presses), then clicks the left button.
   void click(float x, float y) {
-    xdo({"mousemove", std::to_string(std::lround(x * scale_)), std::to_string(std::lround(y * scale_)), "click",
-         "1"});
+    const long px = std::lround(x * scale_), py = std::lround(y * scale_);
+    xdo({"mousemove", std::to_string(px), std::to_string(py)});
+    int frames = 0;
+    ASSERT_TRUE(pump_until([&] {
+      const bool there = std::fabs(mw_.mouse[0] * scale_ - static_cast<float>(px)) < 1.0f &&
+                         std::fabs(mw_.mouse[1] * scale_ - static_cast<float>(py)) < 1.0f;
+      return there && ++frames > 2;
+    }));
+    xdo({"click", "1"});
   }
-  float view_w() const { return 640.0f / scale_; }
-  float view_h() const { return 480.0f / scale_; }
+  float view_w() const { return static_cast<float>(width_) / scale_; }
+  float view_h() const { return static_cast<float>(height_) / scale_; }
 
   // Runs frames of the real window until done() holds; false when it never did.
   bool pump_until(const std::function<bool()>& done) {
@@ -123,6 +132,7 @@ class AppOnScreen {
   }
 
   PrivateXvfb xvfb_;
+  int width_ = 640, height_ = 480;
   bool started_ = false;
   kavix::Window* window_ = nullptr;
   float scale_ = 1.0f;
