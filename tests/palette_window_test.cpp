@@ -14,6 +14,7 @@
 #include "app_window.h"
 #include "fake_programs.h"
 #include "menu/drill_start.h"
+#include "menu/menu_layout.h"
 #include "menu/navigation.h"
 #include "temp_data_folder.h"
 
@@ -53,6 +54,13 @@ class PaletteOnScreen : public ::testing::Test {
 }  // namespace
 
 TEST_F(PaletteOnScreen, KeysAndMouseOpenChooseRunAndClose) {
+  // The sidebar's search box opens it too; Escape closes it.
+  const Rect box = search_box_rect();
+  screen_.click(box.x + box.w / 2, box.y + box.h / 2);
+  ASSERT_TRUE(pump_until([&] { return app().palette.query && app().palette.open; }));
+  xdo({"key", "Escape"});
+  ASSERT_TRUE(pump_until([&] { return palette_gone(); }));
+
   // Ctrl+K, typing, Enter: the page opens and the palette fades away.
   run_query("sett");
   EXPECT_EQ(app().page, Page::Settings);
