@@ -67,9 +67,11 @@ Window* window_create(const WindowAttributes& attrs, std::string* error) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 0);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= attrs.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
-  const int display = display_under_pointer();
+  if (attrs.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (!attrs.decorated) flags |= SDL_WINDOW_BORDERLESS;
+  const int display = attrs.on_primary ? 0 : display_under_pointer();
   SDL_Window* sdl = SDL_CreateWindow(attrs.title, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                                      SDL_WINDOWPOS_CENTERED_DISPLAY(display), attrs.width, attrs.height, flags);
   if (sdl == nullptr) {
@@ -121,6 +123,18 @@ void window_set_visible(Window& w, bool visible) {
 }
 
 void window_focus(Window& w) { SDL_RaiseWindow(w.sdl); }
+
+bool window_visible(const Window& w) { return (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_SHOWN) != 0; }
+
+void window_minimize(Window& w) { SDL_MinimizeWindow(w.sdl); }
+
+float window_scale_factor(const Window& w) {
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(w.sdl, &ww, &wh);
+  SDL_GL_GetDrawableSize(w.sdl, &dw, &dh);
+  if (ww <= 0 || dw <= 0) return 0;
+  return static_cast<float>(dw) / static_cast<float>(ww);
+}
 
 // Borderless fullscreen on the window's display. With a window manager SDL asks it; without one
 // the window drops its border and covers the display's bounds itself.

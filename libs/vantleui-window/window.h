@@ -26,6 +26,9 @@ struct WindowAttributes {
   int width = 0;            // inner size when windowed, window coordinates
   int height = 0;
   bool visible = false;
+  bool decorated = true;         // false: no title bar or border (the program draws its own)
+  bool resizable = true;
+  bool on_primary = false;       // centred on the primary display instead of the one under the pointer
 };
 
 // Logical keys the menus react to, whatever the physical key.
@@ -92,6 +95,14 @@ gpu::SurfaceHost window_surface_host(Window& w);
 void window_client_size(const Window& w, int* width, int* height);  // physical pixels
 void window_set_visible(Window& w, bool visible);
 void window_focus(Window& w);
+bool window_visible(const Window& w);
+void window_minimize(Window& w);
+// Physical pixels per window coordinate (1 unless the display is high-density); 0 when unknown.
+float window_scale_factor(const Window& w);
+// Hands the window to the window manager for a move that follows the pointer until the button
+// it holds is released (a borderless window's own title strip). Call right after the press; false
+// when there is no window manager to ask or it was refused.
+bool window_start_move(Window& w);
 void window_set_fullscreen(Window& w, bool fullscreen);
 // Confines the pointer to the window, hides it and switches to relative motion; or frees it.
 void window_set_cursor_captured(Window& w, bool captured);

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   using namespace kavix;
   const StartupMode mode = startup_mode(argc, argv);
   if (mode == StartupMode::SetupWindow || mode == StartupMode::UninstallWindow) {
-    run_setup_window(mode == StartupMode::UninstallWindow);
+    run_setup_window(mode == StartupMode::UninstallWindow, {.load_fonts = load_fonts, .encode_bmp = encode_bmp24});
     return 0;
   }
   if (mode == StartupMode::Exit) return 0;

@@ -15,10 +15,10 @@
 #include <utility>
 
 #include "base/numbers.h"
-
 #include "input/input_merge.h"
 #include "main/fatal.h"
 #include "main/frame_tick.h"
+#include "main/screenshot.h"
 #include "platform/clipboard.h"
 #include "scenes/test_scenes.h"
 #include "store/settings_saver.h"
@@ -52,27 +52,13 @@ WindowInputGate input_gate(const App& app) {
 
 // ---------------------------------------------------------------- [SECTION] creation (resume)
 
-// The screenshot window's size from KAVIX_SHOT_SIZE ("1280x720"); 1920 x 1080 when unset or not
-// two whole numbers within 320..7680.
-std::pair<int, int> shot_window_size() {
-  const char* v = std::getenv("KAVIX_SHOT_SIZE");
-  if (v == nullptr) return {1920, 1080};
-  const std::string_view text(v);
-  const std::size_t cross = text.find('x');
-  if (cross == std::string_view::npos) return {1920, 1080};
-  const std::optional<std::uint32_t> w = parse_u32(text.substr(0, cross));
-  const std::optional<std::uint32_t> h = parse_u32(text.substr(cross + 1));
-  if (!w || !h || *w < 320 || *h < 320 || *w > 7680 || *h > 7680) return {1920, 1080};
-  return {static_cast<int>(*w), static_cast<int>(*h)};
-}
-
 void resumed(MainWindow& mw, EventLoop& loop) {
   if (mw.window != nullptr) return;
   const bool shot_mode = mw.shot_path.has_value();
   WindowAttributes attrs;
   if (shot_mode) {
-    const auto [sw, sh] = shot_window_size();
-    attrs = {.title = "Kavix shot", .fullscreen = false, .width = sw, .height = sh, .visible = false};
+    const ShotSize size = parse_shot_size(std::getenv("KAVIX_SHOT_SIZE"));
+    attrs = {.title = "Kavix shot", .fullscreen = false, .width = size.width, .height = size.height, .visible = false};
   } else {
     attrs = {.title = "Kavix", .fullscreen = true, .width = 1600, .height = 900, .visible = false};
   }

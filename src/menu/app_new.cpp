@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/ascii_case.h"
 #include "base/numbers.h"
 #include "base/utf8.h"
 #include "board/api_client.h"
@@ -73,13 +74,6 @@ std::optional<std::uint64_t> env_number(const char* name) {
   return v ? parse_u64(*v) : std::nullopt;
 }
 
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-           return lower(x) == lower(y);
-         });
-}
-
 // Plays the run just started to its end with the bot and hands it off as a played run would be.
 void autoplay_started_run(App& app) {
   if (!app.drill) return;
@@ -137,6 +131,10 @@ void apply_demo_hooks(App& app) {
     app.page = v.page;
     app.overlay = v.overlay;
   }
+  if (s == "crosshair") {
+    app.page = Page::Settings;
+    app.editor_open = true;
+  }
   if (s == "palette") app.palette = open_palette_with_query(env_text("KAVIX_Q").value_or(""));
   if (s == "intro") {
     const std::optional<std::string> t = env_text("KAVIX_INTRO_T");
@@ -144,7 +142,13 @@ void apply_demo_hooks(App& app) {
     app.intro_t = v && std::isfinite(*v) ? *v : 1.0f;
     app.intro_frozen = true;
   }
-  // "fly" and "flyset" open the sidebar flyouts, which the menu frame keeps.
+  if (s == "fly" || s == "flyset") {
+    // The flyout of the Drills (or Settings) item open, as after a dwell with the mouse on it.
+    const std::uint32_t item = s == "fly" ? 1 : 5;
+    app.flyout.open = app.flyout.shown = true;
+    app.flyout.index = app.flyout.shown_index = app.flyout.candidate = item;
+    app.flyout.pinned = true;
+  }
 
   if (s == "board") {
     app.settings.name = "you";

@@ -13,4 +13,7 @@ namespace kavix {
 // The absolute folder the user picked; none on cancel, on any failure, or without zenity.
 std::optional<std::filesystem::path> pick_folder(const std::string& title);
 
+// Whether an executable zenity lies in a folder of PATH, so pick_folder can show a dialog.
+bool folder_picker_available();
+
 }  // namespace kavix

@@ -90,6 +90,7 @@ struct SetupApp {
   std::optional<std::filesystem::path> registered_folder;  // the entry's folder when the window opened: cleaned up after an uninstall
   std::optional<std::filesystem::path> installed_to;       // the folder the last install worker got: "Open Kavix now" starts it there
   SetupTimings timings;                          // the workers' pacing
+  std::optional<std::string> folder_edit;        // the folder being typed (no folder picker on this system)
 };
 
 // The record with its initial values: the screenshot request, the install folder (install_dir,
