@@ -4,13 +4,13 @@
 // GPU instances and scissor batches.
 //
 // BM_PlayPageFrames runs 60 frames a second of page time, one frame per iteration, and reports the
-// 50th and 99th percentile of a frame in microseconds (p50_us, p99_us) and the most draw commands
+// 50th and 99th percentile of a frame's thread CPU time in microseconds (p50_us, p99_us) and the most draw commands
 // of any frame (max_cmds). Target: p99 at most 1 ms. BM_PlayPageFresh is the same for a player
 // without runs or track.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -27,6 +27,13 @@ using namespace kavix;
 namespace {
 
 constexpr float kW = 1920, kH = 1080;
+
+// The calling thread's CPU time in microseconds: the frame's own work, whatever else the machine runs.
+double thread_cpu_us() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
 
 std::size_t page_frame(App& app, FontStore& fonts, float t, std::vector<GpuInstance>& instances,
                        std::vector<ScissorBatch>& batches) {
@@ -78,9 +85,9 @@ void run_frames(benchmark::State& state, bool seeded) {
   std::vector<double> micros;
   std::size_t max_cmds = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = thread_cpu_us();
     const std::size_t cmds = page_frame(app, fonts, t, instances, batches);
-    micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    micros.push_back(thread_cpu_us() - start);
     max_cmds = std::max(max_cmds, cmds);
     t += 1.0f / 60;
   }

@@ -22,6 +22,7 @@
 
 #include "base/grouped_numbers.h"
 #include "base/numbers.h"
+#include "drill/view/bot_preview.h"
 #include "kit/card_preview.h"
 #include "kit/colors.h"
 #include "kit/hero_backdrop.h"
@@ -39,7 +40,6 @@
 #include "menu/drill_start.h"
 #include "menu/navigation.h"
 #include "menu/pages/drill_facts.h"
-#include "menu/pages/page_preview.h"
 #include "menu/pages/play_parts.h"
 #include "signature/rank_tier.h"
 #include "store/run_queries.h"
@@ -121,13 +121,8 @@ bool draw_hero(App& app, DrawList& dl, const FrameInput& in, const Rect& hero, s
     const float start = 0.05f + 0.14f * static_cast<float>(i);
     leaf[i] = animate_from(app.anims, id, 0.0f, app.page_clock > start ? 1.0f : 0.0f, dt, 48.0f, 8.2f);
   }
-  // The pointer's offset from the window's centre, smoothed, x right and y up.
-  const float px_target = std::clamp((dl.mouse[0] - in.view_size[0] * 0.5f) / (in.view_size[0] * 0.5f), -1.0f, 1.0f);
-  const float py_target = std::clamp((in.view_size[1] * 0.5f - dl.mouse[1]) / (in.view_size[1] * 0.5f), -1.0f, 1.0f);
-  const float px = animate(app.anims, "hero#px", px_target, dt, 40.0f, 12.0f);
-  const float py = animate(app.anims, "hero#py", py_target, dt, 40.0f, 12.0f);
   const float x = hero.x, y = hero.y, w = hero.w, h = hero.h;
-  draw_hero_backdrop(dl, hero, 24, leaf, in.time, px, py);
+  draw_hero_backdrop(dl, hero, 24, leaf, in.time, app.parallax[0], app.parallax[1]);
   draw_card_scrim(dl, hero, 24);
   stroke_rounded_rect(dl, hero, std::fmin(24.0f, std::fmin(w / 2, h / 2)), with_alpha(kWhite, 0.07f));
   if (app.drills.empty()) return false;
@@ -195,7 +190,7 @@ bool draw_hero(App& app, DrawList& dl, const FrameInput& in, const Rect& hero, s
     push_rounded_rect(dl, shadow, std::fmin(std::fmin(shadow.w, shadow.h) / 2, 18.0f), with_alpha(kBlack, 0.6f * e), 40);
     fill_bordered_rect(dl, pr, 18, with_alpha(kWhite, 0.12f * e), with_alpha(kPreviewFrame, e));
     const Rect inner{pr.x + 1, pr.y + 1, pr.w - 2, pr.h - 2};
-    update_page_preview(app.play_preview, app.seed, d, app.settings, dl, inner, 17, dt);
+    update_card_preview(app.play_preview, app.seed, d, app.settings, dl, inner, 17, dt);
     if (e < 1) fill_rounded_rect(dl, inner, 17, with_alpha(kPreviewFrame, 1 - e));
     const std::string label = d.skill + " \xC2\xB7 " + whole_number(d.time) + " s";
     const float lw = measure_text(dl, 0, 13, -0.005f, label) + 24;
