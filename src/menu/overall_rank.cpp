@@ -13,9 +13,6 @@
 namespace kavix {
 namespace {
 
-// The six skills that rank, in their fixed order; runs of any other skill text rank nothing.
-const std::array<std::string, 6> kSkills = {"Clicking", "Tracking", "Switching",
-                                            "Reaction", "Precision", "Movement"};
 
 Color color_of_hex(std::uint32_t rgb) {
   return Color{static_cast<float>((rgb >> 16) & 0xff) / 255.0f, static_cast<float>((rgb >> 8) & 0xff) / 255.0f,
@@ -24,25 +21,17 @@ Color color_of_hex(std::uint32_t rgb) {
 
 }  // namespace
 
-std::optional<float> overall_rank(const Settings& settings) {
-  const std::vector<float> means = skill_rank_means(kSkills, settings);
-  if (means.empty()) return std::nullopt;
-  float sum = 0.0f;
-  for (const float m : means) sum += m;
-  return sum / static_cast<float>(means.size());
-}
-
-std::size_t ranked_skill_count(const Settings& settings) { return skill_rank_means(kSkills, settings).size(); }
+std::size_t ranked_skill_count(const Settings& settings) { return skill_rank_means(settings).size(); }
 
 std::string overall_rank_note(const Settings& settings) {
   const std::size_t k = ranked_skill_count(settings);
-  if (k == kSkills.size()) return "The average of all six skill ranks.";
+  if (k == kRankedSkills.size()) return "The average of all six skill ranks.";
   if (k > 0) {
     return "Based on " + std::to_string(k) + " of 6 skills. It's provisional until all six are ranked.";
   }
   // No skill ranks yet: every skill has at most two rated runs, so the counts stop at three.
   std::size_t most = 0;
-  for (const std::string& skill : kSkills) most = std::max(most, recent_skill_ratings(settings.runs, skill, 3).size());
+  for (const std::string_view skill : kRankedSkills) most = std::max(most, recent_skill_ratings(settings.runs, skill, 3).size());
   if (most == 0) return "Play any drill. Three runs in a skill rank that skill.";
   if (most == 1) return "2 more runs in a skill rank it.";
   return "One more run in a skill ranks it.";

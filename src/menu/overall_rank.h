@@ -8,17 +8,14 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-
 #include <string_view>
 
+#include "store/run_queries.h"  // overall_rank: the rank rule
 #include "vantleui-render/draw_list.h"
 
 namespace kavix {
 
 struct Settings;
-
-// The mean of the ranked skills' ranks; none while no skill is ranked.
-std::optional<float> overall_rank(const Settings& settings);
 
 // How many of the six skills have a rank, 0..6.
 std::size_t ranked_skill_count(const Settings& settings);
