@@ -185,7 +185,9 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
       window_set_visible(*mw.window, true);
       window_focus(*mw.window);
     }
-    set_mouse_capture(mw, run_in_progress(app));
+    // Focus loss released the capture; it comes back with the focus, not before, so raw motion
+    // made in another window never turns the run's view.
+    set_mouse_capture(mw, run_in_progress(app) && mw.focused);
     if (app.quit_requested) {
       request_save(*app.saver, app.settings);
       flush_saves(*app.saver, app.settings);

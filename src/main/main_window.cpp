@@ -219,6 +219,7 @@ void handle_window_event(MainWindow& mw, EventLoop& loop, const WindowEvent& e) 
       break;
     case WindowEventKind::CloseRequested: loop.exit_requested = true; break;
     case WindowEventKind::Focused:
+      mw.focused = e.pressed;
       if (!e.pressed) {
         set_mouse_capture(mw, false);
         mw.held = false;

@@ -113,6 +113,7 @@ struct App {
   float drills_scroll = 0;                      // the Drills page's list scroll offset, px
   std::size_t board_drill = 0;                  // the Leaderboard page's drill; clamped where used
   std::optional<std::size_t> selected_drill;    // the Drills page's selected drill; Enter starts it
+  float list_scroll = 0;                        // the Leaderboard page's drill list scroll offset, px
 
   // Widgets, toast and text entry.
   AnimStore anims;                              // springs and the control holding the mouse
