@@ -128,6 +128,7 @@ void draw_menu(App& app, DrawList& dl, const FrameInput& in) {
   app.parallax[0] += (tx - app.parallax[0]) * k;
   app.parallax[1] += (ty - app.parallax[1]) * k;
 
+  type_into_text_field(app, in);  // the focused one-line field takes the frame's typing before any page draws
   if (app.typed_kind != TypedKind::None) {
     type_value(app, in);
   } else if (start_from_keys(app, in)) {
