@@ -235,6 +235,7 @@ TEST(MenuFrameXvfb, ClicksShortcutsFlyoutToastSwipeAndTheBackButton) {
   s.steps.push_back({"back let go", xdo({"mouseup", "8"}), page_is(Page::Drills)});
 
   run_script(mw, s);
+  window_system_stop();  // before the private server goes, so another test can start its own
   EXPECT_EQ(s.failed, "") << "timed out waiting: " << s.failed;
   EXPECT_EQ(s.next, s.steps.size());
 }
@@ -362,6 +363,7 @@ TEST(FinderScreensXvfb, IntroFirstRoundsWithTheBotAndResults) {
   s.steps.push_back({"Ctrl+Z", xdo({"key", "ctrl+z"}), [&a, own_sens] { return a.settings.sens == own_sens; }});
 
   run_script(mw, s);
+  window_system_stop();  // before the private server goes, so another test can start its own
   EXPECT_EQ(s.failed, "") << "timed out waiting: " << s.failed;
   EXPECT_EQ(s.next, s.steps.size());
 }
