@@ -246,7 +246,9 @@ TEST(MenuFrameXvfb, ClicksShortcutsFlyoutToastSwipeAndTheBackButton) {
 // results show, and "Use this sens" takes the proposal, which
 // Ctrl+Z puts back. With KAVIX_TEST_SHOT_DIR set, each screen is saved there as a PNG.
 TEST(FinderScreensXvfb, IntroFirstRoundsWithTheBotAndResults) {
-  kavix_test::PrivateXvfb server("1920x1080x24");
+  // A small screen keeps the software renderer quick, so the test runs play at full speed: at
+  // 960 × 540 the UI scale is 0.75, and logical point p is at physical 0.75 p.
+  kavix_test::PrivateXvfb server("960x540x24");
   if (server.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
   TempDataFolder data;
   setenv("DISPLAY", server.display().c_str(), 1);
@@ -265,6 +267,11 @@ TEST(FinderScreensXvfb, IntroFirstRoundsWithTheBotAndResults) {
   App& a = mw.app;
 
   const std::string display = server.display();
+  constexpr float kScale = 0.75f;
+  auto at = [kScale](float x, float y) {
+    return std::vector<std::string>{"mousemove", std::to_string(static_cast<int>(std::lround(x * kScale))),
+                                    std::to_string(static_cast<int>(std::lround(y * kScale)))};
+  };
   auto xdo = [display](std::vector<std::string> args) {
     return [display, args]() mutable {
       args.insert(args.begin(), "xdotool");
@@ -297,8 +304,8 @@ TEST(FinderScreensXvfb, IntroFirstRoundsWithTheBotAndResults) {
   };
 
   s.steps.push_back({"window up", nullptr, frames_later(5)});
-  s.steps.push_back({"hover Settings", xdo({"mousemove", "124", "411"}), [&a] { return a.flyout.open; }});
-  s.steps.push_back({"into the flyout", xdo({"mousemove", "300", "441"}), frames_later(3)});
+  s.steps.push_back({"hover Settings", xdo(at(124, 411)), [&a] { return a.flyout.open; }});
+  s.steps.push_back({"into the flyout", xdo(at(300, 441)), frames_later(3)});
   s.steps.push_back({"Find my sens", xdo({"click", "1"}), [&a] { return a.finder.phase == FinderPhase::Intro; }});
   s.steps.push_back({"intro shows", nullptr, screen_ready});
   s.steps.push_back({"intro shot", shot("finder-intro"), frames_later(1)});
@@ -346,11 +353,12 @@ TEST(FinderScreensXvfb, IntroFirstRoundsWithTheBotAndResults) {
   float proposed = 0;
   s.steps.push_back({"Use this sens", [&] {
                        proposed = finder_proposal(finder_recommend(a.finder), a.settings).sens;
-                       // The first button sits at the content's left, 106 px above the card's bottom.
-                       const float h = std::fmin(1080.0f - 160.0f, 760.0f), w = std::fmin(1920.0f - 240.0f, 1180.0f);
-                       const float x = std::round((1920.0f - w) / 2.0f) + 56.0f + 110.0f;
-                       const float y = std::round((1080.0f - h) / 2.0f) + h - 106.0f + 25.0f;
-                       xdo({"mousemove", std::to_string(int(x)), std::to_string(int(y))})();
+                       // The first button sits at the content's left, 106 px above the card's bottom,
+                       // on the 1280 × 720 logical window.
+                       const float h = std::fmin(720.0f - 160.0f, 760.0f), w = std::fmin(1280.0f - 240.0f, 1180.0f);
+                       const float x = std::round((1280.0f - w) / 2.0f) + 56.0f + 110.0f;
+                       const float y = std::round((720.0f - h) / 2.0f) + h - 106.0f + 25.0f;
+                       xdo(at(x, y))();
                      },
                      frames_later(3)});
   s.steps.push_back({"click it", xdo({"click", "1"}),
