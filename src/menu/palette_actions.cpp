@@ -32,7 +32,7 @@ void open_drill_in_panel(App& app, std::size_t index) {
   close_overlays(app);
   go_to_page(app, Page::Drills, true);
   if (index >= app.drills.size()) return;
-  select_panel_drill(app, app.drills[index].name);
+  select_panel_drill(app, index);
   app.reveal_drill = index;
 }
 
