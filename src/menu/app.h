@@ -49,8 +49,12 @@ enum class TypedKind : std::uint8_t { Sens = 0, Dpi = 1, None = 2 };
 
 struct Toast {
   std::optional<std::string> text;  // absent: no toast
-  float age = 0;                    // s since it was set; every writer sets 0
+  float age = 0;                    // s since it was set; every writer sets 0, or less for a long notice
 };
+
+// A notice the player must act on (a set-aside settings file, a failed save) starts its toast
+// this much below 0, so it stays that much longer.
+inline constexpr float kLongNoticeExtraSeconds = 4.0f;
 
 // The previous value of one group of settings, for the Undo of the toast that announced its change.
 namespace undo {
@@ -109,6 +113,7 @@ struct App {
   float drills_scroll = 0;                      // the Drills page's list scroll offset, px
   std::size_t board_drill = 0;                  // the Leaderboard page's drill; clamped where used
   std::optional<std::size_t> selected_drill;    // the Drills page's selected drill; Enter starts it
+  float list_scroll = 0;                        // the Leaderboard page's drill list scroll offset, px
 
   // Widgets, toast and text entry.
   AnimStore anims;                              // springs and the control holding the mouse
