@@ -1,5 +1,6 @@
 // Player store speed: loading and saving a settings file with 20,000 runs (targets: 25 ms
-// each), and what asking for a save costs the frame that asks (target: under 2 ms).
+// each), and what asking for a save costs the frame that asks (target: under 2 ms; a settled
+// ask during a drag, next to nothing).
 //
 // Every run carries all eleven aim features, the longest line the history can hold in practice.
 #include <benchmark/benchmark.h>
@@ -118,5 +119,20 @@ void BM_RequestSaveBusy20k(benchmark::State& state) {
   flush_saves(saver, s);
 }
 BENCHMARK(BM_RequestSaveBusy20k)->Unit(benchmark::kMicrosecond);
+
+// A dragged slider: an edit every frame asks for a settled save; the frame pays for noting the
+// time only, and the copy is handed over once, after the drag.
+void BM_RequestSettledSaveDuringDrag20k(benchmark::State& state) {
+  bench_folder();
+  Settings s = history();
+  SettingsSaver saver;
+  for (auto _ : state) {
+    s.volume = s.volume > 0.5f ? 0.25f : 0.75f;
+    request_settled_save(saver, s);
+    pump_saves(saver, s);
+  }
+  flush_saves(saver, s);
+}
+BENCHMARK(BM_RequestSettledSaveDuringDrag20k)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

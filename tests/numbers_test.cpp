@@ -27,12 +27,41 @@ TEST(Numbers, ParsesWholeTextWithoutLocale) {
   EXPECT_EQ(parse_u32("-1"), std::nullopt);
 }
 
-TEST(Numbers, FormatsShortestPlainDecimal) {
-  EXPECT_EQ(format_f32(1.0f), "1");
-  EXPECT_EQ(format_f32(0.35f), "0.35");
-  EXPECT_EQ(format_f32(-0.001f), "-0.001");
-  EXPECT_EQ(format_f32(1e20f), "100000002004087734272");
-  EXPECT_EQ(format_f32(NAN), "NaN");
+// The shortest digits that read back to the same value, written without an exponent, across
+// the magnitudes: past 2^24 a float's exact binary value has more digits than it needs.
+TEST(Numbers, FormatsShortestDigitsInPlainDecimal) {
+  struct Case { float v; const char* f32; const char* exponent; };
+  const Case cases[] = {
+      {0.0f, "0", "0e0"},
+      {-0.0f, "-0", "-0e0"},
+      {1.0f, "1", "1e0"},
+      {0.35f, "0.35", "3.5e-1"},
+      {-0.001f, "-0.001", "-1e-3"},
+      {1e-5f, "0.00001", "1e-5"},
+      {1.17549435e-38f, "0.000000000000000000000000000000000000011754944", "1.1754944e-38"},
+      {1e-45f, "0.000000000000000000000000000000000000000000001", "1e-45"},
+      {212.5f, "212.5", "2.125e2"},
+      {16777216.0f, "16777216", "1.6777216e7"},
+      {16777218.0f, "16777218", "1.6777218e7"},
+      {67108872.0f, "67108870", "6.710887e7"},
+      {3e10f, "30000000000", "3e10"},
+      {-3e10f, "-30000000000", "-3e10"},
+      {2.5e16f, "25000000000000000", "2.5e16"},
+      {1e20f, "100000000000000000000", "1e20"},
+      {3.4028235e38f, "340282350000000000000000000000000000000", "3.4028235e38"},
+      {INFINITY, "inf", "inf"},
+      {-INFINITY, "-inf", "-inf"},
+      {NAN, "NaN", "NaN"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(format_f32(c.v), c.f32) << c.exponent;
+    EXPECT_EQ(format_f32_exponent(c.v), c.exponent) << c.f32;
+    if (std::isfinite(c.v)) {
+      EXPECT_EQ(parse_f32(format_f32(c.v)), c.v) << c.f32;
+    }
+  }
+  EXPECT_EQ(format_f64(0.1), "0.1");
+  EXPECT_EQ(format_f64(3e10), "30000000000");
   EXPECT_EQ(format_f64(INFINITY), "inf");
 }
 

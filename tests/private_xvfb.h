@@ -10,7 +10,7 @@ namespace kavix_test {
 
 class PrivateXvfb {
  public:
-  // Starts Xvfb with one screen of `screen` (WIDTHxHEIGHTxDEPTH) and waits until it accepts clients.
+  // Starts Xvfb with one screen of the given size ("WxHxDepth") and waits until it accepts clients.
   explicit PrivateXvfb(const std::string& screen = "640x480x24");
   ~PrivateXvfb();  // stop()
   PrivateXvfb(const PrivateXvfb&) = delete;

@@ -51,10 +51,14 @@ TEST(StoreQueries, RecentScoresAndRanks) {
   EXPECT_TRUE(recent_drill_scores(s.runs, "Nothing", 3).empty());
   EXPECT_EQ(recent_skill_ratings(s.runs, "Tracking", 5), (std::vector<float>{4, 2}));
   // Clicking's five newest rated runs (7..3) give 5; Tracking has two ratings and is left out.
-  const std::vector<std::string> skills = {"Clicking", "Tracking", "Switching"};
-  EXPECT_EQ(skill_rank_means(skills, s), (std::vector<float>{5.0f}));
+  EXPECT_EQ(skill_rank_means(s), (std::vector<float>{5.0f}));
+  EXPECT_EQ(skill_rank(s.runs, "Tracking"), std::nullopt);
+  EXPECT_EQ(overall_rank(s), 5.0f);
   s.runs.push_back(run("Hub Flick", "Tracking", 8, 3.0f));
-  EXPECT_EQ(skill_rank_means(skills, s), (std::vector<float>{5.0f, 3.0f}));
+  EXPECT_EQ(skill_rank_means(s), (std::vector<float>{5.0f, 3.0f}));
+  EXPECT_EQ(skill_rank(s.runs, "Tracking"), 3.0f);
+  EXPECT_EQ(overall_rank(s), 4.0f);
+  EXPECT_EQ(overall_rank(Settings{}), std::nullopt);
 }
 
 TEST(StoreQueries, RunsPerDayAndStreak) {

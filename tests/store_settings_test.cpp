@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 
+#include "settings_rich_state.h"
 #include "store/settings_file.h"
 #include "temp_data_folder.h"
 
@@ -70,6 +71,7 @@ TEST(StoreSettings, EveryKeyReadsWithItsRuleAndRange) {
       {"dpi=40", "dpi", "dpi=800"},                {"dpi=32000", "dpi", "dpi=32000"},
       {"dpi=inf", "dpi", "dpi=800"},               {"fov=130", "fov", "fov=120"},
       {"fov=50", "fov", "fov=70"},                 {"fov=nan", "fov", "fov=103"},
+      {"fov=inf", "fov", "fov=120"},               {"fov=-inf", "fov", "fov=70"},
       {"volume=2", "volume", "volume=1"},          {"volume=nan", "volume", "volume=0.8"},
       {"volume=-1", "volume", "volume=0"},         {"ymul=0.2", "ymul", "ymul=1"},
       {"ymul=3", "ymul", "ymul=3"},                {"ymul=nan", "ymul", "ymul=1"},
@@ -297,7 +299,8 @@ TEST(StoreSettings, SettingAsideNeverReplacesAnEarlierCopy) {
   write_bytes(tmp.cfg(), "third\xff");
   Settings s = load_settings();
   EXPECT_TRUE(s.save_blocked);
-  EXPECT_NE(s.file_notice->find("nothing will be saved"), std::string::npos);
+  EXPECT_NE(s.file_notice->find("Nothing will be saved this session"), std::string::npos) << *s.file_notice;
+  EXPECT_NE(s.file_notice->find("kavix.unreadable-100.cfg is taken"), std::string::npos) << *s.file_notice;
   save_settings(s);
   EXPECT_EQ(read_bytes(tmp.cfg()), "third\xff");
 }
@@ -312,4 +315,16 @@ TEST(StoreSettings, NoDataFolderMeansDefaultsAndNoSaves) {
   EXPECT_TRUE(s.player_id.empty());
   save_settings(s);
   EXPECT_FALSE(std::filesystem::exists(tmp.folder()));
+}
+
+// The file written from one state never changes: every field set away from its default, read
+// back, written again and saved, gives the kept fixture byte for byte.
+TEST(StoreSettings, RichStateWritesTheKeptFileByteForByte) {
+  const std::string kept = read_bytes(std::filesystem::path(KAVIX_TEST_DATA) / "settings_rich.cfg");
+  ASSERT_FALSE(kept.empty());
+  EXPECT_EQ(format_settings(rich_settings()), kept);
+  EXPECT_EQ(format_settings(parse_settings(kept)), kept);
+  TempDataFolder tmp;
+  save_settings(parse_settings(kept));
+  EXPECT_EQ(read_bytes(tmp.cfg()), kept);
 }

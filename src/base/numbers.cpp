@@ -70,14 +70,45 @@ std::optional<T> parse_whole(std::string_view s) {
   return v;
 }
 
+// The shortest digits that read back to the same value come from to_chars in scientific form
+// ("3e+10", "1.2345e-05"); they are then written out in plain decimal with the point moved, so
+// 3e10 is "30000000000" and not its exact binary value 30000001024.
 template <class T>
 std::string format_plain(T v) {
   if (v != v) return "NaN";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  char buf[512];
-  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
   if (ec != std::errc{}) return "0";
-  return std::string(buf, p);
+  const std::string_view t(buf, static_cast<std::size_t>(end - buf));
+  const std::size_t e = t.find('e');
+  std::string_view mantissa = t.substr(0, e);
+  std::string out;
+  if (mantissa.front() == '-') {
+    out.push_back('-');
+    mantissa.remove_prefix(1);
+  }
+  std::string digits;  // the significant digits without the point
+  for (char c : mantissa)
+    if (c != '.') digits.push_back(c);
+  int exp = 0;
+  std::from_chars(t.data() + e + 1 + (t[e + 1] == '+' ? 1 : 0), t.data() + t.size(), exp);
+  // The value is 0.d1d2d3... x 10^(exp + 1): point_at digits stand before the point.
+  const int point_at = exp + 1;
+  const int n = static_cast<int>(digits.size());
+  if (point_at <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-point_at), '0');
+    out += digits;
+  } else if (point_at >= n) {
+    out += digits;
+    out.append(static_cast<std::size_t>(point_at - n), '0');
+  } else {
+    out.append(digits, 0, static_cast<std::size_t>(point_at));
+    out.push_back('.');
+    out.append(digits, static_cast<std::size_t>(point_at));
+  }
+  return out;
 }
 
 }  // namespace

@@ -13,11 +13,9 @@
 #include <string>
 #include <string_view>
 
-namespace kavix {
+#include "base/white_space.h"  // trim_text, the trimming every reader here applies
 
-// The text without the Unicode white space (U+0009..000D, U+0020, U+0085, U+00A0, U+1680,
-// U+2000..200A, U+2028, U+2029, U+202F, U+205F, U+3000) at either end.
-std::string_view trim_text(std::string_view s);
+namespace kavix {
 
 // Calls f(part) for every part of s split at sep, in order; an empty s is one empty part.
 template <class F>

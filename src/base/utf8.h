@@ -17,22 +17,30 @@ inline constexpr char32_t kReplacementChar = 0xFFFD;
 
 bool is_valid_utf8(std::string_view text);
 
-// Decodes the scalar at text[pos] and moves pos past it. pos must be below text.size().
-inline char32_t next_utf8_char(std::string_view text, std::size_t& pos) {
+// Decodes the well-formed scalar at text[pos] into cp and answers its length in bytes; 0 (cp
+// untouched) when the bytes there are malformed, truncated or not a scalar. pos must be below
+// text.size().
+inline std::size_t decode_utf8(std::string_view text, std::size_t pos, char32_t& cp) {
   const auto lead = static_cast<unsigned char>(text[pos]);
   if (lead < 0x80) {
-    ++pos;
-    return lead;
+    cp = lead;
+    return 1;
   }
-  utf8proc_int32_t cp = -1;
+  utf8proc_int32_t c = -1;
   const utf8proc_ssize_t n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + pos),
-                                              static_cast<utf8proc_ssize_t>(text.size() - pos), &cp);
-  if (n <= 0 || cp < 0) {
-    ++pos;
-    return kReplacementChar;
-  }
-  pos += static_cast<std::size_t>(n);
-  return static_cast<char32_t>(cp);
+                                              static_cast<utf8proc_ssize_t>(text.size() - pos), &c);
+  if (n <= 0 || c < 0) return 0;
+  cp = static_cast<char32_t>(c);
+  return static_cast<std::size_t>(n);
+}
+
+// Decodes the scalar at text[pos] and moves pos past it; a malformed sequence yields U+FFFD and
+// consumes one byte. pos must be below text.size().
+inline char32_t next_utf8_char(std::string_view text, std::size_t& pos) {
+  char32_t cp = kReplacementChar;
+  const std::size_t n = decode_utf8(text, pos, cp);
+  pos += n > 0 ? n : 1;
+  return n > 0 ? cp : kReplacementChar;
 }
 
 // Appends the UTF-8 form of c; a value that is not a Unicode scalar is written as U+FFFD.

@@ -21,9 +21,6 @@ namespace {
 
 using nlohmann::json;
 
-// The six skills that rank, in their fixed order.
-const std::string kRankedSkills[] = {"Clicking", "Tracking", "Switching", "Reaction", "Precision", "Movement"};
-
 std::uint64_t unix_seconds_now() {
   const auto since = std::chrono::system_clock::now().time_since_epoch();
   const auto secs = std::chrono::duration_cast<std::chrono::seconds>(since).count();
@@ -39,12 +36,9 @@ json float_or_null(std::optional<float> v) {
 }  // namespace
 
 std::optional<float> overall_board_rating(const Settings& settings) {
-  const std::vector<float> means = skill_rank_means(kRankedSkills, settings);
-  if (means.empty()) return std::nullopt;
-  float sum = 0.0f;
-  for (const float m : means) sum += m;
-  const float mean = sum / static_cast<float>(means.size());
-  return std::round(mean * 100.0f) / 100.0f;
+  const std::optional<float> rank = overall_rank(settings);
+  if (!rank) return std::nullopt;
+  return std::round(*rank * 100.0f) / 100.0f;
 }
 
 std::string board_post_body(const BoardPostFields& f) {

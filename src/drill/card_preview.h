@@ -9,7 +9,8 @@
 //           sound off, drill_new (records off), play the countdown through in 1/60 s steps
 //   then -> advance by the frame's dt (at most 0.1 s) in steps of at most 1/240 s
 //
-// Drawing the preview is the drill page's; this module only runs it. Main thread only.
+// Drawing it is drill/view/bot_preview.h's (update_card_preview); this module only runs it. Main
+// thread only.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/numbers.h"
+#include "base/utf8.h"
 #include "drill/builtin_fingerprints.h"
 
 namespace kavix {
@@ -47,15 +48,12 @@ void append_hex_escape(std::string& out, std::uint32_t cp) {
 // the replacement character's escape, so the form stays valid UTF-8 whatever the record holds.
 void append_text(std::string& out, std::string_view s) {
   out.push_back('"');
-  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(s.data());
-  utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(s.size());
-  while (left > 0) {
-    utf8proc_int32_t cp = 0;
-    utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
-    if (n <= 0) {
+  for (std::size_t at = 0; at < s.size();) {
+    char32_t cp = 0;
+    const std::size_t n = decode_utf8(s, at, cp);
+    if (n == 0) {
       append_hex_escape(out, 0xfffd);
-      ++p;
-      --left;
+      ++at;
       continue;
     }
     switch (cp) {
@@ -65,14 +63,13 @@ void append_text(std::string& out, std::string_view s) {
       case '\r': out += "\\r"; break;
       case '\n': out += "\\n"; break;
       default:
-        if (is_unprintable(cp)) {
+        if (is_unprintable(static_cast<utf8proc_int32_t>(cp))) {
           append_hex_escape(out, static_cast<std::uint32_t>(cp));
         } else {
-          out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
+          out.append(s.substr(at, n));
         }
     }
-    p += n;
-    left -= n;
+    at += n;
   }
   out.push_back('"');
 }

@@ -1,7 +1,5 @@
 #include "drill/drills_file.h"
 
-#include <utf8proc.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,12 +7,14 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/ascii_case.h"
 #include "base/numbers.h"
+#include "base/utf8.h"
+#include "base/white_space.h"
 #include "drill/builtin_drills.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 
-// [SECTION] Text scanning: Unicode white space, trimming, words
 // [SECTION] Value readers: word, numbers, flag, counts, points
 // [SECTION] The keys
 // [SECTION] Parsing
@@ -23,96 +23,13 @@
 namespace kavix {
 namespace {
 
-// ---------------------------------------------------------------- [SECTION] Text scanning
-
-// Unicode White_Space (the byte-order mark U+FEFF is not one).
-bool is_space_cp(utf8proc_int32_t cp) {
-  return (cp >= 0x09 && cp <= 0x0d) || cp == 0x20 || cp == 0x85 || cp == 0xa0 || cp == 0x1680 ||
-         (cp >= 0x2000 && cp <= 0x200a) || cp == 0x2028 || cp == 0x2029 || cp == 0x202f ||
-         cp == 0x205f || cp == 0x3000;
-}
-
-// Length in bytes of the white-space character at s[i], or 0 when there is none. A byte that
-// is not valid UTF-8 is never white space.
-std::size_t space_at(std::string_view s, std::size_t i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  if (b < 0x80) return is_space_cp(b) ? 1 : 0;
-  utf8proc_int32_t cp = 0;
-  const utf8proc_ssize_t n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + i),
-                                              static_cast<utf8proc_ssize_t>(s.size() - i), &cp);
-  return n > 0 && is_space_cp(cp) ? static_cast<std::size_t>(n) : 0;
-}
-
-// Length in bytes of the white-space character that ends s, or 0.
-std::size_t space_before_end(std::string_view s) {
-  std::size_t start = s.size() - 1;
-  for (int k = 0; k < 3 && start > 0 && (static_cast<unsigned char>(s[start]) & 0xc0) == 0x80; ++k) --start;
-  const std::size_t n = space_at(s, start);
-  return start + n == s.size() ? n : 0;
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty()) {
-    const std::size_t n = space_at(s, 0);
-    if (n == 0) break;
-    s.remove_prefix(n);
-  }
-  while (!s.empty()) {
-    const std::size_t n = space_before_end(s);
-    if (n == 0) break;
-    s.remove_suffix(n);
-  }
-  return s;
-}
-
-// Calls f(word) for each white-space-separated word of s, in order, until f returns false.
-template <class F>
-void for_each_word(std::string_view s, F&& f) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    if (const std::size_t n = space_at(s, i)) {
-      i += n;
-      continue;
-    }
-    const std::size_t start = i;
-    while (i < s.size() && space_at(s, i) == 0) ++i;
-    if (!f(s.substr(start, i - start))) return;
-  }
-}
-
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-bool valid_utf8(std::string_view s) {
-  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(s.data());
-  utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(s.size());
-  while (left > 0) {
-    if (*p < 0x80) {
-      ++p;
-      --left;
-      continue;
-    }
-    utf8proc_int32_t cp = 0;
-    const utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
-    if (n <= 0) return false;
-    p += n;
-    left -= n;
-  }
-  return true;
-}
-
 // ---------------------------------------------------------------- [SECTION] Value readers
 
 // The first word, lower-cased; empty for an empty value.
 std::string first_word(std::string_view value) {
   std::string word;
   for_each_word(value, [&word](std::string_view w) {
-    word = lower_ascii(w);
+    word = to_ascii_lower(w);
     return false;
   });
   return word;
@@ -391,7 +308,7 @@ std::string line_warning(std::size_t line, std::string_view what) {
 std::string section_name(std::string_view line) {
   while (!line.empty() && line.front() == '[') line.remove_prefix(1);
   while (!line.empty() && line.back() == ']') line.remove_suffix(1);
-  std::string name(trim(line));
+  std::string name(trim_text(line));
   for (char& c : name) {
     if (c == ',') c = ' ';
   }
@@ -408,7 +325,7 @@ void fix_up(DrillDef& d) {
 
 void parse_line(DrillLoad& out, std::size_t line_no, std::string_view line) {
   if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-  line = trim(line);
+  line = trim_text(line);
   if (line.empty()) return;
   if (line.front() == '[') {
     std::string name = section_name(line);
@@ -428,8 +345,8 @@ void parse_line(DrillLoad& out, std::size_t line_no, std::string_view line) {
     out.warnings.push_back(line_warning(line_no, "setting before any [drill]"));
     return;
   }
-  const std::string key = lower_ascii(trim(line.substr(0, eq)));
-  const std::string_view value = trim(line.substr(eq + 1));
+  const std::string key = to_ascii_lower(trim_text(line.substr(0, eq)));
+  const std::string_view value = trim_text(line.substr(eq + 1));
   const KeyReader read = find_key(key);
   if (read == nullptr) {
     out.warnings.push_back(line_warning(line_no, "unknown setting '" + key + "'"));
@@ -519,7 +436,7 @@ DrillLoad load_drills() {
   std::string_view text = builtin;
   std::vector<std::string> load_warnings;
   if (read.status == ReadStatus::Ok) {
-    if (valid_utf8(read.bytes)) {
+    if (is_valid_utf8(read.bytes)) {
       text = read.bytes;
     } else {
       load_warnings.emplace_back("drills.cfg is not valid UTF-8, using the built-in ones");

@@ -22,7 +22,8 @@ ShotMarker landing_marker(const std::vector<ReplayFrame>& frames, const ClickRec
   ShotMarker m;
   const float fx = c.target_yaw - c.previous_yaw, fy = c.target_pitch - c.previous_pitch;
   const float amplitude = std::sqrt(fx * fx + fy * fy);
-  if (!(amplitude >= 3.0f * c.target_radius)) return m;
+  // A flick of no length has no direction to measure along (and a zero radius lets one through).
+  if (!(amplitude >= 3.0f * c.target_radius) || !(amplitude > 0)) return m;
   // The flick window: frames after the previous click, up to and including this one.
   const std::size_t from = first_after(frames, previous_time);
   const std::size_t to = first_after(frames, c.time);

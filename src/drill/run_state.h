@@ -17,7 +17,8 @@
 //
 // Only the run engine writes a Drill (drill_update, the simulated aimer), apart from the fields
 // the starters set after drill_new (records, personal_best, aim_trace, deg_per_count,
-// vertical_scale) and the ones the pages set after the end (results_tab, next_label). This module
+// vertical_scale), the ones the pages set after the end (results_tab, next_label) and the room
+// cache the scene keeps (room_cache, drill/view/room_geometry.h). This module
 // does not update, draw or score a run. Main thread only; a Drill owns all its vectors and is
 // moved whole.
 #include <array>
@@ -30,6 +31,7 @@
 #include "drill/drill_def.h"
 #include "drill/replay_view.h"
 #include "drill/run_recording.h"
+#include "drill/view/room_cache.h"
 
 namespace kavix {
 
@@ -168,6 +170,9 @@ struct Drill {
   std::size_t results_tab = 0;         // 0 Summary, 1 Stats, 2 Aim; from KAVIX_TAB
   std::optional<ReplayView> replay_view;  // "Watch it back": built by open_replay
   std::optional<std::string> next_label;  // the results' next button while a playlist runs
+
+  // Drawing.
+  std::optional<RoomCache> room_cache;  // the room's lit surfaces; built and replaced by room_fill only
 };
 
 inline constexpr float kMaxPitch = 1.553343f;    // 89 degrees

@@ -27,6 +27,13 @@ float radians_per_count(float sens, float degrees_per_count) {
   return sens * degrees_per_count * (std::numbers::pi_v<float> / 180.0f);
 }
 
+float same_turn_sens(float sens, std::size_t from, std::size_t to) {
+  const float raw = sens * game_row(from).degrees_per_count / game_row(to).degrees_per_count;
+  const float rounded = std::round(raw * 1000.0f) / 1000.0f;
+  if (!(rounded >= kMinSens)) return kMinSens;  // NaN too
+  return std::fmin(rounded, kMaxSens);
+}
+
 void append_sens_text(std::string& out, float sens) {
   if (sens < 10.0f)
     append_fixed<3>(out, sens);

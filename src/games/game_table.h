@@ -50,6 +50,14 @@ float cm_per_360(float sens, float degrees_per_count, float dpi);
 // Radians the view turns left or right per mouse count (up and down multiplies this by ymul).
 float radians_per_count(float sens, float degrees_per_count);
 
+// The lowest and highest sensitivity the settings hold (0 < sens < 100, in steps of 0.001).
+inline constexpr float kMinSens = 0.001f;
+inline constexpr float kMaxSens = 99.999f;
+
+// The sensitivity in game `to` with the same cm/360 as sens in game `from`, to the nearest 0.001
+// and kept within kMinSens..kMaxSens: a conversion never leaves the range the settings allow.
+float same_turn_sens(float sens, std::size_t from, std::size_t to);
+
 // A sensitivity as the player reads it: two decimals from 10 on ("12.50"), else three ("0.350").
 void append_sens_text(std::string& out, float sens);
 

@@ -1,6 +1,10 @@
 #include "input/keybinds.h"
 
+#include <array>
 #include <vector>
+
+#include "base/ascii_case.h"
+#include "base/text_values.h"
 
 namespace kavix {
 namespace {
@@ -24,28 +28,7 @@ constexpr ActionInfo kActions[kBindActionCount] = {
     {"fullscreen", "Fullscreen", "F11", nullptr},
 };
 
-std::vector<std::string_view> split(std::string_view s, char sep) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t at = s.find(sep, start);
-    if (at == std::string_view::npos) {
-      parts.push_back(s.substr(start));
-      return parts;
-    }
-    parts.push_back(s.substr(start, at - start));
-    start = at + 1;
-  }
-}
-
 bool acceptable_key(std::string_view k) { return !k.empty() && k.size() <= 31; }
-
-std::string upper_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 }  // namespace
 
@@ -70,13 +53,18 @@ Keybinds default_keybinds() {
 
 Keybinds parse_keybinds(std::string_view text) {
   Keybinds b = default_keybinds();
-  for (std::string_view piece : split(text, ';')) {
-    const auto parts = split(piece, ':');
-    if (parts.size() != 3) continue;
+  for_each_part(text, ';', [&](std::string_view piece) {
+    std::array<std::string_view, 3> parts;
+    std::size_t n = 0;
+    for_each_part(piece, ':', [&](std::string_view part) {
+      if (n < parts.size()) parts[n] = part;
+      ++n;
+    });
+    if (n != parts.size()) return;
     int action = -1;
     for (int i = 0; i < kBindActionCount; ++i)
       if (parts[0] == kActions[i].name) action = i;
-    if (action < 0) continue;
+    if (action < 0) return;
     KeySlot& slot = b.slots[action];
     const bool keeps_primary = action == static_cast<int>(BindAction::Shoot) ||
                                action == static_cast<int>(BindAction::Leave);
@@ -90,7 +78,7 @@ Keybinds parse_keybinds(std::string_view text) {
     } else {
       slot.secondary.reset();
     }
-  }
+  });
   return b;
 }
 
@@ -171,8 +159,8 @@ std::string key_label(std::string_view name) {
   } else if (rest.size() > 4 && rest.substr(0, 5) == "Digit") {
     rest.remove_prefix(5);
   }
-  if (rest.size() > 5 && rest.substr(0, 6) == "Numpad") return "NUM " + upper_ascii(rest.substr(6));
-  return upper_ascii(rest);
+  if (rest.size() > 5 && rest.substr(0, 6) == "Numpad") return "NUM " + to_ascii_upper(rest.substr(6));
+  return to_ascii_upper(rest);
 }
 
 }  // namespace kavix

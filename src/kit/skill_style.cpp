@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/ascii_case.h"
 #include "kit/colors.h"
 
 namespace kavix {
@@ -21,20 +22,11 @@ constexpr std::array<SkillRow, 6> kSkills = {{
     {"movement", {181 / 255.0f, 107 / 255.0f, 1.0f, 1.0f}},
 }};
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equals_ignoring_ascii_case(std::string_view name, std::string_view lower) {
-  if (name.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i)
-    if (ascii_lower(name[i]) != lower[i]) return false;
-  return true;
-}
-
 }  // namespace
 
 std::uint32_t skill_index(std::string_view name) {
   for (std::uint32_t i = 0; i < kSkills.size(); ++i)
-    if (equals_ignoring_ascii_case(name, kSkills[i].name)) return i;
+    if (equal_ignoring_ascii_case(name, kSkills[i].name)) return i;
   return kOtherSkillIndex;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/utf8.h"
+#include "base/white_space.h"
 #include "kit/text.h"
 
 namespace kavix {
@@ -27,17 +28,12 @@ float draw_lines(DrawList& dl, std::uint32_t font, float size, float tracking, f
 std::size_t trimmed_end(std::string_view text) {
   std::size_t end = 0;
   for (std::size_t pos = 0; pos < text.size();) {
-    if (!is_wrap_space(next_utf8_char(text, pos))) end = pos;
+    if (!is_unicode_space(next_utf8_char(text, pos))) end = pos;
   }
   return end;
 }
 
 }  // namespace
-
-bool is_wrap_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
 
 std::vector<std::string> wrap_text(const DrawList& dl, std::uint32_t font, float size, float tracking,
                                    float max_width, std::string_view text) {
@@ -51,7 +47,7 @@ std::vector<std::string> wrap_text(const DrawList& dl, std::uint32_t font, float
     bool in_word = false;
     while (pos < text.size()) {
       const std::size_t at = pos;
-      const bool space = is_wrap_space(next_utf8_char(text, pos));
+      const bool space = is_unicode_space(next_utf8_char(text, pos));
       if (space && in_word) {
         pos = at;
         break;

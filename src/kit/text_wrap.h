@@ -16,9 +16,6 @@
 
 namespace kavix {
 
-// Is c one of the white-space characters that separate words?
-bool is_wrap_space(char32_t c);
-
 std::vector<std::string> wrap_text(const DrawList& dl, std::uint32_t font, float size, float tracking,
                                    float max_width, std::string_view text);
 // The text when it fits max_width; else its longest prefix (trailing white space dropped) that

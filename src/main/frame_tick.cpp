@@ -141,11 +141,12 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
   // A sheet scene (KAVIX_DEMO naming one) stands in for the application's frame.
   if (mw.sheet) draw_sheet_scene(*mw.sheet, app, dl, in);
   else app_frame(app, dl, in);
+  // Edits are saved once they settle; a finished run was handed to the saver at once.
   if (app.save_requested) {
     app.save_requested = false;
-    request_save(*app.saver, app.settings);
+    request_settled_save(*app.saver, app.settings, now);
   }
-  pump_saves(*app.saver, app.settings);
+  pump_saves(*app.saver, app.settings, now);
   const double build_ms = std::chrono::duration<double, std::milli>(Clock::now() - build_start).count();
 
   // Cover art, render, benchmark sample.
@@ -165,7 +166,9 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
       window_set_visible(*mw.window, true);
       window_focus(*mw.window);
     }
-    set_mouse_capture(mw, run_in_progress(app));
+    // Focus loss released the capture; it comes back with the focus, not before, so raw motion
+    // made in another window never turns the run's view.
+    set_mouse_capture(mw, run_in_progress(app) && mw.focused);
     if (app.quit_requested) {
       request_save(*app.saver, app.settings);
       flush_saves(*app.saver, app.settings);

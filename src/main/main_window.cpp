@@ -9,11 +9,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
+#include "base/numbers.h"
 #include "input/input_merge.h"
 #include "main/fatal.h"
 #include "main/frame_tick.h"
+#include "main/screenshot.h"
 #include "platform/clipboard.h"
 #include "scenes/test_scenes.h"
 #include "store/settings_saver.h"
@@ -52,7 +59,8 @@ void resumed(MainWindow& mw, EventLoop& loop) {
   const bool shot_mode = mw.shot_path.has_value();
   WindowAttributes attrs;
   if (shot_mode) {
-    attrs = {.title = "Kavix shot", .fullscreen = false, .width = 1920, .height = 1080, .visible = false};
+    const ShotSize size = parse_shot_size(std::getenv("KAVIX_SHOT_SIZE"));
+    attrs = {.title = "Kavix shot", .fullscreen = false, .width = size.width, .height = size.height, .visible = false};
   } else {
     attrs = {.title = "Kavix", .fullscreen = true, .width = 1600, .height = 900, .visible = false};
   }
@@ -211,6 +219,7 @@ void handle_window_event(MainWindow& mw, EventLoop& loop, const WindowEvent& e) 
       break;
     case WindowEventKind::CloseRequested: loop.exit_requested = true; break;
     case WindowEventKind::Focused:
+      mw.focused = e.pressed;
       if (!e.pressed) {
         set_mouse_capture(mw, false);
         mw.held = false;
@@ -263,8 +272,15 @@ int run_main_window(MainWindow& mw) {
     if (!m.shot_path) frame_tick(m, l);
   };
   run_event_loop(loop, cb);
-  // Whatever way the loop ended, every save that was asked for reaches the file.
-  flush_saves(*mw.app.saver, mw.app.settings);
+  // Whatever way the loop ended, every save that was asked for reaches the file; runs that still
+  // cannot be saved are named on the way out.
+  if (const SaveError error = flush_saves(*mw.app.saver, mw.app.settings); error != SaveError::None) {
+    const std::size_t lost = unsaved_runs(*mw.app.saver, mw.app.settings);
+    std::string line = "kavix: couldn't save the settings: " + save_failure_reason(error);
+    if (lost > 0) line += "; " + std::to_string(lost) + (lost == 1 ? " run was" : " runs were") + " not saved";
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (lost > 0 && mw.exit_code == 0) mw.exit_code = 1;
+  }
   if (mw.renderer) renderer_destroy(*mw.renderer);
   mw.renderer.reset();
   window_destroy(mw.window);

@@ -46,6 +46,7 @@ struct MainWindow {
   bool clicked = false;                     // the left button went down since the last frame
   bool held = false;                        // the left button is down
   bool captured = false;                    // the cursor is confined and hidden
+  bool focused = true;                      // the window has the keyboard focus (shown focused)
   bool shown = false;                       // the window has been made visible
   // Screenshot mode: when the capture was asked for, to give up if it never arrives.
   std::optional<Instant> capture_asked_at;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "base/numbers.h"
 
@@ -53,6 +55,18 @@ float parse_shot_at(const char* value) {
   const auto v = parse_f32(value);
   if (!v || !std::isfinite(*v)) return 3.0f;
   return *v;
+}
+
+ShotSize parse_shot_size(const char* value) {
+  if (value == nullptr) return {};
+  const std::string_view text(value);
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return {};
+  const auto w = parse_u32(text.substr(0, x));
+  const auto h = parse_u32(text.substr(x + 1));
+  const auto fits = [](std::optional<std::uint32_t> v) { return v && *v >= 64 && *v <= 8192; };
+  if (!fits(w) || !fits(h)) return {};
+  return {static_cast<int>(*w), static_cast<int>(*h)};
 }
 
 }  // namespace kavix

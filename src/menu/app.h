@@ -27,6 +27,7 @@
 #include "input/keybinds.h"
 #include "kit/anim_store.h"
 #include "menu/intro_clock.h"
+#include "menu/menu_frame_state.h"
 #include "menu/palette_state.h"
 #include "playlist/playlist.h"
 #include "store/settings.h"
@@ -48,8 +49,12 @@ enum class TypedKind : std::uint8_t { Sens = 0, Dpi = 1, None = 2 };
 
 struct Toast {
   std::optional<std::string> text;  // absent: no toast
-  float age = 0;                    // s since it was set; every writer sets 0
+  float age = 0;                    // s since it was set; every writer sets 0, or less for a long notice
 };
+
+// A notice the player must act on (a set-aside settings file, a failed save) starts its toast
+// this much below 0, so it stays that much longer.
+inline constexpr float kLongNoticeExtraSeconds = 4.0f;
 
 // The previous value of one group of settings, for the Undo of the toast that announced its change.
 namespace undo {
@@ -103,6 +108,12 @@ struct App {
   std::string panel_drill_before;               // its previous drill, for the swap animation
   std::size_t selected_playlist = 0;            // the Playlists overlay's selection
   std::size_t tagline = 0;                      // which of the Play page's ten taglines, 0..9
+  float parallax[2] = {0, 0};                   // smoothed mouse position, -1..1 each, for the Play page
+  DrillFilter drill_filter = DrillFilter::All;  // the Drills page's filter
+  float drills_scroll = 0;                      // the Drills page's list scroll offset, px
+  std::size_t board_drill = 0;                  // the Leaderboard page's drill; clamped where used
+  std::optional<std::size_t> selected_drill;    // the Drills page's selected drill; Enter starts it
+  float list_scroll = 0;                        // the Leaderboard page's drill list scroll offset, px
 
   // Widgets, toast and text entry.
   AnimStore anims;                              // springs and the control holding the mouse
@@ -118,6 +129,10 @@ struct App {
   AccountPanel account;                         // the Leaderboard page's account fields and message
   std::string now_playing_line;                 // the lyric line shown now
   std::string now_playing_prev_line;            // the one before, for its swap animation
+  FlyoutState flyout;                           // the sidebar's Drills or Settings flyout
+  ToastDisplay toast_display;                   // the toast's drag and swipe
+  BackGesture back;                             // the back mouse button's hold
+  std::uint32_t np_art_generation = 0;          // the cover generation the now-playing card shows
 
   // Clocks, seed and requests.
   std::uint64_t seed = 0x9e3779b97f4a7c15ull;   // the application seed; every run start steps it

@@ -101,13 +101,8 @@ IntroSummary intro_summary(const App& app) {
   s.run_count = app.settings.runs.size();
   const float dpc = game_row(app.settings.game).degrees_per_count;
   s.cm360 = 360.0f / std::fmax(app.settings.sens * dpc * app.settings.dpi, 0.000001f) * 2.54f;
-  static const std::array<std::string, 6> kRankedSkills = {"Clicking", "Tracking", "Switching",
-                                                           "Reaction", "Precision", "Movement"};
-  const std::vector<float> means = skill_rank_means(kRankedSkills, app.settings);
-  if (!means.empty()) {
-    float sum = 0.0f;
-    for (float m : means) sum += m;
-    const RankTier& tier = kRankTiers[tier_of_level(sum / static_cast<float>(means.size()))];
+  if (const std::optional<float> rank = overall_rank(app.settings)) {
+    const RankTier& tier = kRankTiers[tier_of_level(*rank)];
     s.tier_name = std::string(tier.name);
     s.tier_color = Color{static_cast<float>((tier.color >> 16) & 0xff) / 255.0f,
                          static_cast<float>((tier.color >> 8) & 0xff) / 255.0f,
@@ -181,6 +176,13 @@ void apply_sound_settings(const Settings& s) {
 
 void app_frame(App& app, DrawList& dl, const FrameInput& in) {
   apply_sound_settings(app.settings);
+  // A failed save is told once; the saver keeps the settings and tries again.
+  if (app.saver) {
+    if (auto notice = take_save_notice(*app.saver)) {
+      app.toast.text = std::move(notice);
+      app.toast.age = -kLongNoticeExtraSeconds;
+    }
+  }
   check_drills_file(app, in.dt);
 
   const float g = app.intro_t;

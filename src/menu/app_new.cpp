@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/ascii_case.h"
 #include "base/numbers.h"
 #include "base/utf8.h"
 #include "board/api_client.h"
@@ -20,6 +21,7 @@
 #include "menu/app.h"
 #include "menu/drill_start.h"
 #include "menu/navigation.h"
+#include "nowplaying/demo_track.h"
 #include "nowplaying/now_playing_worker.h"
 #include "results/finish_run.h"
 #include "store/favourites.h"
@@ -70,13 +72,6 @@ std::optional<std::string> env_text(const char* name) {
 std::optional<std::uint64_t> env_number(const char* name) {
   const std::optional<std::string> v = env_text(name);
   return v ? parse_u64(*v) : std::nullopt;
-}
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-           return lower(x) == lower(y);
-         });
 }
 
 // Plays the run just started to its end with the bot and hands it off as a played run would be.
@@ -136,6 +131,10 @@ void apply_demo_hooks(App& app) {
     app.page = v.page;
     app.overlay = v.overlay;
   }
+  if (s == "crosshair") {
+    app.page = Page::Settings;
+    app.editor_open = true;
+  }
   if (s == "palette") app.palette = open_palette_with_query(env_text("KAVIX_Q").value_or(""));
   if (s == "intro") {
     const std::optional<std::string> t = env_text("KAVIX_INTRO_T");
@@ -143,7 +142,13 @@ void apply_demo_hooks(App& app) {
     app.intro_t = v && std::isfinite(*v) ? *v : 1.0f;
     app.intro_frozen = true;
   }
-  // "fly" and "flyset" open the sidebar flyouts, which the menu frame keeps.
+  if (s == "fly" || s == "flyset") {
+    // The flyout of the Drills (or Settings) item open, as after a dwell with the mouse on it.
+    const std::uint32_t item = s == "fly" ? 1 : 5;
+    app.flyout.open = app.flyout.shown = true;
+    app.flyout.index = app.flyout.shown_index = app.flyout.candidate = item;
+    app.flyout.pinned = true;
+  }
 
   if (s == "board") {
     app.settings.name = "you";
@@ -164,6 +169,7 @@ void apply_demo_hooks(App& app) {
   }
 
   if (const std::optional<std::uint64_t> hero = env_number("KAVIX_HERO")) app.tagline = *hero % 10;
+  if (const std::optional<std::string> track = env_text("KAVIX_TRACK")) app.settings.lyrics = show_demo_track(*track);
   if (const std::optional<std::uint64_t> n = env_number("KAVIX_SEED"); n && *n > 0) seed_history(app, *n);
 
   if (s == "undo") {
@@ -201,10 +207,14 @@ App app_new(int argc, char** argv) {
   app.drills = std::move(load.drills);
   app.settings = load_settings();
   // A settings file set aside at load hides the player's history: that notice matters more than
-  // one about the drills file.
-  if (app.settings.file_notice) app.toast.text = app.settings.file_notice;
-  set_now_playing_enabled(app.settings.lyrics);
-  app.saver = std::make_unique<SettingsSaver>();
+  // one about the drills file, and it names a path to mend, so it stays twice as long.
+  if (app.settings.file_notice) {
+    app.toast.text = app.settings.file_notice;
+    app.toast.age = -kLongNoticeExtraSeconds;
+  }
+  // A demo scene with a made-up track (KAVIX_TRACK) leaves the worker unstarted.
+  if (!(env_text("KAVIX_DEMO") && env_text("KAVIX_TRACK"))) set_now_playing_enabled(app.settings.lyrics);
+  app.saver = std::make_unique<SettingsSaver>(app.settings.runs.size());
   app.drills_mtime = drills_cfg_modified();
   app.tagline = static_cast<std::size_t>(unix_seconds_now() % 10);
   app.seed = unix_seconds_now() ^ 0x9e3779b97f4a7c15ull;

@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include "base/ascii_case.h"
 #include "base/text_values.h"
 #include "base/utf8.h"
 
@@ -14,8 +15,6 @@ bool is_white_space(char32_t c) {
   const utf8proc_category_t cat = utf8proc_category(static_cast<utf8proc_int32_t>(c));
   return cat == UTF8PROC_CATEGORY_ZS || cat == UTF8PROC_CATEGORY_ZL || cat == UTF8PROC_CATEGORY_ZP;
 }
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 

@@ -1,19 +1,9 @@
 #include "playlist/playlist.h"
 
+#include "base/ascii_case.h"
 #include "base/text_values.h"
 
 namespace kavix {
-namespace {
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
-}  // namespace
 
 std::vector<Playlist> builtin_playlists() {
   return {

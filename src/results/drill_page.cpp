@@ -1,16 +1,20 @@
-// The drill page. For now a plain form: the drill's name, the countdown, the score and the clock
-// with a dot for the crosshair; the finished branch hands over to the results view or the replay
-// viewer.
+// The drill page: the scene of the run over the whole window, the crosshair and its feedback, the
+// HUD, then by phase the countdown, nothing more, or the results view or replay viewer.
+//
+// Frame by frame:
+//   every phase   drop score popups 0.7 s old; focal length from the field of view and the window's
+//                 aspect; the scene; the crosshair layers (not once finished); the HUD (fading out
+//                 once finished)
+//   Countdown     the countdown ring, number and hints over the live scene; returns None
+//   Running       returns None
+//   Finished      the replay viewer when the run's replay view is open, else the results view
 #include "results/drill_page.h"
 
-#include <algorithm>
 #include <cmath>
-#include <string>
 
-#include "base/grouped_numbers.h"
-#include "kit/colors.h"
-#include "kit/shapes.h"
-#include "kit/text.h"
+#include "base/angles.h"
+#include "drill/view/drill_scene.h"
+#include "drill/view/run_hud.h"
 #include "results/replay_viewer.h"
 #include "results/results_view.h"
 
@@ -18,21 +22,22 @@ namespace kavix {
 
 PageAction drill_page(Drill& d, DrawList& dl, AnimStore& anims, const FrameInput& in, float w, float h,
                       const Settings& settings, float dt) {
-  fill_rounded_rect(dl, Rect{-4, -4, w + 8, h + 8}, 0, kBackground);
-  if (d.phase == RunPhase::Finished) {
-    if (d.replay_view) return draw_replay_viewer(d, dl, anims, in, w, h, settings, dt);
-    return draw_results_view(d, dl, anims, in, w, h, settings, dt);
+  std::erase_if(d.marks, [&d](const ShotMark& m) { return d.world_time - m.time >= 0.7f; });
+
+  const float cx = w / 2.0f, cy = h / 2.0f;
+  const float fov = screen_fov(settings, w / std::fmax(h, 1.0f));
+  const float focal = cx / std::tan(fov * kPi / 360.0f);
+  render_drill_scene(d, dl, focal, cx, cy, settings);
+  draw_crosshair_layers(d, dl, anims, w, h, settings, dt);
+  draw_run_hud(d, dl, anims, w, h, settings, dt);
+
+  switch (d.phase) {
+    case RunPhase::Countdown: draw_countdown(d, dl, w, h); return PageAction::None;
+    case RunPhase::Running: return PageAction::None;
+    case RunPhase::Finished: break;
   }
-  draw_text(dl, 1, 28, -0.02f, 48, 72, d.def.name, kTextPrimary);
-  if (d.phase == RunPhase::Countdown) {
-    draw_text(dl, 1, 96, -0.04f, w / 2 - 24, h / 2 + 32, std::to_string(3 - static_cast<int>(d.clock)), kTextPrimary);
-  } else {
-    const int left = std::max(0, static_cast<int>(std::ceil(d.def.time - d.clock)));
-    draw_text(dl, 2, 22, 0, 48, 112, "Score " + format_int_grouped(d.score) + "   " + std::to_string(left) + " s",
-              kTextMuted);
-    fill_circle(dl, w / 2, h / 2, 3, kTextPrimary);
-  }
-  return PageAction::None;
+  if (d.replay_view) return draw_replay_viewer(d, dl, anims, in, w, h, settings, dt);
+  return draw_results_view(d, dl, anims, in, w, h, settings, dt);
 }
 
 }  // namespace kavix

@@ -20,21 +20,13 @@
 namespace kavix {
 namespace {
 
-constexpr std::size_t kRecentRuns = 5;
-constexpr std::size_t kRankMinRatings = 3;
+constexpr std::size_t kRecentRuns = 5;  // runs of the drill its recent mean score takes
 
 std::optional<std::int64_t> best_score(const std::vector<RunRecord>& runs, const std::string& drill) {
   std::optional<std::int64_t> best;
   for (const RunRecord& r : runs)
     if (r.drill == drill && (!best || r.score > *best)) best = r.score;
   return best;
-}
-
-std::optional<float> mean_of(const std::vector<float>& values) {
-  if (values.empty()) return std::nullopt;
-  float sum = 0.0f;
-  for (const float v : values) sum += v;
-  return sum / static_cast<float>(values.size());
 }
 
 std::uint64_t unix_now() {
@@ -66,8 +58,7 @@ RunSummary run_summary(const Drill& d, const Settings& settings, const std::opti
   }
   s.level = d.level;
   s.recent_mean = mean_of(recent_drill_scores(settings.runs, d.def.name, kRecentRuns));
-  const std::vector<float> ratings = recent_skill_ratings(settings.runs, d.def.skill, kRecentRuns);
-  if (ratings.size() >= kRankMinRatings) s.skill_rank = mean_of(ratings);
+  s.skill_rank = skill_rank(settings.runs, d.def.skill);
   s.drill_name = d.def.name;
   s.skill = d.def.skill;
   s.per_target_times = d.def.mode == Mode::React ? d.reaction_times : d.kill_gaps;

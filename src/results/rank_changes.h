@@ -14,10 +14,6 @@
 
 namespace kavix {
 
-// The six skills that rank, in their fixed order.
-inline constexpr const char* kRankedSkills[] = {"Clicking", "Tracking", "Switching",
-                                                "Reaction", "Precision", "Movement"};
-
 struct RankBaseline {
   std::optional<float> skill;    // the skill's rank, with 3 or more ratings
   std::size_t skill_count = 0;   // ratings the skill had (at most 5)

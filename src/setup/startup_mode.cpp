@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/ascii_case.h"
 #include "base/utf8.h"
 #include "platform/own_executable.h"
 #include "setup/install_steps.h"
@@ -26,10 +27,7 @@ std::optional<std::string> unicode_env(const char* name) {
 }
 
 bool path_names_target_folder(const std::filesystem::path& exe) {
-  std::string text = exe.string();
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string text = to_ascii_lower(exe.string());
   return text.find("/target/") != std::string::npos;
 }
 

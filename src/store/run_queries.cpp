@@ -8,8 +8,6 @@ namespace kavix {
 namespace {
 
 constexpr std::uint64_t kSecondsPerDay = 86400;
-constexpr std::size_t kRankRatings = 5;
-constexpr std::size_t kRankMinRatings = 3;
 
 std::uint64_t run_day(const RunRecord& r) { return r.when_unix / kSecondsPerDay; }
 
@@ -38,17 +36,27 @@ std::vector<float> recent_skill_ratings(std::span<const RunRecord> runs, std::st
   return out;
 }
 
-std::vector<float> skill_rank_means(std::span<const std::string> skills, const Settings& settings) {
+std::optional<float> mean_of(std::span<const float> values) {
+  if (values.empty()) return std::nullopt;
+  float sum = 0.0f;
+  for (const float v : values) sum += v;
+  return sum / static_cast<float>(values.size());
+}
+
+std::optional<float> skill_rank(std::span<const RunRecord> runs, std::string_view skill) {
+  const std::vector<float> r = recent_skill_ratings(runs, skill, kRankRatings);
+  if (r.size() < kRankMinRatings) return std::nullopt;
+  return mean_of(r);
+}
+
+std::vector<float> skill_rank_means(const Settings& settings) {
   std::vector<float> out;
-  for (const std::string& skill : skills) {
-    const std::vector<float> r = recent_skill_ratings(settings.runs, skill, kRankRatings);
-    if (r.size() < kRankMinRatings) continue;
-    float sum = 0.0f;
-    for (const float v : r) sum += v;
-    out.push_back(sum / static_cast<float>(r.size()));
-  }
+  for (const std::string_view skill : kRankedSkills)
+    if (const auto rank = skill_rank(settings.runs, skill)) out.push_back(*rank);
   return out;
 }
+
+std::optional<float> overall_rank(const Settings& settings) { return mean_of(skill_rank_means(settings)); }
 
 std::vector<std::uint32_t> runs_per_day(const Settings& settings, std::size_t n) {
   return runs_per_day_on(settings.runs, n, today_utc_day());

@@ -6,7 +6,9 @@
 // and stop at n answers. Days are UTC days since 1970 (Unix seconds / 86,400); "today" comes from
 // the system clock, day 0 for a clock set before 1970. The *_on variants take the day, for tests.
 #include <cstddef>
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,9 +28,23 @@ std::vector<float> recent_drill_scores(std::span<const RunRecord> runs, std::str
 // Ratings (0 or more) of the newest n rated runs of the skill (exact text), newest first.
 std::vector<float> recent_skill_ratings(std::span<const RunRecord> runs, std::string_view skill,
                                         std::size_t n);
-// For each skill in order, the mean of its newest 5 ratings when it has at least 3; skills with
-// fewer are left out.
-std::vector<float> skill_rank_means(std::span<const std::string> skills, const Settings& settings);
+// The rank rule, the one place it is written: a skill's rank is the mean of its newest
+// kRankRatings ratings once it has kRankMinRatings of them; the overall rank is the mean of the
+// ranks of the ranked skills that have one.
+inline constexpr std::size_t kRankRatings = 5;
+inline constexpr std::size_t kRankMinRatings = 3;
+// The six skills that rank, in their fixed order.
+inline constexpr std::array<std::string_view, 6> kRankedSkills = {"Clicking", "Tracking",  "Switching",
+                                                                  "Reaction", "Precision", "Movement"};
+
+// The mean of the values; none for none.
+std::optional<float> mean_of(std::span<const float> values);
+// The skill's rank; none while it has fewer than kRankMinRatings ratings.
+std::optional<float> skill_rank(std::span<const RunRecord> runs, std::string_view skill);
+// For each ranked skill in order, its rank; skills without one are left out.
+std::vector<float> skill_rank_means(const Settings& settings);
+// The overall rank; none while no skill has a rank.
+std::optional<float> overall_rank(const Settings& settings);
 
 // n counters: counter n-1 counts today's runs, counter n-1-k those of k days earlier.
 std::vector<std::uint32_t> runs_per_day(const Settings& settings, std::size_t n);

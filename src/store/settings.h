@@ -18,6 +18,26 @@
 
 namespace kavix {
 
+// A closed range of a stored number: the file brings every value into it (see each field's rule
+// in store/settings_file.cpp) and the pages' controls offer the same span.
+struct ValueRange {
+  float lo;
+  float hi;
+};
+
+inline constexpr ValueRange kSensRange{0.0f, 100.0f};  // both ends excluded
+inline constexpr ValueRange kDpiRange{50.0f, 32000.0f};
+inline constexpr ValueRange kYmulRange{0.3f, 3.0f};
+inline constexpr ValueRange kFovRange{70.0f, 120.0f};
+inline constexpr ValueRange kVolumeRange{0.0f, 1.0f};
+inline constexpr ValueRange kXhairLengthRange{1.0f, 30.0f};
+inline constexpr ValueRange kXhairGapRange{-4.0f, 30.0f};
+inline constexpr ValueRange kXhairThicknessRange{1.0f, 8.0f};
+inline constexpr ValueRange kXhairOpacityRange{0.2f, 1.0f};
+inline constexpr std::uint32_t kMaxCrosshairColour = 7;
+inline constexpr std::uint32_t kMaxGoal = 99;
+inline constexpr std::size_t kMaxPlaylists = 24;  // read from the file; later ones are dropped
+
 enum class CrosshairShape : std::uint8_t { Cross = 0, Dot = 1, CrossDot = 2, Circle = 3, T = 4 };
 
 // Crosshair shape and sizes; lengths in pixels before the drawing scale.

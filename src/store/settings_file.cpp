@@ -7,6 +7,7 @@
 //   [SECTION] load and save
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -26,8 +27,12 @@
 namespace kavix {
 namespace {
 
-constexpr std::size_t kMaxPlaylists = 24;
 constexpr std::size_t kMinPlayerIdLength = 16;
+
+// The defaults every read rule falls back to: the record's own member initialisers.
+const Settings kDefaults{};
+const CrosshairStyle kDefaultXhair{};
+const LookStyle kDefaultLook{};
 
 // ---------------------------------------------------------------- [SECTION] reading values
 
@@ -36,20 +41,35 @@ T at_most(std::optional<std::uint64_t> v, T fallback, T max) {
   return v ? static_cast<T>(std::min<std::uint64_t>(*v, max)) : fallback;
 }
 
-float finite_in_range(std::string_view value, float fallback, float lo, float hi) {
-  return std::fmin(std::fmax(read_finite_number(value).value_or(fallback), lo), hi);
+// A finite number clamped into its range; unreadable or not finite takes the fallback.
+float clamped(std::string_view value, float fallback, ValueRange r) {
+  return std::fmin(std::fmax(read_finite_number(value).value_or(fallback), r.lo), r.hi);
+}
+
+// A number clamped into its range, infinities included; unreadable or NaN takes the fallback.
+float clamped_number(std::string_view value, float fallback, ValueRange r) {
+  const float v = read_number(value).value_or(fallback);
+  return std::isnan(v) ? fallback : std::fmin(std::fmax(v, r.lo), r.hi);
+}
+
+// A number inside its range (both ends included unless `open`); anything else takes the
+// fallback. A NaN fails every range test.
+float in_range_or(std::string_view value, float fallback, ValueRange r, bool open = false) {
+  const float v = read_number(value).value_or(fallback);
+  const bool inside = open ? (v > r.lo && v < r.hi) : (v >= r.lo && v <= r.hi);
+  return inside ? v : fallback;
 }
 
 CrosshairStyle read_xhair(std::string_view value) {
   std::array<std::string_view, 8> p;
-  if (split_trimmed(value, ',', p) < p.size()) return CrosshairStyle{};
-  const CrosshairStyle d;
+  if (split_trimmed(value, ',', p) < p.size()) return kDefaultXhair;
+  const CrosshairStyle& d = kDefaultXhair;
   CrosshairStyle x;
   x.shape = static_cast<CrosshairShape>(at_most<std::uint8_t>(read_integer(p[0]), 0, 4));
-  x.length = finite_in_range(p[1], d.length, 1.0f, 30.0f);
-  x.gap = finite_in_range(p[2], d.gap, -4.0f, 30.0f);
-  x.thickness = finite_in_range(p[3], d.thickness, 1.0f, 8.0f);
-  x.opacity = finite_in_range(p[4], d.opacity, 0.2f, 1.0f);
+  x.length = clamped(p[1], d.length, kXhairLengthRange);
+  x.gap = clamped(p[2], d.gap, kXhairGapRange);
+  x.thickness = clamped(p[3], d.thickness, kXhairThicknessRange);
+  x.opacity = clamped(p[4], d.opacity, kXhairOpacityRange);
   x.outline = read_flag(p[5]);
   x.centre_dot = read_flag(p[6]);
   x.spread = read_flag(p[7]);
@@ -59,11 +79,16 @@ CrosshairStyle read_xhair(std::string_view value) {
 LookStyle read_look(std::string_view value) {
   std::array<std::string_view, 8> p;
   const std::size_t n = std::min(split_trimmed(value, ',', p), p.size());
+  const LookStyle& d = kDefaultLook;
   LookStyle l;
-  if (n > 0) l.target_colour_choice = at_most<std::uint8_t>(read_integer(p[0]), 0, 7);
-  if (n > 1) l.room = static_cast<RoomLight>(at_most<std::uint8_t>(read_integer(p[1]), 1, 2));
-  if (n > 2) l.hit_sound = static_cast<HitSound>(at_most<std::uint8_t>(read_integer(p[2]), 0, 3));
-  if (n > 3) l.score_bar = static_cast<ScoreBar>(at_most<std::uint8_t>(read_integer(p[3]), 0, 2));
+  const auto index = [&](std::size_t i, auto fallback, std::uint8_t max) {
+    return static_cast<decltype(fallback)>(
+        at_most<std::uint8_t>(read_integer(p[i]), static_cast<std::uint8_t>(fallback), max));
+  };
+  if (n > 0) l.target_colour_choice = index(0, d.target_colour_choice, 7);
+  if (n > 1) l.room = index(1, d.room, 2);
+  if (n > 2) l.hit_sound = index(2, d.hit_sound, 3);
+  if (n > 3) l.score_bar = index(3, d.score_bar, 2);
   bool* flags[] = {&l.show_kill_burst, &l.show_score_numbers, &l.show_hit_marker, &l.rising_pitch};
   for (std::size_t i = 4; i < n; ++i) *flags[i - 4] = read_flag(p[i]);
   return l;
@@ -78,117 +103,7 @@ std::vector<std::string> read_favs(std::string_view value) {
   return favs;
 }
 
-// ---------------------------------------------------------------- [SECTION] parsing the text
-
-enum class Key : std::uint8_t {
-  // clang-format off
-  Game, Sens, Dpi, Fov, Crosshair, Xhair, Sound, Volume, Ymul, Lyrics, LyricsDrill, Look, FovMatch,
-  GameFov, Binds, Favs, Goal, Name, PostScores, PlayerId, AcctToken, AcctUid, Playlists, Playlist,
-  Watch, Run,
-  // clang-format on
-};
-
-struct KeyName {
-  std::string_view text;
-  Key key;
-};
-
-constexpr KeyName kKeys[] = {
-    {"run", Key::Run},
-    {"game", Key::Game},
-    {"sens", Key::Sens},
-    {"dpi", Key::Dpi},
-    {"fov", Key::Fov},
-    {"crosshair", Key::Crosshair},
-    {"xhair", Key::Xhair},
-    {"sound", Key::Sound},
-    {"volume", Key::Volume},
-    {"ymul", Key::Ymul},
-    {"lyrics", Key::Lyrics},
-    {"lyrics_drill", Key::LyricsDrill},
-    {"look", Key::Look},
-    {"fov_match", Key::FovMatch},
-    {"game_fov", Key::GameFov},
-    {"binds", Key::Binds},
-    {"favs", Key::Favs},
-    {"goal", Key::Goal},
-    {"name", Key::Name},
-    {"post_scores", Key::PostScores},
-    {"player_id", Key::PlayerId},
-    {"acct_token", Key::AcctToken},
-    {"acct_uid", Key::AcctUid},
-    {"playlists", Key::Playlists},
-    {"playlist", Key::Playlist},
-    {"watch", Key::Watch},
-};
-
-std::optional<Key> find_key(std::string_view text) {
-  for (const KeyName& k : kKeys)
-    if (k.text == text) return k.key;
-  return std::nullopt;
-}
-
-// What the lines leave for the checks after the last line.
-struct ReadState {
-  std::optional<float> game_fov;  // absent until a readable line sets it
-  bool playlists_seen = false;    // the first playlist(s) line empties the built-in list
-};
-
-void read_line(Settings& s, ReadState& st, Key key, std::string_view value) {
-  switch (key) {
-    case Key::Run:
-      if (auto run = parse_run_line(value)) s.runs.push_back(std::move(*run));
-      break;
-    case Key::Game: s.game = at_most<std::size_t>(read_integer(value), 0, kGameCount - 1); break;
-    case Key::Sens: s.sens = read_number(value).value_or(0.35f); break;
-    case Key::Dpi: s.dpi = read_number(value).value_or(800.0f); break;
-    case Key::Fov: s.fov = read_number(value).value_or(103.0f); break;
-    case Key::Crosshair: s.crosshair = at_most<std::uint32_t>(read_integer(value), 1, 7); break;
-    case Key::Xhair: s.xhair = read_xhair(value); break;
-    case Key::Sound: s.sound = read_flag(value); break;
-    case Key::Volume: s.volume = finite_in_range(value, 0.8f, 0.0f, 1.0f); break;
-    case Key::Ymul: s.ymul = read_number(value).value_or(1.0f); break;
-    case Key::Lyrics: s.lyrics = read_flag(value); break;
-    case Key::LyricsDrill: s.lyrics_drill = read_flag(value); break;
-    case Key::Look: s.look = read_look(value); break;
-    case Key::FovMatch: s.fov_match = read_flag(value); break;
-    case Key::GameFov: st.game_fov = read_finite_number(value); break;
-    case Key::Binds: s.binds = parse_keybinds(value); break;
-    case Key::Favs: s.favs = read_favs(value); break;
-    case Key::Goal: s.goal = std::min<std::uint32_t>(read_integer_u32(value).value_or(10), 99); break;
-    case Key::Name: s.name = clean_player_name(value); break;
-    case Key::PostScores: s.post_scores = trim_text(value) == "1"; break;
-    case Key::PlayerId: s.player_id = read_hex_text(value, 32); break;
-    case Key::AcctToken: s.acct_token = read_hex_text(value, 64); break;
-    case Key::AcctUid: s.acct_uid = read_hex_text(value, 32); break;
-    case Key::Playlists:
-    case Key::Playlist:
-      if (!st.playlists_seen) s.playlists.clear();
-      st.playlists_seen = true;
-      if (key == Key::Playlist && s.playlists.size() < kMaxPlaylists)
-        if (auto p = parse_playlist_line(value)) s.playlists.push_back(std::move(*p));
-      break;
-    case Key::Watch:
-      if (auto w = parse_watch_line(value)) s.watch = *w;
-      break;
-  }
-}
-
-// Replaces what is out of range once every line is in. A NaN fails every range test, so it
-// never survives: it takes the default like any unreadable value.
-void settle_ranges(Settings& s, const ReadState& st) {
-  if (!(s.sens > 0.0f && s.sens < 100.0f)) s.sens = 0.35f;
-  if (!(s.dpi >= 50.0f && s.dpi <= 32000.0f)) s.dpi = 800.0f;
-  s.fov = std::isnan(s.fov) ? 103.0f : std::fmin(std::fmax(s.fov, 70.0f), 120.0f);
-  if (!(s.ymul >= 0.3f && s.ymul <= 3.0f)) s.ymul = 1.0f;
-  if (!st.game_fov || *st.game_fov < 0.0f)
-    s.game_fov = game_row(s.game).fov_default;
-  else
-    s.game_fov = clamp_game_fov(s.game, *st.game_fov);
-  if (s.player_id.size() < kMinPlayerIdLength) s.player_id = new_player_id();
-}
-
-// ---------------------------------------------------------------- [SECTION] formatting the text
+// ---------------------------------------------------------------- [SECTION] writing values
 
 // Single-line texts are written as held, minus any line break (which would start a new line).
 void append_line_text(std::string& out, std::string_view text) {
@@ -198,11 +113,13 @@ void append_line_text(std::string& out, std::string_view text) {
 
 void append_flag(std::string& out, bool v) { out.push_back(v ? '1' : '0'); }
 
+void append_number(std::string& out, float v) { out += format_f32(v); }
+
 void append_xhair(std::string& out, const CrosshairStyle& x) {
   append_int(out, static_cast<unsigned>(x.shape));
   for (float f : {x.length, x.gap, x.thickness, x.opacity}) {
     out.push_back(',');
-    out += format_f32(f);
+    append_number(out, f);
   }
   for (bool b : {x.outline, x.centre_dot, x.spread}) {
     out.push_back(',');
@@ -223,12 +140,128 @@ void append_look(std::string& out, const LookStyle& l) {
   }
 }
 
+// ---------------------------------------------------------------- [SECTION] the field table
+
+// What the lines leave for the checks after the last line.
+struct ReadState {
+  std::optional<float> game_fov;  // absent until a readable line sets it
+  bool playlists_seen = false;    // the first playlist(s) line empties the built-in list
+};
+
+// One key of the file: its name, how its value is read over the record, and how its value is
+// written. A list key (`playlist`, `run`) is written on one line per entry, `lines` of them,
+// `write` taking the entry's index; every other key on one line. The table's order is the file's
+// line order.
+struct Field {
+  std::string_view key;
+  void (*read)(Settings& s, ReadState& st, std::string_view value);
+  void (*write)(std::string& out, const Settings& s, std::size_t entry);
+  std::size_t (*lines)(const Settings& s) = nullptr;  // none: exactly one line
+};
+
+void read_playlist_line(Settings& s, ReadState& st, std::string_view value, bool is_entry) {
+  if (!st.playlists_seen) s.playlists.clear();
+  st.playlists_seen = true;
+  if (is_entry && s.playlists.size() < kMaxPlaylists)
+    if (auto p = parse_playlist_line(value)) s.playlists.push_back(std::move(*p));
+}
+
+using S = Settings;
+using R = ReadState;
+using V = std::string_view;
+using O = std::string;
+
+// clang-format off
+constexpr Field kFields[] = {
+    {"game", [](S& s, R&, V v) { s.game = at_most<std::size_t>(read_integer(v), kDefaults.game, kGameCount - 1); },
+             [](O& o, const S& s, std::size_t) { append_int(o, s.game); }},
+    {"sens", [](S& s, R&, V v) { s.sens = in_range_or(v, kDefaults.sens, kSensRange, true); },
+             [](O& o, const S& s, std::size_t) { append_number(o, s.sens); }},
+    {"dpi", [](S& s, R&, V v) { s.dpi = in_range_or(v, kDefaults.dpi, kDpiRange); },
+            [](O& o, const S& s, std::size_t) { append_number(o, s.dpi); }},
+    {"fov", [](S& s, R&, V v) { s.fov = clamped_number(v, kDefaults.fov, kFovRange); },
+            [](O& o, const S& s, std::size_t) { append_number(o, s.fov); }},
+    {"crosshair", [](S& s, R&, V v) { s.crosshair = at_most(read_integer(v), kDefaults.crosshair, kMaxCrosshairColour); },
+                  [](O& o, const S& s, std::size_t) { append_int(o, s.crosshair); }},
+    {"xhair", [](S& s, R&, V v) { s.xhair = read_xhair(v); },
+              [](O& o, const S& s, std::size_t) { append_xhair(o, s.xhair); }},
+    {"sound", [](S& s, R&, V v) { s.sound = read_flag(v); },
+              [](O& o, const S& s, std::size_t) { append_flag(o, s.sound); }},
+    {"volume", [](S& s, R&, V v) { s.volume = clamped(v, kDefaults.volume, kVolumeRange); },
+               [](O& o, const S& s, std::size_t) { append_number(o, s.volume); }},
+    {"ymul", [](S& s, R&, V v) { s.ymul = in_range_or(v, kDefaults.ymul, kYmulRange); },
+             [](O& o, const S& s, std::size_t) { append_number(o, s.ymul); }},
+    {"lyrics", [](S& s, R&, V v) { s.lyrics = read_flag(v); },
+               [](O& o, const S& s, std::size_t) { append_flag(o, s.lyrics); }},
+    {"lyrics_drill", [](S& s, R&, V v) { s.lyrics_drill = read_flag(v); },
+                     [](O& o, const S& s, std::size_t) { append_flag(o, s.lyrics_drill); }},
+    {"look", [](S& s, R&, V v) { s.look = read_look(v); },
+             [](O& o, const S& s, std::size_t) { append_look(o, s.look); }},
+    {"fov_match", [](S& s, R&, V v) { s.fov_match = read_flag(v); },
+                  [](O& o, const S& s, std::size_t) { append_flag(o, s.fov_match); }},
+    {"game_fov", [](S&, R& st, V v) { st.game_fov = read_finite_number(v); },
+                 [](O& o, const S& s, std::size_t) { append_number(o, s.game_fov); }},
+    {"binds", [](S& s, R&, V v) { s.binds = parse_keybinds(v); },
+              [](O& o, const S& s, std::size_t) { append_line_text(o, format_keybinds(s.binds)); }},
+    {"favs", [](S& s, R&, V v) { s.favs = read_favs(v); },
+             [](O& o, const S& s, std::size_t) {
+               for (std::size_t i = 0; i < s.favs.size(); ++i) {
+                 if (i > 0) o.push_back('|');
+                 append_line_text(o, s.favs[i]);
+               }
+             }},
+    {"goal", [](S& s, R&, V v) { s.goal = std::min(read_integer_u32(v).value_or(kDefaults.goal), kMaxGoal); },
+             [](O& o, const S& s, std::size_t) { append_int(o, s.goal); }},
+    {"name", [](S& s, R&, V v) { s.name = clean_player_name(v); },
+             [](O& o, const S& s, std::size_t) { append_line_text(o, s.name); }},
+    {"post_scores", [](S& s, R&, V v) { s.post_scores = trim_text(v) == "1"; },
+                    [](O& o, const S& s, std::size_t) { append_flag(o, s.post_scores); }},
+    {"player_id", [](S& s, R&, V v) { s.player_id = read_hex_text(v, 32); },
+                  [](O& o, const S& s, std::size_t) { append_line_text(o, s.player_id); }},
+    {"acct_token", [](S& s, R&, V v) { s.acct_token = read_hex_text(v, 64); },
+                   [](O& o, const S& s, std::size_t) { append_line_text(o, s.acct_token); }},
+    {"acct_uid", [](S& s, R&, V v) { s.acct_uid = read_hex_text(v, 32); },
+                 [](O& o, const S& s, std::size_t) { append_line_text(o, s.acct_uid); }},
+    {"playlists", [](S& s, R& st, V v) { read_playlist_line(s, st, v, false); },
+                  [](O& o, const S& s, std::size_t) { append_int(o, s.playlists.size()); }},
+    {"playlist", [](S& s, R& st, V v) { read_playlist_line(s, st, v, true); },
+                 [](O& o, const S& s, std::size_t i) { append_line_text(o, format_playlist_line(s.playlists[i])); },
+                 [](const S& s) { return s.playlists.size(); }},
+    {"watch", [](S& s, R&, V v) { if (auto w = parse_watch_line(v)) s.watch = *w; },
+              [](O& o, const S& s, std::size_t) { append_watch_line(o, s.watch); }},
+    {"run", [](S& s, R&, V v) { if (auto run = parse_run_line(v)) s.runs.push_back(std::move(*run)); },
+            [](O& o, const S& s, std::size_t i) { append_run_line(o, s.runs[i]); },
+            [](const S& s) { return s.runs.size(); }},
+};
+// clang-format on
+
+const Field* find_field(std::string_view key) {
+  // Nearly every line of a long file is a run line.
+  static constexpr const Field* kRun = &kFields[std::size(kFields) - 1];
+  if (key == kRun->key) return kRun;
+  for (const Field& f : kFields)
+    if (f.key == key) return &f;
+  return nullptr;
+}
+
+// The checks that need every line in: the game's field of view depends on the game, and an id
+// too short to tell players apart is replaced.
+void settle_ranges(Settings& s, const ReadState& st) {
+  if (!st.game_fov || *st.game_fov < 0.0f)
+    s.game_fov = game_row(s.game).fov_default;
+  else
+    s.game_fov = clamp_game_fov(s.game, *st.game_fov);
+  if (s.player_id.size() < kMinPlayerIdLength) s.player_id = new_player_id();
+}
+
 // ---------------------------------------------------------------- [SECTION] load and save
 
 constexpr int kMaxAsideNames = 100;
 
 // Moves an unreadable file out of the way under a name that says so, never over an earlier one.
-std::optional<std::filesystem::path> set_file_aside(const std::filesystem::path& path) {
+// On failure, why_not says why in the player's words.
+std::optional<std::filesystem::path> set_file_aside(const std::filesystem::path& path, std::string& why_not) {
+  why_not = "every name from kavix.unreadable.cfg to kavix.unreadable-100.cfg is taken";
   for (int i = 1; i <= kMaxAsideNames; ++i) {
     std::string name = "kavix.unreadable";
     if (i > 1) {
@@ -240,12 +273,15 @@ std::optional<std::filesystem::path> set_file_aside(const std::filesystem::path&
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) continue;
     std::filesystem::rename(path, aside, ec);
-    return ec ? std::nullopt : std::optional(aside);
+    if (!ec) return aside;
+    why_not = "it couldn't be renamed (" + ec.message() + ")";
+    return std::nullopt;
   }
   return std::nullopt;
 }
 
 static_assert(kMaxSettingsBytes == 64u << 20, "the notice below names the bound");
+static_assert(kMaxAsideNames == 100, "the notice above names the last name");
 
 enum class FileProblem : std::uint8_t { None, Unopenable, TooLarge, NotText, TooManyLines };
 
@@ -277,6 +313,33 @@ std::mutex g_write_mutex;
 std::uint64_t g_written_sequence = 0;  // guarded by g_write_mutex
 std::atomic<std::uint64_t> g_next_sequence{0};
 
+SaveError save_error_of(int error) {
+  switch (error) {
+    case 0: return SaveError::None;
+    case ENOSPC:
+    case EDQUOT: return SaveError::NoSpace;
+    case EFBIG: return SaveError::TooLarge;
+    case EROFS: return SaveError::ReadOnly;
+    case EACCES:
+    case EPERM: return SaveError::NoPermission;
+    case ENOTDIR:
+    case EEXIST: return SaveError::NotAFolder;
+    default: return SaveError::Failed;
+  }
+}
+
+// Drops the oldest run lines (which start at runs_from, after every other line) until the text
+// keeps to the bounds.
+void keep_within(std::string& out, std::size_t runs_from, SettingsBounds bounds) {
+  std::size_t lines = static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n'));
+  std::size_t cut = runs_from;
+  while ((out.size() - (cut - runs_from) > bounds.max_bytes || lines > bounds.max_lines) && cut < out.size()) {
+    cut = out.find('\n', cut) + 1;
+    --lines;
+  }
+  out.erase(runs_from, cut - runs_from);
+}
+
 }  // namespace
 
 Settings parse_settings(std::string_view text) {
@@ -287,61 +350,29 @@ Settings parse_settings(std::string_view text) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) return;
-    if (const auto key = find_key(trim_text(line.substr(0, eq)))) read_line(s, st, *key, line.substr(eq + 1));
+    if (const Field* f = find_field(trim_text(line.substr(0, eq)))) f->read(s, st, line.substr(eq + 1));
   });
   settle_ranges(s, st);
   return s;
 }
 
-std::string format_settings(const Settings& s) {
+std::string format_settings(const Settings& s, SettingsBounds bounds) {
   std::string out;
   out.reserve(4096 + s.runs.size() * 200);
-  const auto line = [&](std::string_view key, auto&& append_value) {
-    out += key;
-    out.push_back('=');
-    append_value();
-    out.push_back('\n');
-  };
-  const auto number = [&](float v) { return [&out, v] { out += format_f32(v); }; };
-  const auto flag = [&](bool v) { return [&out, v] { append_flag(out, v); }; };
-  const auto integer = [&](std::uint64_t v) { return [&out, v] { append_int(out, v); }; };
-  const auto text = [&](std::string_view v) { return [&out, v] { append_line_text(out, v); }; };
-
-  line("game", integer(s.game));
-  line("sens", number(s.sens));
-  line("dpi", number(s.dpi));
-  line("fov", number(s.fov));
-  line("crosshair", integer(s.crosshair));
-  line("xhair", [&] { append_xhair(out, s.xhair); });
-  line("sound", flag(s.sound));
-  line("volume", number(s.volume));
-  line("ymul", number(s.ymul));
-  line("lyrics", flag(s.lyrics));
-  line("lyrics_drill", flag(s.lyrics_drill));
-  line("look", [&] { append_look(out, s.look); });
-  line("fov_match", flag(s.fov_match));
-  line("game_fov", number(s.game_fov));
-  const std::string binds = format_keybinds(s.binds);
-  line("binds", text(binds));
-  line("favs", [&] {
-    for (std::size_t i = 0; i < s.favs.size(); ++i) {
-      if (i > 0) out.push_back('|');
-      append_line_text(out, s.favs[i]);
+  std::size_t runs_from = 0;
+  for (const Field& f : kFields) {
+    if (f.key == "run") runs_from = out.size();
+    const std::size_t n = f.lines != nullptr ? f.lines(s) : 1;
+    for (std::size_t i = 0; i < n; ++i) {
+      out += f.key;
+      out.push_back('=');
+      f.write(out, s, i);
+      out.push_back('\n');
     }
-  });
-  line("goal", integer(s.goal));
-  line("name", text(s.name));
-  line("post_scores", flag(s.post_scores));
-  line("player_id", text(s.player_id));
-  line("acct_token", text(s.acct_token));
-  line("acct_uid", text(s.acct_uid));
-  line("playlists", integer(s.playlists.size()));
-  for (const Playlist& p : s.playlists) {
-    const std::string value = format_playlist_line(p);
-    line("playlist", text(value));
   }
-  line("watch", [&] { append_watch_line(out, s.watch); });
-  for (const RunRecord& r : s.runs) line("run", [&] { append_run_line(out, r); });
+  // Every line is far below the byte bound, so only a long history can break either bound.
+  if (out.size() > bounds.max_bytes || s.runs.size() + (s.playlists.size() + 32) > bounds.max_lines)
+    keep_within(out, runs_from, bounds);
   return out;
 }
 
@@ -352,6 +383,9 @@ Settings load_settings() {
 }
 
 Settings load_settings_from(const std::filesystem::path& path) {
+  // Temporary files are only half-written saves of a process that was killed mid-write.
+  remove_stale_temp_files(write_target(path).parent_path());
+  if (write_target(path) != path) remove_stale_temp_files(path.parent_path());
   const ReadResult r = read_file_whole(path, kMaxSettingsBytes);
   const FileProblem problem = check_file(r);
   if (problem == FileProblem::None && r.status == ReadStatus::Ok) return parse_settings(r.bytes);
@@ -361,34 +395,60 @@ Settings load_settings_from(const std::filesystem::path& path) {
   // The file is there but unusable. Saving over it would wipe the player's history, so it is
   // set aside first; if that fails too, this session never writes the file.
   const std::string reason = problem_text(problem);
-  if (const auto aside = set_file_aside(path)) {
+  std::string why_not;
+  if (const auto aside = set_file_aside(path, why_not)) {
     s.file_notice =
-        reason + ", so it was kept as " + aside->filename().string() + " and you start with fresh settings.";
+        reason + ", so it was kept as " + aside->string() + " and you start with fresh settings.";
   } else {
     s.save_blocked = true;
-    s.file_notice = reason + ", and it couldn't be set aside, so nothing will be saved this session.";
+    s.file_notice = reason + " (" + path.string() + ") and it couldn't be set aside: " + why_not +
+                    ". Nothing will be saved this session.";
   }
   return s;
 }
 
 std::uint64_t take_save_sequence() { return g_next_sequence.fetch_add(1, std::memory_order_relaxed) + 1; }
 
-bool write_settings_file(std::uint64_t sequence, const std::filesystem::path& path, std::string_view text) {
+SaveError write_settings_file(std::uint64_t sequence, const std::filesystem::path& path, std::string_view text) {
   std::lock_guard lock(g_write_mutex);
-  if (sequence < g_written_sequence) return true;  // a newer snapshot is already on disk
-  if (!write_file_atomic(path, text, FileAccess::OwnerOnly)) return false;
+  if (sequence < g_written_sequence) return SaveError::None;  // a newer snapshot is already on disk
+  if (const WriteResult w = write_file_atomic(path, text, FileAccess::OwnerOnly); !w) return save_error_of(w.error);
   g_written_sequence = sequence;
-  return true;
+  return SaveError::None;
 }
 
 bool may_save(const Settings& settings) { return !settings.demo && !settings.save_blocked; }
 
-void save_settings(const Settings& settings) {
-  if (!may_save(settings)) return;
+SaveError save_settings(const Settings& settings) {
+  if (!may_save(settings)) return SaveError::None;
   const auto path = settings_path();
-  if (!path) return;
+  if (!path) return SaveError::NoDataFolder;
   const std::uint64_t sequence = take_save_sequence();
-  write_settings_file(sequence, *path, format_settings(settings));
+  return write_settings_file(sequence, *path, format_settings(settings));
+}
+
+std::string save_failure_reason(SaveError error) {
+  const auto folder = [] {
+    const auto path = settings_path();
+    return path ? path->parent_path().string() : std::string("its data folder");
+  };
+  std::string why;
+  switch (error) {
+    case SaveError::None: return {};
+    case SaveError::NoDataFolder: why = "there is no home folder to keep them in"; break;
+    case SaveError::NoSpace: why = "the disk is full"; break;
+    case SaveError::TooLarge: why = "the file is larger than the system allows"; break;
+    case SaveError::ReadOnly: why = "the disk is read-only"; break;
+    case SaveError::NoPermission: why = "Kavix may not write to " + folder(); break;
+    case SaveError::NotAFolder: why = folder() + " is not a folder"; break;
+    case SaveError::Failed: why = "the disk refused the file"; break;
+  }
+  return why;
+}
+
+std::string save_failure_text(SaveError error) {
+  if (error == SaveError::None) return {};
+  return "Couldn't save your settings and runs: " + save_failure_reason(error) + ". Kavix keeps them and tries again.";
 }
 
 }  // namespace kavix

@@ -1,5 +1,6 @@
 #include "update/install_folder.h"
 
+#include "base/ascii_case.h"
 #include "platform/folders.h"
 #include "platform/own_executable.h"
 #include "platform/uninstall_entry.h"
@@ -13,14 +14,7 @@ std::string without_trailing_slashes(std::string text) {
 }
 
 bool is_ascii_kavix(std::string_view name) {
-  constexpr std::string_view kavix = "kavix";
-  if (name.size() != kavix.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    char c = name[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kavix[i]) return false;
-  }
-  return true;
+  return equal_ignoring_ascii_case(name, "kavix");
 }
 
 }  // namespace

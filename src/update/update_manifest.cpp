@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/ascii_case.h"
+
 namespace kavix {
 
 std::optional<UpdateManifest> parse_update_manifest(std::string_view body, std::string_view web_base) {
@@ -18,9 +20,7 @@ std::optional<UpdateManifest> parse_update_manifest(std::string_view body, std::
 
   UpdateManifest m{version->get<std::string>(), url->get<std::string>(), digest->get<std::string>(),
                    size->get<std::uint64_t>()};
-  for (char& c : m.sha256) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  make_ascii_lower(m.sha256);
   const std::string origin = std::string(web_base) + "/";
   if (origin.compare(0, 8, "https://") != 0) return std::nullopt;
   if (m.url.size() < 24 || m.url.compare(0, origin.size(), origin) != 0) return std::nullopt;
