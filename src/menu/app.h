@@ -44,6 +44,9 @@ inline constexpr std::size_t kPageCount = 6;
 
 enum class Overlay : std::uint8_t { FieldOfView = 0, Controls = 1, Playlists = 2, Customize = 3, None = 5 };
 
+// The Drills page's sort chip.
+enum class DrillSort : std::uint8_t { Usual = 0, YourBest = 1, Unplayed = 2, Hardest = 3 };
+
 // What the typed value on the Settings page is for.
 enum class TypedKind : std::uint8_t { Sens = 0, Dpi = 1, None = 2 };
 
@@ -104,8 +107,7 @@ struct App {
   std::size_t drill_index = 0;                  // the drill last started; clamped on reload
   std::size_t progress_drill = 0;               // the Progress page's drill; clamped on reload
   std::optional<std::size_t> reveal_drill;      // the Drills page should bring this drill into view
-  std::string panel_drill;                      // the drill panel's drill name
-  std::string panel_drill_before;               // its previous drill, for the swap animation
+  std::optional<std::size_t> panel_drill;       // the drill the drill panel showed last (index)
   std::size_t selected_playlist = 0;            // the Playlists overlay's selection
   std::size_t tagline = 0;                      // which of the Play page's ten taglines, 0..9
   float parallax[2] = {0, 0};                   // smoothed mouse position, -1..1 each, for the Play page
@@ -114,6 +116,8 @@ struct App {
   std::size_t board_drill = 0;                  // the Leaderboard page's drill; clamped where used
   std::optional<std::size_t> selected_drill;    // the Drills page's selected drill; Enter starts it
   float list_scroll = 0;                        // the Leaderboard page's drill list scroll offset, px
+  std::string drill_query;                      // the Drills page's search, at most 24 characters
+  DrillSort drill_sort = DrillSort::Usual;      // the Drills page's sort chip
 
   // Widgets, toast and text entry.
   AnimStore anims;                              // springs and the control holding the mouse
