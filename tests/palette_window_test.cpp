@@ -85,11 +85,11 @@ TEST_F(PaletteOnScreen, KeysAndMouseOpenChooseRunAndClose) {
   ASSERT_TRUE(pump_until([&] { return palette_gone(); }));
   EXPECT_EQ(app().page, before);
 
-  // Hover picks the row under a moving mouse, a click runs it. The window is 640 x 480 at UI
-  // scale 0.75: the panel's top is at 96 logical px and row 3 (Leaderboard) is centred 325 px down.
+  // Hover picks the row under a moving mouse, a click runs it: the panel's top is at 162 and row 3
+  // (Leaderboard) is centred 391 px down.
   xdo({"key", "ctrl+k"});
   ASSERT_TRUE(pump_until([&] { return app().palette.open; }));
-  xdo({"mousemove", "320", "244"});  // logical (427, 325)
+  xdo({"mousemove", "960", "391"});
   ASSERT_TRUE(pump_until([&] { return app().palette.selected == 3; }));
   xdo({"click", "1"});
   ASSERT_TRUE(pump_until([&] { return app().page == Page::Leaderboard && !app().palette.open; }));
