@@ -31,8 +31,10 @@ void export_runs(App& app) {
 void open_drill_in_panel(App& app, std::size_t index) {
   close_overlays(app);
   go_to_page(app, Page::Drills, true);
+  app.drill_filter = DrillFilter::All;
+  app.drills_scroll = 0.0f;
   if (index >= app.drills.size()) return;
-  select_panel_drill(app, app.drills[index].name);
+  select_panel_drill(app, index);
   app.reveal_drill = index;
 }
 
