@@ -238,7 +238,7 @@ TEST_F(Palette, EachQuickActionDoesItsJob) {
 
   run_palette_action(app, {K::OpenDrill, 0, drill_named("Orbit")});
   EXPECT_EQ(app.page, Page::Drills);
-  EXPECT_EQ(app.panel_drill, "Orbit");
+  EXPECT_EQ(app.panel_drill, std::optional<std::size_t>(drill_named("Orbit")));
   EXPECT_EQ(app.reveal_drill, drill_named("Orbit"));
 
   struct OverlayCase { std::uint8_t target; Overlay want; };

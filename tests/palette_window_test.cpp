@@ -106,7 +106,8 @@ TEST_F(PaletteOnScreen, KeysAndMouseOpenChooseRunAndClose) {
 TEST_F(PaletteOnScreen, EveryQuickActionDoesItsJob) {
   run_query("vod");
   EXPECT_EQ(app().page, Page::Drills);
-  EXPECT_EQ(app().panel_drill, "Voduderu");
+  ASSERT_TRUE(app().panel_drill.has_value());
+  EXPECT_EQ(app().drills[*app().panel_drill].name, "Voduderu");
 
   struct OverlayCase { std::string query; Overlay want; };
   for (const OverlayCase& c : {OverlayCase{"change my fov", Overlay::FieldOfView},

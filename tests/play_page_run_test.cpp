@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "menu/drill_start.h"
+#include "menu/menu_layout.h"
 #include "menu/pages/play_page.h"
 #include "platform/files.h"
 #include "private_xvfb.h"
@@ -131,10 +132,11 @@ TEST(PlayPageRun, EnterPlaysTodaysDrillEscapeComesBackAndACardPlaysItsDrill) {
       << read_all(data.cfg());
 
   // Escape leaves the results for the Play page, where the first Up next card stands. The
-  // fullscreen window on a 1080-line screen draws at scale 1; the menu's content column starts
-  // at x 260, y 40, and the card's centre lies well inside it.
+  // fullscreen window on a 1080-line screen draws at scale 1, the page 40 px below the top of the
+  // content column.
   xdotool({"key", "Escape"});
-  const kavix::PlayLayout layout = kavix::play_page_layout(260, 40, 1588, 1080);
+  const kavix::ContentColumn column = kavix::content_column(1920);
+  const kavix::PlayLayout layout = kavix::play_page_layout(column.x, 40, column.w, 1080);
   const kavix::Rect card = layout.cards[0];
   const std::string cx = std::to_string(static_cast<int>(card.x + card.w / 2));
   const std::string cy = std::to_string(static_cast<int>(card.y + card.h / 2));

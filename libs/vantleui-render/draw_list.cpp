@@ -1,5 +1,6 @@
 #include "vantleui-render/draw_list.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kavix {
@@ -48,7 +49,10 @@ void push_rect(DrawList& dl, const Rect& rect, const float radii[4], const Color
 
 void push_glyphs(DrawList& dl, std::vector<GlyphQuad> quads) {
   if (quads.empty()) return;
-  dl.cmds.reserve(dl.cmds.size() + quads.size());
+  // Grow geometrically: reserving exactly what this line needs would copy the whole list again
+  // for every line of text drawn.
+  const std::size_t need = dl.cmds.size() + quads.size();
+  if (need > dl.cmds.capacity()) dl.cmds.reserve(std::max(need, 2 * dl.cmds.capacity()));
   const DrawCmd base = stamped(dl, DrawKind::Glyph);
   for (const GlyphQuad& q : quads) {
     DrawCmd c = base;

@@ -34,7 +34,7 @@ void open_drill_in_panel(App& app, std::size_t index) {
   app.drill_filter = DrillFilter::All;
   app.drills_scroll = 0.0f;
   if (index >= app.drills.size()) return;
-  select_panel_drill(app, app.drills[index].name);
+  select_panel_drill(app, index);
   app.reveal_drill = index;
 }
 

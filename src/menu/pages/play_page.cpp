@@ -22,6 +22,7 @@
 
 #include "base/grouped_numbers.h"
 #include "base/numbers.h"
+#include "drill/view/bot_preview.h"
 #include "kit/card_preview.h"
 #include "kit/colors.h"
 #include "kit/hero_backdrop.h"
@@ -39,7 +40,6 @@
 #include "menu/drill_start.h"
 #include "menu/navigation.h"
 #include "menu/pages/drill_facts.h"
-#include "menu/pages/page_preview.h"
 #include "menu/pages/play_parts.h"
 #include "signature/rank_tier.h"
 #include "store/run_queries.h"
@@ -68,6 +68,44 @@ Color alpha_times(const Color& c, float a) { return with_alpha(c, c.a * a); }
 std::string whole_number(float v) { return std::to_string(saturate_cast<std::int64_t>(std::round(v))); }
 std::string score_text(const std::optional<std::int64_t>& s) { return s ? format_int_grouped(*s) : "--"; }
 
+// The hero's description block: balanced lines when it fits its line limit, else clamped with an
+// ellipsis. Balancing bisects the wrap width (a dozen wraps of the text), so the width it settles
+// on is kept for as long as the text and the maximum width stay the same; each frame then wraps
+// once at that width.
+struct BlockWidthCache {
+  std::string text;
+  float max_width = -1;
+  float wrap_width = 0;  // the balanced width to wrap at
+  bool clamped = false;  // the text needs more lines than the limit
+};
+
+float draw_description_block(DrawList& dl, float x, float y, float max_width, std::string_view text,
+                             const Color& color) {
+  constexpr std::uint32_t kFont = 0, kLines = 3;
+  constexpr float kSize = 18, kTracking = -0.005f, kLineHeight = 27;
+  static BlockWidthCache cache;  // main thread only
+  if (cache.text != text || cache.max_width != max_width) {
+    cache.text = text;
+    cache.max_width = max_width;
+    const std::size_t n = wrap_text(dl, kFont, kSize, kTracking, max_width, text).size();
+    cache.clamped = n > kLines;
+    float hi = max_width;
+    if (!cache.clamped && n >= 2) {
+      float lo = 0.4f * max_width;
+      for (int i = 0; i < 12; ++i) {
+        const float mid = (lo + hi) / 2.0f;
+        if (wrap_text(dl, kFont, kSize, kTracking, mid, text).size() > n) lo = mid;
+        else hi = mid;
+      }
+      hi += 0.5f;
+    }
+    cache.wrap_width = hi;
+  }
+  if (cache.clamped)
+    return draw_text_clamped(dl, kFont, kSize, kTracking, x, y, max_width, kLineHeight, text, color, kLines);
+  return draw_text_wrapped(dl, kFont, kSize, kTracking, x, y, cache.wrap_width, kLineHeight, text, color);
+}
+
 bool inside(const DrawList& dl, float x0, float y0, float x1, float y1) {
   return dl.mouse[0] >= x0 && dl.mouse[0] <= x1 && dl.mouse[1] >= y0 && dl.mouse[1] <= y1;
 }
@@ -83,13 +121,8 @@ bool draw_hero(App& app, DrawList& dl, const FrameInput& in, const Rect& hero, s
     const float start = 0.05f + 0.14f * static_cast<float>(i);
     leaf[i] = animate_from(app.anims, id, 0.0f, app.page_clock > start ? 1.0f : 0.0f, dt, 48.0f, 8.2f);
   }
-  // The pointer's offset from the window's centre, smoothed, x right and y up.
-  const float px_target = std::clamp((dl.mouse[0] - in.view_size[0] * 0.5f) / (in.view_size[0] * 0.5f), -1.0f, 1.0f);
-  const float py_target = std::clamp((in.view_size[1] * 0.5f - dl.mouse[1]) / (in.view_size[1] * 0.5f), -1.0f, 1.0f);
-  const float px = animate(app.anims, "hero#px", px_target, dt, 40.0f, 12.0f);
-  const float py = animate(app.anims, "hero#py", py_target, dt, 40.0f, 12.0f);
   const float x = hero.x, y = hero.y, w = hero.w, h = hero.h;
-  draw_hero_backdrop(dl, hero, 24, leaf, in.time, px, py);
+  draw_hero_backdrop(dl, hero, 24, leaf, in.time, app.parallax[0], app.parallax[1]);
   draw_card_scrim(dl, hero, 24);
   stroke_rounded_rect(dl, hero, std::fmin(24.0f, std::fmin(w / 2, h / 2)), with_alpha(kWhite, 0.07f));
   if (app.drills.empty()) return false;
@@ -123,8 +156,7 @@ bool draw_hero(App& app, DrawList& dl, const FrameInput& in, const Rect& hero, s
   desc += ' ';
   desc += whole_number(d.time);
   desc += " seconds, and every run counts toward your rank.";
-  const float b2 = draw_text_block(dl, 0, 18, -0.005f, xt, b1 + 46, std::fmin(a, 560.0f), 27, desc,
-                                   with_alpha(kTextMuted, e), 3);
+  const float b2 = draw_description_block(dl, xt, b1 + 46, std::fmin(a, 560.0f), desc, with_alpha(kTextMuted, e));
 
   // Buttons and the key tag.
   const float yb = b2 + 30;
@@ -158,7 +190,7 @@ bool draw_hero(App& app, DrawList& dl, const FrameInput& in, const Rect& hero, s
     push_rounded_rect(dl, shadow, std::fmin(std::fmin(shadow.w, shadow.h) / 2, 18.0f), with_alpha(kBlack, 0.6f * e), 40);
     fill_bordered_rect(dl, pr, 18, with_alpha(kWhite, 0.12f * e), with_alpha(kPreviewFrame, e));
     const Rect inner{pr.x + 1, pr.y + 1, pr.w - 2, pr.h - 2};
-    update_page_preview(app.play_preview, app.seed, d, app.settings, dl, inner, 17, dt);
+    update_card_preview(app.play_preview, app.seed, d, app.settings, dl, inner, 17, dt);
     if (e < 1) fill_rounded_rect(dl, inner, 17, with_alpha(kPreviewFrame, 1 - e));
     const std::string label = d.skill + " \xC2\xB7 " + whole_number(d.time) + " s";
     const float lw = measure_text(dl, 0, 13, -0.005f, label) + 24;

@@ -4,7 +4,6 @@
 // "barrank{j}" grows skill j's bar; entering the page forgets both, so they play again.
 //
 // Sections:
-//   [SECTION] overall rank
 //   [SECTION] Voduderu tile
 //   [SECTION] rank tile
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "kit/text.h"
 #include "kit/text_wrap.h"
 #include "menu/navigation.h"
+#include "menu/overall_rank.h"
 #include "menu/pages/drill_facts.h"
 #include "menu/pages/play_parts.h"
 #include "signature/rank_tier.h"
@@ -34,33 +34,6 @@ Color tier_color(std::size_t tier) {
   const std::uint32_t c = kRankTiers[tier].color;
   return Color{static_cast<float>((c >> 16) & 0xff) / 255.0f, static_cast<float>((c >> 8) & 0xff) / 255.0f,
                static_cast<float>(c & 0xff) / 255.0f, 1.0f};
-}
-
-// ---------------------------------------------------------------- [SECTION] overall rank
-
-// The mean of the ranked skills' means; none while no skill ranks.
-std::optional<float> overall_rank_of(const std::vector<float>& means) {
-  if (means.empty()) return std::nullopt;
-  float sum = 0;
-  for (const float m : means) sum += m;
-  return sum / static_cast<float>(means.size());
-}
-
-// The sentence under the headline: what the overall rank rests on, or how far the first skill is.
-std::string rank_note(const Settings& settings, std::size_t ranked) {
-  if (ranked == 6) return "The average of all six skill ranks.";
-  if (ranked > 0)
-    return "Based on " + std::to_string(ranked) + " of 6 skills. It's provisional until all six are ranked.";
-  std::array<std::uint32_t, 6> rated{};
-  for (const RunRecord& r : settings.runs) {
-    if (!(r.rating >= 0.0f)) continue;
-    for (std::size_t j = 0; j < kSkills.size(); ++j)
-      if (r.skill == kSkills[j]) ++rated[j];
-  }
-  const std::uint32_t most = *std::max_element(rated.begin(), rated.end());
-  if (most == 0) return "Play any drill. Three runs in a skill rank that skill.";
-  if (most == 1) return "2 more runs in a skill rank it.";
-  return "One more run in a skill ranks it.";
 }
 
 // ---------------------------------------------------------------- [SECTION] Voduderu tile
@@ -115,13 +88,8 @@ void draw_rank_tile(App& app, DrawList& dl, const FrameInput& in, const Rect& re
   const std::vector<float> means = skill_rank_means(app.settings);
   const std::size_t k = means.size();
   draw_split_row(dl, x + 28, x + w - 28, y + 42, "Rank", std::to_string(k) + "/6 skills", v);
-  if (const std::optional<float> overall = overall_rank_of(means)) {
-    const std::size_t tier = tier_of_level(*overall);
-    draw_text(dl, 1, 40, -0.04f, x + 27, y + 104, kRankTiers[tier].name, with_alpha(tier_color(tier), v));
-  } else {
-    draw_text(dl, 1, 40, -0.04f, x + 27, y + 104, "Unranked", with_alpha(kTextPrimary, v));
-  }
-  draw_text(dl, 0, 15, -0.01f, x + 28, y + 134, fit_text_ellipsis(dl, 0, 15, -0.01f, rank_note(app.settings, k), w - 56),
+  draw_overall_rank_headline(dl, app.settings, x, y, v);
+  draw_text(dl, 0, 15, -0.01f, x + 28, y + 134, fit_text_ellipsis(dl, 0, 15, -0.01f, overall_rank_note(app.settings), w - 56),
             with_alpha(kTextMuted, v));
 
   const float rh = std::clamp((h - 198) / 3, 30.0f, 46.0f);
