@@ -62,8 +62,8 @@ TEST(StoreSaver, AnOlderCopyNeverLandsOverANewerSave) {
 
   const std::uint64_t old_sequence = take_save_sequence();
   const std::uint64_t new_sequence = take_save_sequence();
-  EXPECT_TRUE(write_settings_file(new_sequence, tmp.cfg(), "new"));
-  EXPECT_TRUE(write_settings_file(old_sequence, tmp.cfg(), "old"));
+  EXPECT_EQ(write_settings_file(new_sequence, tmp.cfg(), "new"), SaveError::None);
+  EXPECT_EQ(write_settings_file(old_sequence, tmp.cfg(), "old"), SaveError::None);
   EXPECT_EQ(file_text(tmp.cfg()), "new");
 }
 

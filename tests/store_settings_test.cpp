@@ -299,7 +299,8 @@ TEST(StoreSettings, SettingAsideNeverReplacesAnEarlierCopy) {
   write_bytes(tmp.cfg(), "third\xff");
   Settings s = load_settings();
   EXPECT_TRUE(s.save_blocked);
-  EXPECT_NE(s.file_notice->find("nothing will be saved"), std::string::npos);
+  EXPECT_NE(s.file_notice->find("Nothing will be saved this session"), std::string::npos) << *s.file_notice;
+  EXPECT_NE(s.file_notice->find("kavix.unreadable-100.cfg is taken"), std::string::npos) << *s.file_notice;
   save_settings(s);
   EXPECT_EQ(read_bytes(tmp.cfg()), "third\xff");
 }

@@ -26,15 +26,15 @@
 
 namespace kavix {
 
-struct PathPoint {
+struct FlickPathPoint {
   float along = 0;   // in flick amplitudes: 0 at the flick's start, 1 at the target centre
   float across = 0;  // to the left of the flick direction, in amplitudes
 };
 
 struct FlickPath {
-  std::vector<PathPoint> points;  // at most about 71 kept points of the flick window
-  float efficiency = 0;           // amplitude / path length, 0..1
-  float target_size = 0;          // the target's radius in amplitudes
+  std::vector<FlickPathPoint> points;  // at most about 71 kept points of the flick window
+  float efficiency = 0;                // amplitude / path length, 0..1
+  float target_size = 0;               // the target's radius in amplitudes
 };
 
 struct OffsetPoint {

@@ -51,6 +51,15 @@ void screenshot_step(MainWindow& mw, EventLoop& loop, float time, Instant now) {
   }
 }
 
+// KAVIX_START_REPORT=<file>: the steady clock (CLOCK_MONOTONIC) at the first content frame's
+// present, in nanoseconds, for the start-up benchmark that started the process.
+void report_first_content_frame() {
+  const char* path = std::getenv("KAVIX_START_REPORT");
+  if (path == nullptr) return;
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+  (void)write_file_atomic(path, std::to_string(ns) + "\n");
+}
+
 }  // namespace
 
 void finish_bench() {
@@ -141,11 +150,12 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
   // A sheet scene (KAVIX_DEMO naming one) stands in for the application's frame.
   if (mw.sheet) draw_sheet_scene(*mw.sheet, app, dl, in);
   else app_frame(app, dl, in);
+  // Edits are saved once they settle; a finished run was handed to the saver at once.
   if (app.save_requested) {
     app.save_requested = false;
-    request_save(*app.saver, app.settings);
+    request_settled_save(*app.saver, app.settings, now);
   }
-  pump_saves(*app.saver, app.settings);
+  pump_saves(*app.saver, app.settings, now);
   const double build_ms = std::chrono::duration<double, std::milli>(Clock::now() - build_start).count();
 
   // Cover art, render, benchmark sample.
@@ -155,7 +165,17 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
     GlyphAtlasRef atlas;
     if (mw.fonts) atlas = {mw.fonts->atlas.data(), &mw.fonts->dirty};
     renderer_render(*mw.renderer, dl.cmds, kClearBackground, atlas);
-    if (std::getenv("KAVIX_BENCH") != nullptr) bench_record_frame(build_ms, dl.cmds.size());
+    if (bench_enabled()) {
+      bench_record_frame(build_ms, dl.cmds.size());
+      // The rest of the frame's main-thread time, after the UI pass.
+      kit_stats_add("frame.convert", dl.cmds.size(), mw.renderer->timings.convert_ms);
+      kit_stats_add("frame.submit", 0, mw.renderer->timings.submit_ms);
+      kit_stats_add("frame.present", 0, mw.renderer->timings.present_ms);
+    }
+    if (!mw.start_reported) {
+      mw.start_reported = true;
+      report_first_content_frame();
+    }
   }
 
   if (!mw.shot_path) {
@@ -165,7 +185,9 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
       window_set_visible(*mw.window, true);
       window_focus(*mw.window);
     }
-    set_mouse_capture(mw, run_in_progress(app));
+    // Focus loss released the capture; it comes back with the focus, not before, so raw motion
+    // made in another window never turns the run's view.
+    set_mouse_capture(mw, run_in_progress(app) && mw.focused);
     if (app.quit_requested) {
       request_save(*app.saver, app.settings);
       flush_saves(*app.saver, app.settings);

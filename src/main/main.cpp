@@ -1,12 +1,16 @@
 // Kavix: the aim trainer's entry point.
 #include <cstdlib>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "main/display_check.h"
 #include "main/fatal.h"
 #include "main/fonts.h"
 #include "main/main_window.h"
 #include "main/screenshot.h"
+#include "platform/display.h"
 #include "setup/startup_mode.h"
 #include "sound/audio_thread.h"
 #include "vantleui-window/window.h"
@@ -14,24 +18,39 @@
 int main(int argc, char** argv) {
   using namespace kavix;
   const StartupMode mode = startup_mode(argc, argv);
+  if (mode == StartupMode::Exit) return 0;
+  // No display: end at once, before the window system tries every driver, and again when it
+  // fell back to one that draws nowhere.
+  const char* shot = std::getenv("KAVIX_SHOT");
+  DisplayFacts display{.asked_driver = std::getenv("SDL_VIDEODRIVER"),
+                       .display = std::getenv("DISPLAY"),
+                       .wayland_display = std::getenv("WAYLAND_DISPLAY"),
+                       .screenshot_mode = shot != nullptr};
+  if (const auto no_display = missing_display(display)) exit_with_message(*no_display);
   if (mode == StartupMode::SetupWindow || mode == StartupMode::UninstallWindow) {
     run_setup_window(mode == StartupMode::UninstallWindow, {.load_fonts = load_fonts, .encode_bmp = encode_bmp24});
     return 0;
   }
-  if (mode == StartupMode::Exit) return 0;
 
   if (start_update_thread() == UpdateThreadStart::Failed) exit_with_message("failed to spawn thread");
-  auto fonts = std::make_unique<FontStore>(load_fonts());
+  // The fonts, the settings and the drills load on workers while the window system starts and
+  // loads the GL library; neither touches the other.
+  auto fonts_ready = std::async(std::launch::async, [] { return std::make_unique<FontStore>(load_fonts()); });
+  auto app_ready = std::async(std::launch::async, [argc, argv] { return app_new(argc, argv); });
   std::string why;
   if (!window_system_start(&why)) exit_with_message("create event loop: " + why);
-  App app = app_new(argc, argv);
+  const std::string driver = current_video_driver();
+  display.driver = driver;
+  if (const auto no_display = missing_display(display)) exit_with_message(*no_display);
+  auto fonts = fonts_ready.get();
+  App app = app_ready.get();
   // With sound off there is no audio thread; the first sound played after it is switched on
   // starts it.
   if (app.settings.sound) start_audio_thread();
 
   std::optional<std::string> shot_path;
   float shot_at = 3.0f;
-  if (const char* shot = std::getenv("KAVIX_SHOT"); shot != nullptr) {
+  if (shot != nullptr) {
     shot_path = shot;
     shot_at = parse_shot_at(std::getenv("KAVIX_SHOT_AT"));
   }

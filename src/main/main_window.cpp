@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -217,6 +219,7 @@ void handle_window_event(MainWindow& mw, EventLoop& loop, const WindowEvent& e) 
       break;
     case WindowEventKind::CloseRequested: loop.exit_requested = true; break;
     case WindowEventKind::Focused:
+      mw.focused = e.pressed;
       if (!e.pressed) {
         set_mouse_capture(mw, false);
         mw.held = false;
@@ -269,8 +272,13 @@ int run_main_window(MainWindow& mw) {
     if (!m.shot_path) frame_tick(m, l);
   };
   run_event_loop(loop, cb);
-  // Whatever way the loop ended, every save that was asked for reaches the file.
-  flush_saves(*mw.app.saver, mw.app.settings);
+  // Whatever way the loop ended, every save that was asked for reaches the file; runs that still
+  // cannot be saved are named on the way out.
+  const SaveError error = flush_saves(*mw.app.saver, mw.app.settings);
+  if (const auto line = quit_save_line(*mw.app.saver, mw.app.settings, error)) {
+    std::fprintf(stderr, "kavix: %s\n", line->c_str());
+    if (unsaved_runs(*mw.app.saver, mw.app.settings) > 0 && mw.exit_code == 0) mw.exit_code = 1;
+  }
   if (mw.renderer) renderer_destroy(*mw.renderer);
   mw.renderer.reset();
   window_destroy(mw.window);

@@ -46,11 +46,13 @@ struct MainWindow {
   bool clicked = false;                     // the left button went down since the last frame
   bool held = false;                        // the left button is down
   bool captured = false;                    // the cursor is confined and hidden
+  bool focused = true;                      // the window has the keyboard focus (shown focused)
   bool shown = false;                       // the window has been made visible
   // Screenshot mode: when the capture was asked for, to give up if it never arrives.
   std::optional<Instant> capture_asked_at;
   double capture_give_up = 10;              // seconds to wait for a requested capture
   int exit_code = 0;                        // the process's exit code when the loop ends
+  bool start_reported = false;              // KAVIX_START_REPORT: the first content frame was noted
   // Scratch reused every frame.
   std::vector<InputEvent> frame_events;     // the window's events taken for the frame
   std::vector<DerovuvuEvent> raw_events;    // the raw queue drained for the frame

@@ -3,8 +3,8 @@
 // app_new and lent, mutably, to app_frame and through it to every page once per frame.
 //
 // Main thread only. Worker threads never see the App: they report through their own slots, which
-// the UI reads once per frame. The App is dropped without saving; saving happens when a frame
-// sets `save_requested`, when a run is handed off, and at a quit request.
+// the UI reads once per frame. The App is dropped without saving; saving happens once the edits
+// of frames that set `save_requested` settle, at once when a run is handed off, and at a quit.
 //
 // Groups of fields, as below: run and previews; stored data; navigation and selection; widgets,
 // toast and text entry; clocks, seed and requests. Pages, overlays and the board keep further
@@ -52,8 +52,12 @@ enum class TypedKind : std::uint8_t { Sens = 0, Dpi = 1, None = 2 };
 
 struct Toast {
   std::optional<std::string> text;  // absent: no toast
-  float age = 0;                    // s since it was set; every writer sets 0
+  float age = 0;                    // s since it was set; every writer sets 0, or less for a long notice
 };
+
+// A notice the player must act on (a set-aside settings file, a failed save) starts its toast
+// this much below 0, so it stays that much longer.
+inline constexpr float kLongNoticeExtraSeconds = 4.0f;
 
 // The previous value of one group of settings, for the Undo of the toast that announced its change.
 namespace undo {
@@ -111,6 +115,7 @@ struct App {
   float drills_scroll = 0;                      // the Drills page's list scroll offset, px
   std::size_t board_drill = 0;                  // the Leaderboard page's drill; clamped where used
   std::optional<std::size_t> selected_drill;    // the Drills page's selected drill; Enter starts it
+  float list_scroll = 0;                        // the Leaderboard page's drill list scroll offset, px
   std::string drill_query;                      // the Drills page's search, at most 24 characters
   DrillSort drill_sort = DrillSort::Usual;      // the Drills page's sort chip
 
@@ -137,7 +142,7 @@ struct App {
   std::uint64_t seed = 0x9e3779b97f4a7c15ull;   // the application seed; every run start steps it
   float intro_t = 0;                            // the intro's clock, s; the intro lasts while below 3.64
   bool intro_frozen = false;                    // the intro clock stands still (demo only)
-  bool save_requested = false;                  // save the settings at the end of the frame
+  bool save_requested = false;                  // save the settings once the edits settle (1 s)
   bool quit_requested = false;                  // save and end the program
   bool fullscreen_requested = false;            // toggle the window mode
   bool is_fullscreen = true;                    // the window is in borderless fullscreen

@@ -176,6 +176,13 @@ void apply_sound_settings(const Settings& s) {
 
 void app_frame(App& app, DrawList& dl, const FrameInput& in) {
   apply_sound_settings(app.settings);
+  // A failed save is told once; the saver keeps the settings and tries again.
+  if (app.saver) {
+    if (auto notice = take_save_notice(*app.saver)) {
+      app.toast.text = std::move(notice);
+      app.toast.age = -kLongNoticeExtraSeconds;
+    }
+  }
   check_drills_file(app, in.dt);
 
   const float g = app.intro_t;

@@ -209,11 +209,14 @@ App app_new(int argc, char** argv) {
   app.drills = std::move(load.drills);
   app.settings = load_settings();
   // A settings file set aside at load hides the player's history: that notice matters more than
-  // one about the drills file.
-  if (app.settings.file_notice) app.toast.text = app.settings.file_notice;
+  // one about the drills file, and it names a path to mend, so it stays twice as long.
+  if (app.settings.file_notice) {
+    app.toast.text = app.settings.file_notice;
+    app.toast.age = -kLongNoticeExtraSeconds;
+  }
   // A demo scene with a made-up track (KAVIX_TRACK) leaves the worker unstarted.
   if (!(env_text("KAVIX_DEMO") && env_text("KAVIX_TRACK"))) set_now_playing_enabled(app.settings.lyrics);
-  app.saver = std::make_unique<SettingsSaver>();
+  app.saver = std::make_unique<SettingsSaver>(app.settings.runs.size());
   app.drills_mtime = drills_cfg_modified();
   app.tagline = static_cast<std::size_t>(unix_seconds_now() % 10);
   app.seed = unix_seconds_now() ^ 0x9e3779b97f4a7c15ull;

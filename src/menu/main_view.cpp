@@ -46,6 +46,7 @@
 #include "menu/pages/signature_page.h"
 #include "menu/run_branch.h"
 #include "menu/sidebar.h"
+#include "menu/text_fields.h"
 #include "menu/toasts.h"
 
 namespace kavix {
@@ -95,10 +96,10 @@ void type_value(App& app, const FrameInput& in) {
 // when a run started: the frame draws nothing more.
 bool start_from_keys(App& app, const FrameInput& in) {
   if (app.page == Page::Drills && has_key(in, MenuKeyCode::Escape)) return false;  // Escape clears the search
-  if (app.text_field != TextFieldKind::None) {
-    // The focused one-line field (playlist name, board name or password) takes the typing here
-    // through type_into_text_field once the application's text fields land; until then the
-    // field's own page reads the frame's text.
+  if (app.text_field_edit) {
+    // The focused one-line field of a menu page (the board's name or password) takes the typing;
+    // the page itself does not type into it again.
+    type_into_text_field(app, in);
     return false;
   }
   const bool go = std::any_of(in.menu_keys.begin(), in.menu_keys.end(), [](const MenuKey& k) {

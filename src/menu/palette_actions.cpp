@@ -31,6 +31,8 @@ void export_runs(App& app) {
 void open_drill_in_panel(App& app, std::size_t index) {
   close_overlays(app);
   go_to_page(app, Page::Drills, true);
+  app.drill_filter = DrillFilter::All;
+  app.drills_scroll = 0.0f;
   if (index >= app.drills.size()) return;
   select_panel_drill(app, index);
   app.reveal_drill = index;

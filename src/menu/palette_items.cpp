@@ -11,7 +11,7 @@
 namespace kavix {
 namespace {
 
-// ---------------------------------------------------------------- character classes
+// ---------------------------------------------------------------- [SECTION] character classes
 
 bool is_word_char(char32_t c) {
   if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -47,7 +47,7 @@ std::string lower_case(std::string_view text) {
   return out;
 }
 
-// ---------------------------------------------------------------- the three matching rules
+// ---------------------------------------------------------------- [SECTION] the three matching rules
 
 bool word_starts_with(std::string_view text, std::string_view query) {
   std::size_t word_start = 0;
@@ -79,7 +79,7 @@ bool holds_in_order(std::string_view text, std::string_view query) {
   return true;
 }
 
-// ---------------------------------------------------------------- the candidates
+// ---------------------------------------------------------------- [SECTION] the candidates
 
 constexpr std::string_view kPageLabels[kPageCount] = {"Play", "Drills", "Progress", "Leaderboard", "Signature",
                                                       "Settings"};

@@ -54,6 +54,13 @@ float hover_spring(App& app, std::string_view id, bool on, float dt) {
   return animate(app.anims, id, on ? 1.0f : 0.0f, dt, 260.0f, 18.0f);
 }
 
+// A translucent box with a 1 px border: the fill, then the outline over its edge (a bordered
+// rectangle would let its border colour show through a translucent fill).
+void draw_box(DrawList& dl, const Rect& r, float radius, const Color& border, const Color& fill) {
+  fill_rounded_rect(dl, r, radius, fill);
+  stroke_rounded_rect(dl, r, radius, border);
+}
+
 Color hex_color(std::uint32_t rgb) {
   return Color{static_cast<float>((rgb >> 16) & 0xff) / 255.0f, static_cast<float>((rgb >> 8) & 0xff) / 255.0f,
                static_cast<float>(rgb & 0xff) / 255.0f, 1.0f};
@@ -71,7 +78,7 @@ void draw_search_box(App& app, DrawList& dl, const FrameInput& in) {
   const Rect r = search_box_rect();
   const Interaction it = interact(dl, app.anims, "nav#find", r);
   const float v = hover_spring(app, "nav#find", it.hovered, in.dt);
-  fill_bordered_rect(dl, r, 12.0f, with_alpha(kWhite, 0.07f + 0.05f * v), with_alpha(kWhite, 0.025f + 0.025f * v));
+  draw_box(dl, r, 12.0f, with_alpha(kWhite, 0.07f + 0.05f * v), with_alpha(kWhite, 0.025f + 0.025f * v));
   const Color ink = lift(kTextSecondary, kHoverLift, v);
   draw_icon(dl, Icon::Search, 40.0f, 99.0f, ink);
   draw_text(dl, 0, 14.5f, -0.01f, 58.0f, baseline_on(0, 14.5f, 99.0f), "Search", ink);
@@ -149,7 +156,7 @@ void draw_rank_badge(App& app, DrawList& dl, const FrameInput& in) {
   const Rect r = rank_badge_rect(in.view_size[1]);
   const Interaction it = interact(dl, app.anims, "nav#rank", r);
   const float v = hover_spring(app, "nav#rank", it.hovered, in.dt);
-  fill_bordered_rect(dl, r, 14.0f, with_alpha(kWhite, 0.07f + 0.05f * v), with_alpha(kWhite, 0.025f + 0.02f * v));
+  draw_box(dl, r, 14.0f, with_alpha(kWhite, 0.07f + 0.05f * v), with_alpha(kWhite, 0.025f + 0.02f * v));
   const float c = r.y + 36.0f;
   const std::optional<float> rank = overall_rank(app.settings);
   std::string_view name = "Unranked";
@@ -173,7 +180,7 @@ void draw_update_banner(App& app, DrawList& dl, const FrameInput& in, const std:
   const Interaction it = interact(dl, app.anims, "nav#update", r);
   const float v = hover_spring(app, "nav#update", it.hovered, in.dt);
   const float m = r.y + 28.0f;
-  fill_bordered_rect(dl, r, 14.0f, with_alpha(kAccent, std::fmin(0.35f + 0.35f * v, 1.0f)),
+  draw_box(dl, r, 14.0f, with_alpha(kAccent, std::fmin(0.35f + 0.35f * v, 1.0f)),
                      Color{1.0f, 0.42f, 0.12f, 0.06f + 0.05f * v});
   push_rounded_rect(dl, Rect{32.0f, m - 12.0f, 24.0f, 24.0f}, 12.0f, with_alpha(kAccent, 0.25f), 10.0f);
   fill_rounded_rect(dl, Rect{36.0f, m - 4.0f, 8.0f, 8.0f}, 4.0f, kAccent);
@@ -202,7 +209,7 @@ void draw_now_playing_card(App& app, DrawList& dl, const FrameInput& in, float a
   const Rect r{20.0f, above_y - 88.0f + 10.0f * (1.0f - s), 208.0f, 76.0f};
   const Interaction it = interact(dl, app.anims, "np#hv", r);
   const float v = hover_spring(app, "np#hv", it.hovered, in.dt);
-  fill_bordered_rect(dl, r, 14.0f, with_alpha(kWhite, s * (0.07f + 0.05f * v)),
+  draw_box(dl, r, 14.0f, with_alpha(kWhite, s * (0.07f + 0.05f * v)),
                      with_alpha(kWhite, s * (0.025f + 0.02f * v)));
   std::string id;
   for (int k = 0; k < 3; ++k) {

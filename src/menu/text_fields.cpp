@@ -54,13 +54,17 @@ void start_text_edit(App& app, TextFieldKind kind, std::string text) {
   app.text_field_edit = std::move(text);
 }
 
-void drop_text_edit(App& app) { app.text_field_edit.reset(); }
+void drop_text_edit(App& app) {
+  app.text_field_edit.reset();
+  app.text_field = TextFieldKind::None;
+}
 
 void commit_text_field(App& app) {
   if (!app.text_field_edit) return;
   std::string text = std::move(*app.text_field_edit);
-  app.text_field_edit.reset();
-  switch (app.text_field) {
+  const TextFieldKind kind = app.text_field;
+  drop_text_edit(app);
+  switch (kind) {
     case TextFieldKind::PlaylistName: {
       const std::string_view name = trim_text(text);
       if (!name.empty() && app.selected_playlist < app.settings.playlists.size())

@@ -29,9 +29,7 @@ namespace {
 
 static_assert(STBI_MAX_DIMENSIONS == kMaxCoverImageSide);
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] Area-weighted resampling of the centre square
-// ---------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] Area-weighted resampling of the centre square
 
 // The source pixels one output pixel covers along an axis, with the share of each.
 struct AxisTaps {
@@ -119,9 +117,7 @@ CoverCrop cover_crop(std::uint32_t width, std::uint32_t height, std::uint32_t si
   return c;
 }
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] decode_cover
-// ---------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] decode_cover
 
 std::optional<std::vector<std::uint8_t>> decode_cover(std::span<const std::uint8_t> bytes, std::uint32_t side) {
   if (bytes.empty() || bytes.size() > INT_MAX || side == 0 || side > 256) return std::nullopt;

@@ -44,9 +44,7 @@ bool pause_between_polls(std::stop_token stop, std::chrono::milliseconds step) {
   return true;
 }
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] One poll: publishing a reading
-// ---------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] One poll: publishing a reading
 
 PollDecision publish_reading(NowPlayingShared& shared, const std::optional<TrackInfo>& track, std::uint64_t n) {
   PollDecision d;
@@ -96,9 +94,7 @@ bool start_lyrics_worker(LyricsJob job) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] The switch and the start
-// ---------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] The switch and the start
 
 bool now_playing_on() { return g_on.load(std::memory_order_relaxed); }
 
@@ -122,9 +118,7 @@ void set_now_playing_enabled(bool on) {
 
 std::size_t lyrics_lookups_running() { return g_lyrics_running.load(); }
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] The worker and the lyrics workers
-// ---------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------- [SECTION] The worker and the lyrics workers
 
 void now_playing_thread_main(std::stop_token stop, NowPlayingTiming timing) {
   name_current_thread("now-playing");

@@ -6,39 +6,64 @@
 
 #include <cerrno>
 #include <random>
+#include <system_error>
 
 namespace kavix {
 namespace {
 
-bool write_all(int fd, std::string_view bytes) {
+constexpr std::string_view kTempMark = ".tmp-";
+constexpr std::size_t kTempDigits = 12;
+constexpr int kMaxLinkHops = 40;
+
+int write_all(int fd, std::string_view bytes) {
   const char* p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return errno;
     }
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  return true;
+  return 0;
 }
 
 std::string temp_suffix() {
   static thread_local std::mt19937_64 rng{std::random_device{}()};
   static const char digits[] = "0123456789abcdef";
-  std::string s = ".tmp-";
+  std::string s(kTempMark);
   std::uint64_t v = rng();
-  for (int i = 0; i < 12; ++i) s.push_back(digits[(v >> (i * 4)) & 15]);
+  for (std::size_t i = 0; i < kTempDigits; ++i) s.push_back(digits[(v >> (i * 4)) & 15]);
   return s;
+}
+
+bool is_temp_name(std::string_view name) {
+  if (name.size() <= kTempMark.size() + kTempDigits) return false;
+  const std::string_view tail = name.substr(name.size() - kTempDigits);
+  if (name.substr(name.size() - kTempDigits - kTempMark.size(), kTempMark.size()) != kTempMark) return false;
+  return tail.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// Creates each missing folder from the outermost in; answers 0 or the failing errno.
+int create_folders(const std::filesystem::path& folder, mode_t mode) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  if (errno != ENOENT) return errno;
+  const std::filesystem::path parent = folder.parent_path();
+  if (!parent.empty() && parent != folder)
+    if (const int e = create_folders(parent, mode)) return e;
+  if (::mkdir(folder.c_str(), mode) != 0 && errno != EEXIST) return errno;
+  return 0;
 }
 
 }  // namespace
 
 ReadResult read_file_whole(const std::filesystem::path& path, std::size_t max_bytes) {
   ReadResult r;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: opening a named pipe for reading would otherwise wait for a writer for ever.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     r.status = (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Failed;
     return r;
@@ -79,32 +104,38 @@ ReadResult read_file_whole(const std::filesystem::path& path, std::size_t max_by
   return r;
 }
 
-bool ensure_folder(const std::filesystem::path& folder, FileAccess access) {
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) {
-    std::filesystem::create_directories(folder, ec);
-    if (ec && !std::filesystem::is_directory(folder)) return false;
-  }
-  if (access == FileAccess::OwnerOnly) {
-    if (::chmod(folder.c_str(), 0700) != 0) return false;
-  }
-  return true;
+WriteResult ensure_folder(const std::filesystem::path& folder, FileAccess access) {
+  return {create_folders(folder, access == FileAccess::OwnerOnly ? 0700 : 0755)};
 }
 
-bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes, FileAccess access) {
-  const std::filesystem::path parent = path.parent_path().empty() ? "." : path.parent_path();
-  if (!ensure_folder(parent, access)) return false;
-  const std::filesystem::path tmp = path.string() + temp_suffix();
+std::filesystem::path write_target(const std::filesystem::path& path) {
+  std::filesystem::path p = path;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec))) return p;
+    const std::filesystem::path link = std::filesystem::read_symlink(p, ec);
+    if (ec) return p;
+    p = link.is_absolute() ? link : p.parent_path() / link;
+  }
+  return p;
+}
+
+WriteResult write_file_atomic(const std::filesystem::path& path, std::string_view bytes, FileAccess access) {
+  const std::filesystem::path target = write_target(path);
+  const std::filesystem::path parent = target.parent_path().empty() ? "." : target.parent_path();
+  if (const WriteResult made = ensure_folder(parent, access); !made) return made;
+  const std::filesystem::path tmp = target.string() + temp_suffix();
   const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0644;
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (fd < 0) return false;
-  bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
-  if (access == FileAccess::OwnerOnly) ok = ok && ::fchmod(fd, 0600) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) {
+  if (fd < 0) return {errno};
+  int error = write_all(fd, bytes);
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (error == 0 && access == FileAccess::OwnerOnly && ::fchmod(fd, 0600) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
     ::unlink(tmp.c_str());
-    return false;
+    return {error};
   }
   // Make the rename itself durable.
   int dfd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -112,7 +143,20 @@ bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes
     ::fsync(dfd);
     ::close(dfd);
   }
-  return true;
+  return {};
+}
+
+std::size_t remove_stale_temp_files(const std::filesystem::path& folder) {
+  std::size_t removed = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!is_temp_name(name)) continue;
+    std::error_code kind_ec;
+    if (!it->is_regular_file(kind_ec) || it->is_symlink(kind_ec)) continue;
+    if (std::filesystem::remove(it->path(), kind_ec)) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace kavix

@@ -197,8 +197,8 @@ void draw_flicks_card(DrawList& dl, const AimModel& m, const Rect& card, float a
   const float dx = qx - px, dy = qy - py;
   auto draw_path = [&](const FlickPath& f, float width, const Color& c) {
     for (std::size_t k = 1; k < f.points.size(); ++k) {
-      const PathPoint& u = f.points[k - 1];
-      const PathPoint& v = f.points[k];
+      const FlickPathPoint& u = f.points[k - 1];
+      const FlickPathPoint& v = f.points[k];
       draw_line(dl, px + u.along * dx + u.across * dy, py + u.along * dy - u.across * dx, px + v.along * dx + v.across * dy,
                 py + v.along * dy - v.across * dx, width, c);
     }

@@ -10,14 +10,11 @@
 //   Finished      the replay viewer when the run's replay view is open, else the results view
 #include "results/drill_page.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "base/angles.h"
 #include "drill/view/drill_scene.h"
 #include "drill/view/run_hud.h"
-#include "kit/colors.h"
-#include "kit/shapes.h"
 #include "results/replay_viewer.h"
 #include "results/results_view.h"
 
@@ -30,7 +27,6 @@ PageAction drill_page(Drill& d, DrawList& dl, AnimStore& anims, const FrameInput
   const float cx = w / 2.0f, cy = h / 2.0f;
   const float fov = screen_fov(settings, w / std::fmax(h, 1.0f));
   const float focal = cx / std::tan(fov * kPi / 360.0f);
-  fill_rounded_rect(dl, Rect{0, 0, w, h}, 0, kBackground);
   render_drill_scene(d, dl, focal, cx, cy, settings);
   draw_crosshair_layers(d, dl, anims, w, h, settings, dt);
   draw_run_hud(d, dl, anims, w, h, settings, dt);

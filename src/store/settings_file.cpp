@@ -7,6 +7,7 @@
 //   [SECTION] load and save
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -258,7 +259,9 @@ void settle_ranges(Settings& s, const ReadState& st) {
 constexpr int kMaxAsideNames = 100;
 
 // Moves an unreadable file out of the way under a name that says so, never over an earlier one.
-std::optional<std::filesystem::path> set_file_aside(const std::filesystem::path& path) {
+// On failure, why_not says why in the player's words.
+std::optional<std::filesystem::path> set_file_aside(const std::filesystem::path& path, std::string& why_not) {
+  why_not = "every name from kavix.unreadable.cfg to kavix.unreadable-100.cfg is taken";
   for (int i = 1; i <= kMaxAsideNames; ++i) {
     std::string name = "kavix.unreadable";
     if (i > 1) {
@@ -270,12 +273,15 @@ std::optional<std::filesystem::path> set_file_aside(const std::filesystem::path&
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) continue;
     std::filesystem::rename(path, aside, ec);
-    return ec ? std::nullopt : std::optional(aside);
+    if (!ec) return aside;
+    why_not = "it couldn't be renamed (" + ec.message() + ")";
+    return std::nullopt;
   }
   return std::nullopt;
 }
 
 static_assert(kMaxSettingsBytes == 64u << 20, "the notice below names the bound");
+static_assert(kMaxAsideNames == 100, "the notice above names the last name");
 
 enum class FileProblem : std::uint8_t { None, Unopenable, TooLarge, NotText, TooManyLines };
 
@@ -307,6 +313,33 @@ std::mutex g_write_mutex;
 std::uint64_t g_written_sequence = 0;  // guarded by g_write_mutex
 std::atomic<std::uint64_t> g_next_sequence{0};
 
+SaveError save_error_of(int error) {
+  switch (error) {
+    case 0: return SaveError::None;
+    case ENOSPC:
+    case EDQUOT: return SaveError::NoSpace;
+    case EFBIG: return SaveError::TooLarge;
+    case EROFS: return SaveError::ReadOnly;
+    case EACCES:
+    case EPERM: return SaveError::NoPermission;
+    case ENOTDIR:
+    case EEXIST: return SaveError::NotAFolder;
+    default: return SaveError::Failed;
+  }
+}
+
+// Drops the oldest run lines (which start at runs_from, after every other line) until the text
+// keeps to the bounds.
+void keep_within(std::string& out, std::size_t runs_from, SettingsBounds bounds) {
+  std::size_t lines = static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n'));
+  std::size_t cut = runs_from;
+  while ((out.size() - (cut - runs_from) > bounds.max_bytes || lines > bounds.max_lines) && cut < out.size()) {
+    cut = out.find('\n', cut) + 1;
+    --lines;
+  }
+  out.erase(runs_from, cut - runs_from);
+}
+
 }  // namespace
 
 Settings parse_settings(std::string_view text) {
@@ -323,10 +356,12 @@ Settings parse_settings(std::string_view text) {
   return s;
 }
 
-std::string format_settings(const Settings& s) {
+std::string format_settings(const Settings& s, SettingsBounds bounds) {
   std::string out;
   out.reserve(4096 + s.runs.size() * 200);
+  std::size_t runs_from = 0;
   for (const Field& f : kFields) {
+    if (f.key == "run") runs_from = out.size();
     const std::size_t n = f.lines != nullptr ? f.lines(s) : 1;
     for (std::size_t i = 0; i < n; ++i) {
       out += f.key;
@@ -335,6 +370,9 @@ std::string format_settings(const Settings& s) {
       out.push_back('\n');
     }
   }
+  // Every line is far below the byte bound, so only a long history can break either bound.
+  if (out.size() > bounds.max_bytes || s.runs.size() + (s.playlists.size() + 32) > bounds.max_lines)
+    keep_within(out, runs_from, bounds);
   return out;
 }
 
@@ -345,6 +383,9 @@ Settings load_settings() {
 }
 
 Settings load_settings_from(const std::filesystem::path& path) {
+  // Temporary files are only half-written saves of a process that was killed mid-write.
+  remove_stale_temp_files(write_target(path).parent_path());
+  if (write_target(path) != path) remove_stale_temp_files(path.parent_path());
   const ReadResult r = read_file_whole(path, kMaxSettingsBytes);
   const FileProblem problem = check_file(r);
   if (problem == FileProblem::None && r.status == ReadStatus::Ok) return parse_settings(r.bytes);
@@ -354,34 +395,60 @@ Settings load_settings_from(const std::filesystem::path& path) {
   // The file is there but unusable. Saving over it would wipe the player's history, so it is
   // set aside first; if that fails too, this session never writes the file.
   const std::string reason = problem_text(problem);
-  if (const auto aside = set_file_aside(path)) {
+  std::string why_not;
+  if (const auto aside = set_file_aside(path, why_not)) {
     s.file_notice =
-        reason + ", so it was kept as " + aside->filename().string() + " and you start with fresh settings.";
+        reason + ", so it was kept as " + aside->string() + " and you start with fresh settings.";
   } else {
     s.save_blocked = true;
-    s.file_notice = reason + ", and it couldn't be set aside, so nothing will be saved this session.";
+    s.file_notice = reason + " (" + path.string() + ") and it couldn't be set aside: " + why_not +
+                    ". Nothing will be saved this session.";
   }
   return s;
 }
 
 std::uint64_t take_save_sequence() { return g_next_sequence.fetch_add(1, std::memory_order_relaxed) + 1; }
 
-bool write_settings_file(std::uint64_t sequence, const std::filesystem::path& path, std::string_view text) {
+SaveError write_settings_file(std::uint64_t sequence, const std::filesystem::path& path, std::string_view text) {
   std::lock_guard lock(g_write_mutex);
-  if (sequence < g_written_sequence) return true;  // a newer snapshot is already on disk
-  if (!write_file_atomic(path, text, FileAccess::OwnerOnly)) return false;
+  if (sequence < g_written_sequence) return SaveError::None;  // a newer snapshot is already on disk
+  if (const WriteResult w = write_file_atomic(path, text, FileAccess::OwnerOnly); !w) return save_error_of(w.error);
   g_written_sequence = sequence;
-  return true;
+  return SaveError::None;
 }
 
 bool may_save(const Settings& settings) { return !settings.demo && !settings.save_blocked; }
 
-void save_settings(const Settings& settings) {
-  if (!may_save(settings)) return;
+SaveError save_settings(const Settings& settings) {
+  if (!may_save(settings)) return SaveError::None;
   const auto path = settings_path();
-  if (!path) return;
+  if (!path) return SaveError::NoDataFolder;
   const std::uint64_t sequence = take_save_sequence();
-  write_settings_file(sequence, *path, format_settings(settings));
+  return write_settings_file(sequence, *path, format_settings(settings));
+}
+
+std::string save_failure_reason(SaveError error) {
+  const auto folder = [] {
+    const auto path = settings_path();
+    return path ? path->parent_path().string() : std::string("its data folder");
+  };
+  std::string why;
+  switch (error) {
+    case SaveError::None: return {};
+    case SaveError::NoDataFolder: why = "there is no home folder to keep them in"; break;
+    case SaveError::NoSpace: why = "the disk is full"; break;
+    case SaveError::TooLarge: why = "the file is larger than the system allows"; break;
+    case SaveError::ReadOnly: why = "the disk is read-only"; break;
+    case SaveError::NoPermission: why = "Kavix may not write to " + folder(); break;
+    case SaveError::NotAFolder: why = folder() + " is not a folder"; break;
+    case SaveError::Failed: why = "the disk refused the file"; break;
+  }
+  return why;
+}
+
+std::string save_failure_text(SaveError error) {
+  if (error == SaveError::None) return {};
+  return "Couldn't save your settings and runs: " + save_failure_reason(error) + ". Kavix keeps them and tries again.";
 }
 
 }  // namespace kavix

@@ -3,12 +3,18 @@
 // playlist, the `watch=` line and one `run=` line per stored run, oldest first.
 //
 // Reading never fails: a missing key or unreadable value keeps its default and every number is
-// brought into its range. A file that exists but cannot be used (unopenable, not UTF-8, larger
-// than kMaxSettingsBytes or longer than kMaxSettingsLines) is never replaced by a later save:
-// load_settings renames it to kavix.unreadable.cfg (or -2, -3, ...) in the same folder and
-// leaves a notice in the settings; when even that fails, saving is off for the session. Saves
-// replace the file atomically and owner-only (0600, folder 0700), since it holds the account
-// token.
+// brought into its range. A file that exists but cannot be used (unopenable or not a regular
+// file, not UTF-8, larger than kMaxSettingsBytes or longer than kMaxSettingsLines) is never
+// replaced by a later save: load_settings renames it to kavix.unreadable.cfg (or -2, -3, ...) in
+// the same folder and leaves a notice naming it in the settings; when even that fails, saving is
+// off for the session and the notice says so. Loading also clears away the temporary files of
+// saves a killed process left in the folder.
+//
+// Saves replace the file atomically and owner-only (0600, and a folder they create 0700), since
+// it holds the account token; a symlinked file is replaced beside its target. The game never
+// writes a file its next load would set aside: a history too long for the bounds loses its
+// oldest runs from the file. A failed save says why (SaveError); the caller keeps the settings
+// and tries again.
 //
 // Main thread only, but for write_settings_file. Saving without stalling a frame is
 // store/settings_saver.h's; both kinds of save may be mixed, the later snapshot always wins.
@@ -28,24 +34,47 @@ inline constexpr std::size_t kMaxSettingsBytes = std::size_t{64} << 20;
 // 64 MiB file into gigabytes of run records.
 inline constexpr std::size_t kMaxSettingsLines = 1'000'000;
 
+// The bounds a file must keep to be read; saving keeps to the same ones.
+struct SettingsBounds {
+  std::size_t max_bytes = kMaxSettingsBytes;
+  std::size_t max_lines = kMaxSettingsLines;  // line feeds
+};
+
+// Why a save did not reach the file.
+enum class SaveError : std::uint8_t {
+  None,          // saved, or nothing to save (demo, blocked)
+  NoDataFolder,  // no APPDATA, no XDG data home and no home folder
+  NoSpace,       // the disk or the player's quota is full
+  TooLarge,      // the file is larger than the system lets this process write
+  ReadOnly,      // a read-only file system
+  NoPermission,  // the folder or file may not be written
+  NotAFolder,    // a file stands where the data folder should be
+  Failed,        // any other error
+};
+
 // Reads the file (from settings_path()). Never fails.
 Settings load_settings();
 Settings load_settings_from(const std::filesystem::path& path);
-// Writes the file now; nothing when demo is on, saving is blocked or there is no path. Write
-// errors are ignored (the next save writes the whole text again).
-void save_settings(const Settings& settings);
+// Writes the file now; nothing (SaveError::None) when demo is on or saving is blocked.
+SaveError save_settings(const Settings& settings);
 // False while demo is on or saving is blocked.
 bool may_save(const Settings& settings);
 
 // Every save takes a sequence number when its snapshot is taken (any thread).
 std::uint64_t take_save_sequence();
 // Writes the text as the whole file, atomically and owner-only, unless a save with a later
-// sequence number already did (then it answers true and writes nothing); false on failure.
-// Any thread; writes run one at a time.
-bool write_settings_file(std::uint64_t sequence, const std::filesystem::path& path, std::string_view text);
+// sequence number already did (then it answers None and writes nothing). Any thread; writes run
+// one at a time.
+SaveError write_settings_file(std::uint64_t sequence, const std::filesystem::path& path, std::string_view text);
 
-// The whole file's text in its fixed key order.
-std::string format_settings(const Settings& settings);
+// Why a save failed, in the player's words ("the disk is full"), naming the folder where it helps.
+std::string save_failure_reason(SaveError error);
+// The notice that tells the player a save failed, why, and that nothing is dropped.
+std::string save_failure_text(SaveError error);
+
+// The whole file's text in its fixed key order. When it would break the bounds the oldest runs
+// are left out, as few as keeps it within them.
+std::string format_settings(const Settings& settings, SettingsBounds bounds = {});
 // Reads a file's text over the defaults; a player id shorter than 16 digits becomes a new one.
 Settings parse_settings(std::string_view text);
 

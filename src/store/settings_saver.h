@@ -1,35 +1,54 @@
 #pragma once
-// Saving the settings without stalling a frame.
+// The one save path of the settings: every save goes through here, without stalling a frame.
 //
-// Pages ask for a save whenever a setting changes, so a dragged slider asks every frame, and
-// with a long run history building and writing the file takes longer than a frame. The main
-// thread therefore hands a copy of the settings to a saver thread, which builds the text and
+// Two kinds of ask, one file:
+// - request_save: now. A finished run is handed to the saver at once.
+// - request_settled_save: once the edits settle. A dragged slider asks every frame; the copy is
+//   handed over kSaveSettleSeconds after the last of those asks, so a drag writes the file once.
+// The main thread hands a copy of the settings to the saver thread, which builds the text and
 // writes it; asks that come while it is busy are folded into one, handed over as soon as it is
-// free. The file ends exactly as saving at once would leave it:
+// free. Quitting flushes: flush_saves returns once the file holds everything asked for. The file
+// ends exactly as saving at once would leave it; a crash loses at most the edits of the last
+// settle window.
 //
-//   frame  main thread                                   saver thread
-//   1      request_save: saver idle, copy handed over    builds and writes copy 1
-//   2      request_save: saver busy, remembered          ...writing
-//   3      pump_saves:   still busy, still remembered    done
-//   4      pump_saves:   idle, copy of frame 4 handed    builds and writes copy 4
-//   quit   flush_saves:  waits for copy 4, then writes anything newer itself
+//   frame  main thread                                       saver thread
+//   1      request_save: saver idle, copy handed over        builds and writes copy 1
+//   2      request_settled_save: due in 1 s                  ...writing
+//   3      pump_saves: not due                               done
+//   63     pump_saves: due, saver idle, copy of 63 handed    builds and writes copy 63
+//   quit   flush_saves: waits for copy 63, writes anything newer itself
 //
-// Threads: request_save, pump_saves and flush_saves are main-thread only; the saver thread
-// touches only the handed copy. Destroying the saver lets a handed copy finish, then joins.
-// save_settings may still be called directly (it stalls the caller for one whole save): every
-// save is numbered when its copy is taken, and an older one never lands over a newer one.
+// A failed write keeps its ask: the settings stay in memory and the next save (or the quit) tries
+// again with the whole text. take_save_notice tells the player once per run of failures; the
+// quit reports what could still not be saved.
+//
+// Threads: every function here is main-thread only; the saver thread touches only the handed
+// copy and the fields marked as its own. Destroying the saver lets a handed copy finish, then
+// joins. save_settings may still be called directly (it stalls the caller for one whole save):
+// every save is numbered when its copy is taken, and an older one never lands over a newer one.
+#include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "store/settings.h"
+#include "store/settings_file.h"
 
 namespace kavix {
 
+using SaveClock = std::chrono::steady_clock;
+
+// Seconds without a further edit before a settled save is handed over.
+inline constexpr double kSaveSettleSeconds = 1.0;
+
 struct SettingsSaver {
-  SettingsSaver() = default;
+  // runs_on_disk: the runs the file held at load, so the quit can tell what a failure would lose.
+  explicit SettingsSaver(std::size_t runs_on_disk = 0) : saved_runs(runs_on_disk) {}
   SettingsSaver(const SettingsSaver&) = delete;
   SettingsSaver& operator=(const SettingsSaver&) = delete;
   ~SettingsSaver();
@@ -38,23 +57,40 @@ struct SettingsSaver {
   std::condition_variable wake;  // the saver waits for a copy or for stop
   std::condition_variable idle;  // flush_saves waits for the saver to finish
   std::thread thread;            // main: started at the first hand-over
-  bool pending = false;          // main only: a save was asked for and not handed over yet
+  // Main only:
+  bool pending = false;                         // a save is due and not handed over yet
+  std::optional<SaveClock::time_point> settle;  // a settled save falls due at this instant
+  bool failure_told = false;                    // the present run of failures has had its notice
   // Guarded by mutex:
-  bool handed = false;         // main sets, saver clears when it takes the copy
-  bool writing = false;        // saver: building or writing the text
-  bool stop = false;           // main: the saver should end once idle
-  Settings copy;               // main writes while the saver is idle; saver reads while writing
-  std::filesystem::path path;  // where the copy goes
-  std::uint64_t sequence = 0;  // the copy's save sequence number
+  bool handed = false;                // main sets, saver clears when it takes the copy
+  bool writing = false;               // saver: building or writing the text
+  bool stop = false;                  // main: the saver should end once idle
+  Settings copy;                      // main writes while the saver is idle; saver reads while writing
+  std::filesystem::path path;         // where the copy goes
+  std::uint64_t sequence = 0;         // the copy's save sequence number
+  SaveError last_error = SaveError::None;  // saver (or a main-thread flush): the last write's outcome
+  std::size_t saved_runs = 0;         // runs in the last copy that reached the file
 };
 
-// Asks for the settings as they are now to be saved. Nothing while demo is on or saving is
-// blocked. Costs the main thread one copy of the settings when the saver is free, else nothing.
+// Asks for the settings as they are now to be saved at once. Nothing while demo is on or saving
+// is blocked. Costs the main thread one copy of the settings when the saver is free, else nothing.
 void request_save(SettingsSaver& saver, const Settings& settings);
-// Hands over a save that was asked for while the saver was busy; call once per frame.
-void pump_saves(SettingsSaver& saver, const Settings& settings);
+// Asks for a save once the edits settle: kSaveSettleSeconds after the last such ask.
+void request_settled_save(SettingsSaver& saver, const Settings& settings, SaveClock::time_point now = SaveClock::now());
+// Hands over a save that fell due or was asked for while the saver was busy; call once per frame.
+void pump_saves(SettingsSaver& saver, const Settings& settings, SaveClock::time_point now = SaveClock::now());
 // At quit: returns once the file holds everything asked for (waits for the saver, then writes
-// any remaining request on the main thread).
-void flush_saves(SettingsSaver& saver, const Settings& settings);
+// any remaining or failed request on the main thread); the outcome of the last write.
+SaveError flush_saves(SettingsSaver& saver, const Settings& settings);
+
+// The player's notice of a failed save, once for each run of failures (a successful save ends
+// the run); none otherwise. Read once per frame.
+std::optional<std::string> take_save_notice(SettingsSaver& saver);
+// How many runs of the settings the file does not hold after a failed last write; 0 when the
+// last write worked.
+std::size_t unsaved_runs(SettingsSaver& saver, const Settings& settings);
+// The one line the quit leaves on stderr when its last save failed ("couldn't save the settings:
+// the disk is full; 3 runs were not saved"), or none when the file holds everything.
+std::optional<std::string> quit_save_line(SettingsSaver& saver, const Settings& settings, SaveError error);
 
 }  // namespace kavix

@@ -152,8 +152,9 @@ void build_back_wall(RoomCache& c, const RoomBox& b, float brightness, const Tin
 // ---------------------------------------------------------------- [SECTION] patch drawing
 
 // A flat patch given by a centre line p0 → p1 and a cross line q0 → q1, as one rotated rectangle;
-// nothing when a corner is nearer than `near`. stretch lengthens it along its centre line by up to
-// 24 px so side-wall tiles meet without seams.
+// nothing when a corner is nearer than `near`. Its thickness is the cross line's extent across the
+// centre line plus 1.2 px, and its length the centre line's plus 1.2 px (stretch: plus up to 24 px
+// at the far end instead, so side-wall tiles meet without seams).
 void draw_patch(const ViewCamera& cam, const ViewScreen& scr, DrawList& dl, const Vec3& p0, const Vec3& p1,
                 const Vec3& q0, const Vec3& q1, const Rgba& colour, bool stretch, float near) {
   const Vec3 vp0 = to_view(cam, p0), vp1 = to_view(cam, p1), vq0 = to_view(cam, q0), vq1 = to_view(cam, q1);
@@ -172,6 +173,10 @@ void draw_patch(const ViewCamera& cam, const ViewScreen& scr, DrawList& dl, cons
     dx = e[0] - a[0];
     dy = e[1] - a[1];
     len = std::fmax(std::hypot(dx, dy), 0.01f);
+  } else {
+    // Neighbouring patches along the centre line overlap by the same 1.2 px as across it, so the
+    // edge softening of two abutting patches never lets a dark seam through.
+    len += 1.2f;
   }
   const float mx = (a[0] + e[0]) / 2.0f, my = (a[1] + e[1]) / 2.0f;
   static constexpr float kSquare[4] = {0, 0, 0, 0};

@@ -1,0 +1,378 @@
+// The models of the Summary, Stats and Aim tabs, the results view's labels and the replay
+// viewer's playback steps, as tables over small runs made by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "drill_run_fixture.h"
+#include "games/game_table.h"
+#include "results/aim_tab.h"
+#include "results/replay_viewer.h"
+#include "results/results_cards.h"
+#include "results/results_view.h"
+#include "results/stats_tab.h"
+#include "results/summary_tab.h"
+
+using namespace kavix;
+using kavix_test::drill_from;
+
+namespace {
+
+Drill finished(const std::string& lines, const std::string& name = "Test") {
+  Drill d;
+  d.def = drill_from(lines, name);
+  d.phase = RunPhase::Finished;
+  d.clock = d.def.time;
+  return d;
+}
+
+// A click run whose kills come `gaps` seconds apart, all hits, targets spread left to right.
+Drill click_run(const std::vector<float>& gaps) {
+  Drill d = finished("mode = click");
+  float t = 0;
+  d.replay_frames = {{0, 0, 0, 0, 0}};
+  for (std::size_t i = 0; i < gaps.size(); ++i) {
+    t += gaps[i];
+    const float yaw = static_cast<float>(i % 3) - 1;
+    d.clicks.push_back({t, yaw, 0, yaw, 0, 0.02f, 0, 0, 1});
+  }
+  d.hits = static_cast<std::uint32_t>(gaps.size());
+  return d;
+}
+
+std::vector<std::string> labels(const StatsModel& m) {
+  std::vector<std::string> out;
+  for (const StatRow& r : m.rows) out.push_back(r.label);
+  return out;
+}
+
+const StatRow* row_of(const StatsModel& m, const std::string& label) {
+  for (const StatRow& r : m.rows)
+    if (r.label == label) return &r;
+  return nullptr;
+}
+
+bool same_colour(const Color& a, const Color& b) {
+  return std::fabs(a.r - b.r) < 1e-4f && std::fabs(a.g - b.g) < 1e-4f && std::fabs(a.b - b.b) < 1e-4f;
+}
+
+}  // namespace
+
+TEST(SummaryTab, HeadlineTilesByModeAndHistory) {
+  Settings s = kavix_test::quiet_settings();
+  Drill c = finished("mode = click", "A");
+  const SummaryModel first = summary_model(c, s);
+  EXPECT_EQ(first.tiles[0].label, "Accuracy");
+  EXPECT_EQ(first.tiles[0].line, "no other runs yet");
+  EXPECT_EQ(first.tiles[0].tone, LineTone::NoHistory);
+  EXPECT_EQ(first.tiles[3].value, "--");  // no kills
+  EXPECT_EQ(first.tiles[3].line, "");
+  EXPECT_EQ(first.chart_title, "Kill time through the run");
+  ASSERT_FALSE(first.facts.empty());
+  EXPECT_EQ(first.facts[0].label, "Longest hit streak");  // a short run: no ten-second windows
+  EXPECT_EQ(first.facts[0].value, "0 in a row");
+
+  // Against one earlier run: an accuracy 0.04 points over the average rounds to "same".
+  c.hits = 3;
+  c.misses = 1;
+  RunRecord earlier;
+  earlier.drill = "A";
+  earlier.accuracy = 0.7496f;
+  earlier.hits = 2;
+  s.runs = {earlier, earlier};
+  const SummaryModel m = summary_model(c, s);
+  EXPECT_EQ(m.tiles[0].value, "75.0%");
+  EXPECT_EQ(m.tiles[0].line, "same as your average");
+  EXPECT_EQ(m.tiles[1].line, "+1 vs your average");
+  EXPECT_EQ(m.tiles[1].tone, LineTone::Better);
+
+  Drill t = finished("mode = track\nhp = 0", "T");
+  t.escapes = 2;
+  const SummaryModel tm = summary_model(t, s);
+  EXPECT_EQ(tm.tiles[2].label, "Escapes");
+  EXPECT_EQ(tm.tiles[2].line, "targets that got away");
+  EXPECT_EQ(tm.facts[0].label, "Longest stretch on");
+  Drill th = finished("mode = track\nhp = 2", "T");
+  EXPECT_EQ(summary_model(th, s).tiles[2].label, "Kills");
+
+  Drill r = finished("mode = react", "R");
+  r.clicks = {{1, 0, 0, 0, 0, 0.02f, 0, 0, 1}};
+  r.reaction_times = {0.25f};
+  const SummaryModel rm = summary_model(r, s);
+  EXPECT_EQ(rm.tiles[2].value, "250 ms");
+  EXPECT_EQ(rm.tiles[3].value, "± 0 ms");
+  EXPECT_EQ(rm.chart_caption, "Each dot is one hit. Lower is faster.");
+}
+
+TEST(SummaryTab, ComparisonLinesChartAxisAndFacts) {
+  struct Case {
+    float d;
+    int decimals;
+    const char* suffix;
+    const char* text;
+    LineTone tone;
+  };
+  const Case cases[] = {{0.0f, 1, "%", "same as your average", LineTone::Same},
+                        {0.04f, 1, "%", "same as your average", LineTone::Same},
+                        {-0.04f, 1, "%", "same as your average", LineTone::Same},
+                        {2.5f, 1, "%", "+2.5% vs your average", LineTone::Better},
+                        {-1.2f, 0, "", "-1 vs your average", LineTone::Worse},
+                        {0.006f, 2, "", "+0.01 vs your average", LineTone::Better}};
+  for (const Case& c : cases) {
+    const ComparisonLine l = vs_average(c.d, c.decimals, c.suffix);
+    EXPECT_EQ(l.text, c.text) << c.d;
+    EXPECT_EQ(l.tone, c.tone) << c.d;
+  }
+  const std::pair<std::size_t, std::size_t> windows[] = {{20, 3}, {40, 5}, {100, 8}, {3, 3}};
+  for (auto [n, m] : windows) EXPECT_EQ(rolling_window(n), m) << n;
+  const KillAxis axis = kill_axis({400, 500, 600, 1000});
+  EXPECT_EQ(axis.lo, 300.0f);   // floor(400 × 0.8 / 50) × 50
+  EXPECT_EQ(axis.hi, 1200.0f);  // p92 = 1000: 300 + 100 × ceil((1150 − 300) × 0.25 / 25)
+
+  // The per-frame check's fact says "hit" for one and "hits" for more.
+  Settings s = kavix_test::quiet_settings();
+  Drill d = finished("mode = click");
+  d.frame_check_missed = 1;
+  EXPECT_EQ(summary_model(d, s).facts.back().value, "1 hit a per-frame check would've missed");
+  d.frame_check_missed = 2;
+  EXPECT_EQ(summary_model(d, s).facts.back().value, "2 hits a per-frame check would've missed");
+}
+
+TEST(SummaryTab, SensitivityLineAndWhenApplyShows) {
+  Settings s = kavix_test::quiet_settings();
+  Drill d = finished("mode = click");
+  s.watch.run_count = 1;
+  SensLine l = summary_model(d, s).sens;
+  EXPECT_EQ(l.kind, SensLineKind::NotReady);
+  EXPECT_EQ(l.text, "Still reading your sens. 2 more runs to go.");
+  s.watch.run_count = 2;
+  EXPECT_EQ(summary_model(d, s).sens.text, "Still reading your sens. 1 more run to go.");
+
+  // A watch whose flicks say the player's cm/360 should be 0.8 of the present one: 25 % higher.
+  s.sens = 0.4f;
+  const float cm = 360.0f * 2.54f / (s.dpi * game_row(s.game).degrees_per_count * s.sens);
+  s.watch.run_count = 5;
+  s.watch.h_weight = 10;
+  s.watch.h_sum = std::log(cm * 0.8f) * 10;
+  l = summary_model(d, s).sens;
+  ASSERT_EQ(l.kind, SensLineKind::Suggest);
+  EXPECT_EQ(l.text, "Try 25% higher sens:");
+  EXPECT_EQ(l.change, "0.4 -> 0.5");
+  // The same suggestion within 4 % of one the player turned down: no Apply.
+  s.watch.declined = 0.51f;
+  EXPECT_EQ(summary_model(d, s).sens.kind, SensLineKind::LooksRight);
+  s.watch.declined = 0.6f;
+  EXPECT_EQ(summary_model(d, s).sens.kind, SensLineKind::Suggest);
+}
+
+TEST(StatsTab, BreakdownRowsByMode) {
+  // A click run without shots: the counters and no kill rows.
+  const StatsModel none = stats_model(finished("mode = click"), {});
+  EXPECT_EQ(labels(none), (std::vector<std::string>{"Shots fired", "Hits", "Misses", "Accuracy", "Kills per second"}));
+  EXPECT_EQ(none.rows[3].value, "0.0%");
+  EXPECT_EQ(none.rows[4].value, "0.00");
+
+  // Halves: 5 kills compare nothing; 6 compare the first 3 with the last 3; 7, 3 with 4.
+  EXPECT_EQ(row_of(stats_model(click_run({0.5f, 0.5f, 0.5f, 0.5f, 0.5f}), {}), "Second half vs first"), nullptr);
+  const StatsModel six = stats_model(click_run({0.6f, 0.6f, 0.6f, 0.4f, 0.4f, 0.4f}), {});
+  const StatRow* half = row_of(six, "Second half vs first");
+  ASSERT_NE(half, nullptr);
+  EXPECT_EQ(half->value, "200 ms faster");
+  EXPECT_TRUE(same_colour(half->colour, kGoodGreen));
+  const StatsModel even = stats_model(click_run({0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}), {});
+  EXPECT_EQ(row_of(even, "Second half vs first")->value, "0 ms faster");
+  EXPECT_EQ(row_of(even, "Consistency")->value, "± 0 ms");
+
+  // Reaction runs name their kill rows after reactions and have no per-second or flick rows.
+  Drill r = click_run({0.5f, 0.7f});
+  r.def.mode = Mode::React;
+  const std::vector<std::string> rl = labels(stats_model(r, {}));
+  EXPECT_NE(std::find(rl.begin(), rl.end(), "Average reaction"), rl.end());
+  EXPECT_NE(std::find(rl.begin(), rl.end(), "Slowest reaction"), rl.end());
+  EXPECT_EQ(std::find(rl.begin(), rl.end(), "Kills per second"), rl.end());
+  EXPECT_EQ(std::find(rl.begin(), rl.end(), "Misses that went past"), rl.end());
+
+  // Tracking: Kills with hp, Escapes without; the halves of 12 buckets.
+  Drill t = finished("mode = track\nhp = 1");
+  EXPECT_NE(row_of(stats_model(t, {}), "Kills"), nullptr);
+  t.def.hp = 0;
+  const StatsModel tm = stats_model(t, {});
+  EXPECT_NE(row_of(tm, "Escapes"), nullptr);
+  EXPECT_EQ(row_of(tm, "Second half vs first")->value, "+0% on target");
+
+  // The report rate needs 20 short gaps; the per-frame row needs a shot judged twice.
+  Drill c = click_run({0.5f});
+  c.short_gaps = 19;
+  c.short_gap_sum = 19.0f / 1000;
+  EXPECT_EQ(row_of(stats_model(c, {}), "Mouse reports read"), nullptr);
+  c.short_gaps = 20;
+  c.short_gap_sum = 20.0f / 1000;
+  EXPECT_EQ(row_of(stats_model(c, {}), "Mouse reports read")->value, "1,000 Hz");
+  EXPECT_EQ(row_of(stats_model(c, {}), "Clicks a per-frame check gets wrong"), nullptr);
+  c.shots = 4;
+  const StatRow* agreed = row_of(stats_model(c, {}), "Clicks a per-frame check gets wrong");
+  ASSERT_NE(agreed, nullptr);
+  EXPECT_EQ(agreed->value, "None this run");
+  EXPECT_FALSE(agreed->coloured);
+  c.frame_check_missed = 2;
+  c.frame_check_false = 1;
+  EXPECT_EQ(row_of(stats_model(c, {}), "Clicks a per-frame check gets wrong")->value, "3 (2 hits, 1 misses)");
+}
+
+TEST(StatsTab, ComparisonAndChart) {
+  Drill d = click_run({0.5f, 0.5f, 0.5f});
+  d.def.name = "A";
+  d.score = 300;
+  d.misses = 1;
+  RunRecord a;
+  a.drill = "A";
+  a.score = 200;
+  a.accuracy = 0.5f;
+  a.hits = 4;
+  a.misses = 4;
+  RunRecord me = a;
+  me.score = 300;
+  const StatsModel first = stats_model(d, std::vector<RunRecord>{me});
+  EXPECT_FALSE(first.compare_subtitle);
+  EXPECT_TRUE(first.comparison.empty());
+  ASSERT_EQ(first.scores.size(), 1u);
+
+  const StatsModel m = stats_model(d, std::vector<RunRecord>{a, a, me});
+  ASSERT_TRUE(m.compare_subtitle);
+  EXPECT_EQ(*m.compare_subtitle, "Better than 100% of your 2 runs before this one.");
+  ASSERT_EQ(m.comparison.size(), 5u);
+  const std::pair<const char*, bool> rows[] = {
+      {"Score", true}, {"Accuracy", true}, {"Hits", false}, {"Misses", true}, {"Hits per second", false}};
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(m.comparison[i].label, rows[i].first);
+    EXPECT_EQ(m.comparison[i].at_least_average, rows[i].second) << rows[i].first;
+  }
+  EXPECT_EQ(m.comparison[1].this_run, "75.0%");
+  EXPECT_EQ(m.comparison[1].average, "50.0%");
+  EXPECT_EQ(m.scores, (std::vector<float>{200, 200, 300}));  // oldest first, this run last
+}
+
+TEST(AimTab, CellsHeatAndSentences) {
+  // Equal kill times everywhere: every present cell at heat 0.3; no sentence below three cells.
+  const AimModel two = aim_model(click_run({0.5f, 0.5f}));
+  int present = 0;
+  for (const AimCell& c : two.cells) {
+    if (!c.present) continue;
+    ++present;
+    EXPECT_NEAR(c.heat, 0.3f, 1e-5f);
+    EXPECT_EQ(c.value_text, "500 ms");
+    EXPECT_EQ(c.note, "100% acc · 1 kills");
+  }
+  EXPECT_EQ(present, 2);
+  EXPECT_FALSE(two.worst_sentence);
+
+  // Three columns; the right one slower: the heat follows the ratio to the mean of the cells.
+  const AimModel three = aim_model(click_run({0.4f, 0.4f, 0.55f}));
+  ASSERT_TRUE(three.worst_sentence);
+  EXPECT_EQ(*three.worst_sentence, "You're slowest on the right, 100 ms over your average.");
+  EXPECT_NEAR(three.cells[5].heat, 1.0f, 1e-5f);  // 22.7 % over the mean: fully red
+  EXPECT_NEAR(three.cells[3].heat, 0.0f, 1e-5f);  // 8.9 % under: fully green
+  EXPECT_TRUE(same_colour(heat_colour(0.5f), kAmber));
+  EXPECT_TRUE(same_colour(heat_colour(0.0f), kGoodGreen));
+  EXPECT_TRUE(same_colour(heat_colour(1.0f), kBadRed));
+
+  // The scatter needs three points to draw and four for its headline; without misses the
+  // headline says so instead of showing a share of nothing.
+  EXPECT_TRUE(three.too_few_points);  // the hand-made flicks have no amplitude
+  Drill hits = finished("mode = click");
+  for (int i = 0; i < 4; ++i) hits.clicks.push_back({0.1f * i, 0.3f, 0, 0.3f, 0, 0.02f, 0, 0, 1});
+  const AimModel all_hit = aim_model(hits);
+  EXPECT_FALSE(all_hit.too_few_points);
+  ASSERT_TRUE(all_hit.scatter_headline);
+  EXPECT_EQ(*all_hit.scatter_headline, "Every plotted shot hit");
+  hits.clicks[3].hit = 0;
+  hits.clicks[3].view_yaw = 0.33f;
+  EXPECT_EQ(*aim_model(hits).scatter_headline, "100% of misses went past");
+  hits.clicks.pop_back();
+  EXPECT_FALSE(aim_model(hits).scatter_headline);
+  EXPECT_TRUE(aim_model(hits).flicks.empty());  // no recorded frames: no paths
+  EXPECT_FALSE(aim_model(hits).flick_headline);
+}
+
+TEST(ResultsView, BestPillAndRankChips) {
+  Drill d = finished("mode = click\nskill = Clicking");
+  d.score = 1500;
+  struct Pill {
+    std::optional<std::int64_t> best;
+    const char* text;
+    bool burst;
+  };
+  const Pill pills[] = {{std::nullopt, "First run", false},
+                        {1500, "Tied your PB", false},
+                        {1200, "New PB  +300", true},
+                        {2750, "1,250 off your PB", false}};
+  for (const Pill& p : pills) {
+    d.earlier_best = p.best;
+    const ResultLabel l = best_pill(d);
+    EXPECT_EQ(l.text, p.text);
+    EXPECT_EQ(l.burst, p.burst);
+  }
+
+  EXPECT_EQ(rank_label(3.42f), "Gold 42");
+  EXPECT_EQ(rank_label(8.999f), "Reckoning 99");
+  EXPECT_EQ(rank_label(-1.0f), "Iron 0");
+  struct Chip {
+    RankChange change;
+    std::optional<float> level;
+    const char* text;
+    bool burst;
+  };
+  const Chip chips[] = {
+      {{RankChangeKind::Unplaced, 0, 1.2f, 2, 3}, 1.2f, "Clicking: 2 of 3 runs to get placed", false},
+      {{RankChangeKind::Placed, 0, 2.12f, 3, 3}, 2.12f, "Clicking placed at Silver 12", true},
+      {{RankChangeKind::Up, 2.9f, 3.1f, 0, 0}, 4.0f, "Clicking ranked up to Gold 10", true},
+      {{RankChangeKind::Down, 3.1f, 2.9f, 0, 0}, 1.0f, "Clicking dropped to Silver 90", false},
+      {{RankChangeKind::Same, 3.39f, 3.42f, 0, 0}, 3.5f, "Clicking Gold 42   +3", false},
+      {{RankChangeKind::Same, 3.47f, 3.42f, 0, 0}, 3.5f, "Clicking Gold 42   -5", false},
+      {{RankChangeKind::Same, 3.42f, 3.42f, 0, 0}, 3.5f, "Clicking Gold 42   no change", false},
+      {{RankChangeKind::None, 0, 0, 0, 0}, 4.5f, "Played at Platinum", false},
+      {{RankChangeKind::None, 0, 0, 0, 0}, std::nullopt, "Not rated", false},
+  };
+  for (const Chip& c : chips) {
+    d.skill_rank_change = c.change;
+    d.level = c.level;
+    const ResultLabel l = skill_chip(d);
+    EXPECT_EQ(l.text, c.text);
+    EXPECT_EQ(l.burst, c.burst);
+  }
+  d.skill_rank_change = {RankChangeKind::Same, 3.39f, 3.42f, 0, 0};
+  EXPECT_TRUE(same_colour(skill_chip(d).colour, kGoodGreen));
+
+  d.overall_rank_change = {RankChangeKind::Same, 3, 3.1f, 0, 0};
+  EXPECT_FALSE(overall_chip(d));
+  d.overall_rank_change = {RankChangeKind::Up, 3, 4.1f, 0, 0};
+  EXPECT_EQ(overall_chip(d)->text, "Overall up to Platinum");
+  d.overall_rank_change = {RankChangeKind::Placed, 0, 4.1f, 0, 0};
+  EXPECT_EQ(overall_chip(d)->text, "Overall rank: Platinum 10");
+}
+
+TEST(ReplayViewer, PlaybackSteps) {
+  ReplayView v;
+  EXPECT_EQ(v.speed, 1u);
+  step_replay_speed(v, +1);
+  step_replay_speed(v, +1);
+  EXPECT_EQ(v.speed, 2u);
+  step_replay_speed(v, -1);
+  step_replay_speed(v, -1);
+  step_replay_speed(v, -1);
+  EXPECT_EQ(v.speed, 0u);
+  skip_replay(v, -2, 10);
+  EXPECT_EQ(v.time, 0.0f);
+  v.time = 9;
+  skip_replay(v, +2, 10);
+  EXPECT_EQ(v.time, 10.0f);
+  // Pressing play at the end starts over; pausing keeps the place.
+  v.playing = false;
+  toggle_replay_playing(v, 10);
+  EXPECT_TRUE(v.playing);
+  EXPECT_EQ(v.time, 0.0f);
+  v.time = 4;
+  toggle_replay_playing(v, 10);
+  EXPECT_FALSE(v.playing);
+  EXPECT_EQ(v.time, 4.0f);
+}
