@@ -30,6 +30,7 @@
 #include "menu/menu_frame_state.h"
 #include "menu/palette_state.h"
 #include "playlist/playlist.h"
+#include "signature/signature.h"
 #include "store/settings.h"
 #include "store/settings_saver.h"
 #include "vantleui-render/draw_list.h"
@@ -75,6 +76,12 @@ struct UndoSnapshot {
   std::string text;  // the toast it belongs to; undo is offered only while that toast shows
 };
 
+// The player's own signature and the number of stored runs it was built from.
+struct SignatureCache {
+  std::size_t runs = 0;
+  Signature signature;
+};
+
 // The focused one-line text field and its edit text.
 enum class TextFieldKind : std::uint8_t { None = 0, PlaylistName = 1, BoardName = 2, BoardPassword = 3 };
 
@@ -114,6 +121,9 @@ struct App {
   std::size_t board_drill = 0;                  // the Leaderboard page's drill; clamped where used
   std::optional<std::size_t> selected_drill;    // the Drills page's selected drill; Enter starts it
   float list_scroll = 0;                        // the Leaderboard page's drill list scroll offset, px
+  std::optional<SignatureCache> signature_cache; // the Signature page's own signature and its history length
+  std::optional<Signature> pasted_signature;    // the Signature page's last pasted code; kept until the program ends
+  std::uint64_t check_source = 0;               // the Signature page checks runs against: 0 own, 1 pasted
 
   // Widgets, toast and text entry.
   AnimStore anims;                              // springs and the control holding the mouse
