@@ -118,6 +118,7 @@ struct App {
   float list_scroll = 0;                        // the Leaderboard page's drill list scroll offset, px
   std::string drill_query;                      // the Drills page's search, at most 24 characters
   DrillSort drill_sort = DrillSort::Usual;      // the Drills page's sort chip
+  std::size_t progress_range = 1;               // the Progress page's range chip: 0 newest 10, 1 newest 30, 2 all
 
   // Widgets, toast and text entry.
   AnimStore anims;                              // springs and the control holding the mouse
