@@ -124,6 +124,7 @@ struct App {
   std::optional<SignatureCache> signature_cache; // the Signature page's own signature and its history length
   std::optional<Signature> pasted_signature;    // the Signature page's last pasted code; kept until the program ends
   std::uint64_t check_source = 0;               // the Signature page checks runs against: 0 own, 1 pasted
+  std::uint64_t progress_range = 1;             // the Progress page's range chip: 0 newest 10, 1 newest 30, 2 all
 
   // Widgets, toast and text entry.
   AnimStore anims;                              // springs and the control holding the mouse
