@@ -20,8 +20,12 @@ constexpr std::size_t kRuns = 20000;
 void prepare_folder() {
   static const bool ready = [] {
     char pattern[] = "/tmp/kavix-bench-app-XXXXXX";
-    const std::filesystem::path root = mkdtemp(pattern);
+    static const std::filesystem::path root = mkdtemp(pattern);
     setenv("APPDATA", root.c_str(), 1);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(root, ec);
+    });
     unsetenv("KAVIX_DEMO");
     Settings s;
     s.player_id = "00112233445566778899aabbccddeeff";

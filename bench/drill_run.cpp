@@ -1,9 +1,11 @@
 // The run engine's costs. Targets: one frame's update with 8 mouse samples on a 10-target drill
-// at most 10 µs; autoplaying a 60 s drill (countdown, 15,120 steps and the end-of-run hand-off)
+// at most 5 µs warm and 10 µs with cold caches (as a frame meets it after the UI pass); autoplaying a 60 s drill (countdown, 15,120 steps and the end-of-run hand-off)
 // at most 50 ms.
 #include <benchmark/benchmark.h>
 
 #include <vector>
+
+#include "cold_cache.h"
 
 #include "drill/bot_aim.h"
 #include "drill/builtin_drills.h"
@@ -52,6 +54,20 @@ void run_frame(benchmark::State& state, const char* lines, bool with_shot) {
     }
   }
 }
+
+void BM_frame_10_targets_cold(benchmark::State& state) {
+  Settings s = quiet_settings();
+  const DrillDef def = drill_from("targets = 10\nspawn = box 12 4\nmove = wander 2\ntime = 600");
+  std::vector<InputSample> samples;
+  for (int i = 0; i < 8; ++i)
+    samples.push_back(InputSample{.kind = InputKind::Motion, .age = 0.0075f - 0.001f * i, .dx = i % 2 ? 3.0 : -3.0, .dy = 1.0});
+  Drill d = running(def, s);
+  for (auto _ : state) {
+    state.SetIterationTime(kavix_bench::time_cold([&] { drill_update(d, 0.008f, samples, kNoKeys, s); }));
+    if (d.clock > 590.0f) d = running(def, s);
+  }
+}
+BENCHMARK(BM_frame_10_targets_cold)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(2000);
 
 void BM_frame_10_targets(benchmark::State& state) {
   run_frame(state, "targets = 10\nspawn = box 12 4\nmove = wander 2\ntime = 600", false);

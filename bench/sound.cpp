@@ -1,9 +1,11 @@
 // Sound benchmarks. Target: mixing 48 voices into one 384-frame output buffer takes at most
-// 50 us (the buffer plays for 8 ms).
+// 50 us (the buffer plays for 8 ms), also with cold caches, as the audio thread meets it.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <vector>
+
+#include "cold_cache.h"
 
 #include "sound/sound_bank.h"
 #include "sound/voice_mixer.h"
@@ -43,6 +45,20 @@ void BM_mix_48_voices_one_buffer(benchmark::State& state) {
   state.counters["voices_left"] = static_cast<double>(active.size());
 }
 BENCHMARK(BM_mix_48_voices_one_buffer)->Unit(benchmark::kMicrosecond);
+
+void BM_mix_48_voices_one_buffer_cold(benchmark::State& state) {
+  const SoundBank& bank = sound_bank();
+  const std::vector<Voice> start = busy_voices();
+  std::vector<Voice> active;
+  active.reserve(2 * kMaxVoices);
+  std::array<std::int16_t, kBufferSamples> out{};
+  for (auto _ : state) {
+    active.assign(start.begin(), start.end());
+    state.SetIterationTime(kavix_bench::time_cold([&] { mix_output_buffer(active, bank, 0.8f, out); }));
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_mix_48_voices_one_buffer_cold)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(500);
 
 void BM_mix_silence_one_buffer(benchmark::State& state) {
   std::vector<Voice> active;

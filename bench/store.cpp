@@ -1,11 +1,17 @@
 // Player store speed: loading and saving a settings file with 20,000 runs (targets: 25 ms
-// each), and what asking for a save costs the frame that asks (target: under 2 ms; a settled
+// each; the first load in a fresh process, 20 ms), and what asking for a save costs the frame
+// that asks (its worst copy too) (target: under 2 ms; a settled
 // ask during a drag, next to nothing).
 //
 // Every run carries all eleven aim features, the longest line the history can hold in practice.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <filesystem>
 
 #include "store/settings_file.h"
@@ -43,15 +49,23 @@ Settings make_settings(std::size_t runs) {
   return s;
 }
 
-// Points APPDATA at a fresh temporary folder for the whole program.
-const std::filesystem::path& bench_folder() {
-  static const std::filesystem::path root = [] {
+// A fresh temporary folder as APPDATA for the whole program, removed when the program ends.
+struct BenchFolder {
+  std::filesystem::path root;
+  BenchFolder() {
     char pattern[] = "/tmp/kavix-bench-XXXXXX";
-    const std::filesystem::path p = mkdtemp(pattern);
-    setenv("APPDATA", p.c_str(), 1);
-    return p;
-  }();
-  return root;
+    root = mkdtemp(pattern);
+    setenv("APPDATA", root.c_str(), 1);
+  }
+  ~BenchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+};
+
+const std::filesystem::path& bench_folder() {
+  static const BenchFolder folder;
+  return folder.root;
 }
 
 const Settings& history() {
@@ -92,20 +106,48 @@ void BM_WriteSettingsFile20k(benchmark::State& state) {
 BENCHMARK(BM_WriteSettingsFile20k)->Unit(benchmark::kMillisecond);
 
 // The frame's cost of asking while the saver is free: one copy of the settings, handed over.
+// The frame feels the worst ask, so the worst copy is reported beside the mean.
 void BM_RequestSaveIdle20k(benchmark::State& state) {
   bench_folder();
   Settings s = history();
   SettingsSaver saver;
+  double worst_us = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     flush_saves(saver, s);  // the saver is idle when the frame asks
     s.volume = s.volume > 0.5f ? 0.25f : 0.75f;
-    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     request_save(saver, s);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    worst_us = std::max(worst_us, seconds * 1e6);
+    state.SetIterationTime(seconds);
   }
   flush_saves(saver, s);
+  state.counters["worst_us"] = worst_us;
 }
-BENCHMARK(BM_RequestSaveIdle20k)->Unit(benchmark::kMicrosecond)->Iterations(50);
+BENCHMARK(BM_RequestSaveIdle20k)->Unit(benchmark::kMicrosecond)->Iterations(50)->UseManualTime();
+
+// The load at start-up is the first in its process: cold allocator, cold caches, a file not yet
+// parsed. This program is started again with --first-load for each sample, and that process
+// does nothing but one load (target: 20 ms).
+void BM_LoadSettingsFirstInProcess20k(benchmark::State& state) {
+  bench_folder();
+  save_settings(history());
+  const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string cmd = "'" + exe + "' --first-load '" + settings_path()->string() + "'";
+  for (auto _ : state) {
+    double ms = -1;
+    if (std::FILE* out = popen(cmd.c_str(), "r")) {
+      if (std::fscanf(out, "%lf", &ms) != 1) ms = -1;
+      pclose(out);
+    }
+    if (ms < 0) {
+      state.SkipWithError("the first-load process failed");
+      break;
+    }
+    state.SetIterationTime(ms / 1000.0);
+  }
+}
+BENCHMARK(BM_LoadSettingsFirstInProcess20k)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
 // The frame's cost of asking while the saver is still writing: the ask is only remembered.
 void BM_RequestSaveBusy20k(benchmark::State& state) {
@@ -136,3 +178,18 @@ void BM_RequestSettledSaveDuringDrag20k(benchmark::State& state) {
 BENCHMARK(BM_RequestSettledSaveDuringDrag20k)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--first-load") {
+    const auto start = std::chrono::steady_clock::now();
+    const Settings s = load_settings_from(argv[2]);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%.3f %zu\n", ms, s.runs.size());
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -51,6 +51,36 @@ void BM_DrawCachedGlyphs(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawCachedGlyphs)->Unit(benchmark::kMillisecond);
 
+// The same text as the game draws it: a fresh draw list every frame, so its storage grows again
+// each time.
+void BM_DrawCachedGlyphsFreshList(benchmark::State& state) {
+  FontStore fonts = load_fonts();
+  font_store_begin_frame(fonts, 1.0f);
+  const std::vector<std::string> lines = sample_lines();
+  const auto draw_all = [&](DrawList& dl) {
+    for (int i = 0; i < kLines; ++i) {
+      const auto font = static_cast<std::uint32_t>(i % 4);
+      draw_text(dl, font, 15.0f, -0.01f, 20.0f, 30.0f + 18.0f * static_cast<float>(i), lines[static_cast<std::size_t>(i)],
+                kTextPrimary);
+    }
+  };
+  {
+    DrawList warm;
+    warm.measurer = &fonts;
+    draw_all(warm);  // rasterise once
+  }
+  std::size_t glyphs = 0;
+  for (auto _ : state) {
+    DrawList dl;
+    dl.measurer = &fonts;
+    draw_all(dl);
+    glyphs = dl.cmds.size();
+    benchmark::DoNotOptimize(dl.cmds.data());
+  }
+  state.counters["glyphs"] = static_cast<double>(glyphs);
+}
+BENCHMARK(BM_DrawCachedGlyphsFreshList)->Unit(benchmark::kMillisecond);
+
 void BM_RasteriseAsciiFourFonts(benchmark::State& state) {
   FontStore fonts = load_fonts();
   for (auto _ : state) {

@@ -1,7 +1,11 @@
 #pragma once
 // Test fixture: the application in a real window on an X server of the test's own, run frame by
-// frame by the test and driven by xdotool as a player would. The window fills the server's screen:
-// 640 x 480 pixels by default (UI scale 0.75, a logical view of 853 x 640), or 1920 x 1080 (scale 1).
+// frame by the test and driven by xdotool as a player would. The window is 1920 x 1080 pixels at UI
+// scale 1, so logical and screen pixels agree.
+//
+// The X server and the window system stay up for the rest of the process, as the program's do
+// until it exits (stopping the window system unloads the GL driver, whose own allocations the leak
+// check could then no longer name); each test makes its own window and application.
 //
 //   AppOnScreen screen;
 //   if (!screen.start(&why)) GTEST_SKIP() << why;   // after APPDATA points at a test folder
@@ -32,8 +36,7 @@ class AppOnScreen {
  public:
   static constexpr std::chrono::seconds kPatience{30};  // for any one step, generous for a loaded machine
 
-  AppOnScreen(int width = 640, int height = 480)
-      : xvfb_(std::to_string(width) + "x" + std::to_string(height) + "x24"), width_(width), height_(height) {}
+  AppOnScreen() = default;
   AppOnScreen(const AppOnScreen&) = delete;
   AppOnScreen& operator=(const AppOnScreen&) = delete;
   ~AppOnScreen() {
@@ -41,18 +44,24 @@ class AppOnScreen {
     mw_.renderer.reset();
     mw_.window = nullptr;
     if (window_) kavix::window_destroy(window_);
-    if (started_) kavix::window_system_stop();
+    // The window system stays up, as the program's does until exit: stopping it unloads the GL
+    // driver, whose own allocations the leak check could then no longer name.
   }
 
   // The server, the window, its renderer and the application (intro over, windowed, silent).
   bool start(std::string* why) {
-    if (xvfb_.display().empty()) return fail(why, "no Xvfb");
-    setenv("DISPLAY", xvfb_.display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    static PrivateXvfb xvfb("1920x1080x24");
+    static bool x11_started = false;
+    if (xvfb.display().empty()) return fail(why, "no Xvfb");
+    display_ = xvfb.display();
     unsetenv("KAVIX_DEMO");
-    kavix::window_system_stop();  // a window system another test started on another driver
-    if (!kavix::window_system_start(why)) return false;
-    started_ = true;
+    if (!x11_started) {
+      setenv("DISPLAY", display_.c_str(), 1);
+      setenv("SDL_VIDEODRIVER", "x11", 1);
+      kavix::window_system_stop();  // a window system another test started on another driver
+      if (!kavix::window_system_start(why)) return false;
+      x11_started = true;
+    }
     window_ = kavix::window_create({.title = "Kavix", .fullscreen = false, .width = width_, .height = height_, .visible = true},
                                    why);
     if (window_ == nullptr) return false;
@@ -74,12 +83,12 @@ class AppOnScreen {
   }
 
   kavix::App& app() { return mw_.app; }
-  const std::string& display() const { return xvfb_.display(); }
+  const std::string& display() const { return display_; }
 
   // Runs xdotool on the test's display; true when it succeeded.
   bool xdo_ok(std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
-    return run_on_display(xvfb_.display(), args) == 0;
+    return run_on_display(display_, args) == 0;
   }
   void xdo(std::vector<std::string> args) { ASSERT_TRUE(xdo_ok(args)) << args.at(0); }
 
@@ -131,9 +140,8 @@ class AppOnScreen {
     return false;
   }
 
-  PrivateXvfb xvfb_;
-  int width_ = 640, height_ = 480;
-  bool started_ = false;
+  std::string display_;
+  int width_ = 1920, height_ = 1080;
   kavix::Window* window_ = nullptr;
   float scale_ = 1.0f;
   kavix::MainWindow mw_;

@@ -54,7 +54,7 @@ class LeaderboardOnScreen : public kavix_test::BoardNetTest {
  protected:
   void SetUp() override {
     BoardNetTest::SetUp();
-    screen_.emplace(1920, 1080);
+    screen_.emplace();
     std::string why;
     if (!screen_->start(&why)) GTEST_SKIP() << why;
   }

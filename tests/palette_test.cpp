@@ -238,7 +238,7 @@ TEST_F(Palette, EachQuickActionDoesItsJob) {
 
   run_palette_action(app, {K::OpenDrill, 0, drill_named("Orbit")});
   EXPECT_EQ(app.page, Page::Drills);
-  EXPECT_EQ(app.panel_drill, "Orbit");
+  EXPECT_EQ(app.panel_drill, std::optional<std::size_t>(drill_named("Orbit")));
   EXPECT_EQ(app.reveal_drill, drill_named("Orbit"));
 
   struct OverlayCase { std::uint8_t target; Overlay want; };
@@ -320,4 +320,18 @@ TEST_F(Palette, ExportWritesTheCsvAndShowsItInTheFileManager) {
   EXPECT_EQ(app.toast.text, std::string(kExportFailed));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_FALSE(std::filesystem::exists(bin.log("xdg-open")));
+}
+
+TEST_F(Palette, ThePressThatOpensItNeitherClosesItNorPicksARow) {
+  // The sidebar's search box opens the palette on a press, and the palette runs in that frame.
+  app.palette = open_palette_with_query("");
+  frame("", {}, 20, 20, true);  // outside the panel
+  EXPECT_TRUE(app.palette.open);
+  app.palette = open_palette_with_query("");
+  anim_forget_prefix(app.anims, "pal#");
+  frame("", {}, 1920 / 2.0f, std::round(0.15f * 1080) + 68 + 23, true);  // on row 0
+  EXPECT_TRUE(app.palette.open);
+  EXPECT_EQ(app.page, Page::Play);
+  frame("", {}, 20, 20, true);  // the next press outside closes it
+  EXPECT_FALSE(app.palette.open);
 }

@@ -85,11 +85,11 @@ TEST_F(PaletteOnScreen, KeysAndMouseOpenChooseRunAndClose) {
   ASSERT_TRUE(pump_until([&] { return palette_gone(); }));
   EXPECT_EQ(app().page, before);
 
-  // Hover picks the row under a moving mouse, a click runs it. The window is 640 x 480 at UI
-  // scale 0.75: the panel's top is at 96 logical px and row 3 (Leaderboard) is centred 325 px down.
+  // Hover picks the row under a moving mouse, a click runs it: the panel's top is at 162 and row 3
+  // (Leaderboard) is centred 391 px down.
   xdo({"key", "ctrl+k"});
   ASSERT_TRUE(pump_until([&] { return app().palette.open; }));
-  xdo({"mousemove", "320", "244"});  // logical (427, 325)
+  xdo({"mousemove", "960", "391"});
   ASSERT_TRUE(pump_until([&] { return app().palette.selected == 3; }));
   xdo({"click", "1"});
   ASSERT_TRUE(pump_until([&] { return app().page == Page::Leaderboard && !app().palette.open; }));
@@ -106,7 +106,8 @@ TEST_F(PaletteOnScreen, KeysAndMouseOpenChooseRunAndClose) {
 TEST_F(PaletteOnScreen, EveryQuickActionDoesItsJob) {
   run_query("vod");
   EXPECT_EQ(app().page, Page::Drills);
-  EXPECT_EQ(app().panel_drill, "Voduderu");
+  ASSERT_TRUE(app().panel_drill.has_value());
+  EXPECT_EQ(app().drills[*app().panel_drill].name, "Voduderu");
 
   struct OverlayCase { std::string query; Overlay want; };
   for (const OverlayCase& c : {OverlayCase{"change my fov", Overlay::FieldOfView},

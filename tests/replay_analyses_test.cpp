@@ -102,7 +102,7 @@ TEST(ReplayAnalyses, ShotOffsetsAndFlickPathsOfAScriptedClickRun) {
     EXPECT_NEAR(p.points.front().along, want[i].first_along, 0.01f);
     EXPECT_NEAR(p.points.back().along, 1.0f, 0.01f);
     float peak = 0;
-    for (const auto& q : p.points) peak = std::fmax(peak, q.along);
+    for (const FlickPathPoint& q : p.points) peak = std::fmax(peak, q.along);
     EXPECT_NEAR(peak, 1.1f, 0.01f);
     EXPECT_GT(p.target_size, 0.0f);
     EXPECT_LE(p.target_size, 1.0f / 3.0f);

@@ -267,3 +267,24 @@ TEST(CrosshairEditor, ASwatchPicksItsPresetAtOnce) {
   EXPECT_EQ(d.app.settings.crosshair, 6u);
   EXPECT_TRUE(d.app.save_requested);
 }
+
+TEST(FovOverlay, ARowPicksItsGameWithTheSameTurnAndMatchesItsView) {
+  Driver d(draw_fov_overlay, Overlay::FieldOfView);
+  d.app.settings.fov_match = false;
+  d.app.settings.game_fov = 103;
+  // Card (340, 160, 1240, 760): game rows from (376, 356), 545 wide, 62 apart.
+  d.click(376 + 272, 356 + 62 * 1 + 28);
+  EXPECT_EQ(d.app.settings.game, 1u);
+  EXPECT_FLOAT_EQ(d.app.settings.sens, 1.114f);
+  EXPECT_FLOAT_EQ(d.app.settings.game_fov, 90);
+  EXPECT_TRUE(d.app.settings.fov_match);
+  EXPECT_TRUE(d.app.save_requested);
+  EXPECT_EQ(d.app.overlay, Overlay::FieldOfView);
+
+  struct Case {
+    std::size_t game;
+    const char* want;
+  };
+  const Case cases[] = {{0, "Locked at 103 · Horizontal 16:9"}, {2, "70 to 110 · Horizontal 4:3"}};
+  for (const Case& c : cases) EXPECT_EQ(game_fov_range_text(c.game), c.want);
+}

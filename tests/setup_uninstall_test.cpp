@@ -161,8 +161,12 @@ TEST(UninstallFeedback, SentOnceThenTheFolderIsCleanedUp) {
 
   ASSERT_TRUE(schedule_self_delete(kept));
   EXPECT_TRUE(exists(folder / "kavix"));  // not before about two seconds
-  for (int i = 0; i < 500 && exists(folder); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The clean-up runs about two seconds later in a process of its own; a loaded machine may take
+  // much longer, so wait on what it leaves behind rather than on a time.
+  const auto cleaned = [&] {
+    return !exists(folder) && !exists(kept / "kavix") && !exists(kept / "kavix.old") && !exists(kept / "kavix.new");
+  };
+  for (int i = 0; i < 3000 && !cleaned(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(exists(folder));
   EXPECT_TRUE(exists(folder.parent_path()));
   EXPECT_FALSE(exists(kept / "kavix") || exists(kept / "kavix.old") || exists(kept / "kavix.new"));

@@ -162,6 +162,8 @@ TEST(StoreFaults, AFailedSaveIsToldOnceAndRetried) {
   EXPECT_EQ(flush_saves(saver, s), SaveError::NotAFolder);  // the retry fails the same way
   EXPECT_FALSE(take_save_notice(saver));
   EXPECT_EQ(unsaved_runs(saver, s), 4u);
+  EXPECT_EQ(quit_save_line(saver, s, SaveError::NotAFolder),
+            "couldn't save the settings: " + (tmp.folder()).string() + " is not a folder; 4 runs were not saved");
 
   fs::remove(tmp.folder());
   EXPECT_EQ(flush_saves(saver, s), SaveError::None);  // the quit retries with nothing new asked

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -280,13 +281,19 @@ void renderer_write_image(Renderer& r, std::uint32_t x, std::uint32_t y, std::ui
 }
 
 bool renderer_render(Renderer& r, const std::vector<DrawCmd>& cmds, const float clear[4], GlyphAtlasRef atlas) {
+  using Clock = std::chrono::steady_clock;
+  const auto ms_between = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+  };
+  const Clock::time_point t0 = Clock::now();
+  commands_to_instances(cmds.data(), cmds.size(), r.instances);
+  build_scissor_batches(cmds.data(), cmds.size(), r.batches);
+  const Clock::time_point t1 = Clock::now();
   if (atlas.pixels != nullptr && atlas.dirty != nullptr && *atlas.dirty) {
     *atlas.dirty = false;
     gpu::queue_write_texture(r.device, r.glyph_atlas, 0, 0, kGlyphAtlasSize, kGlyphAtlasSize, atlas.pixels,
                              kGlyphAtlasSize);
   }
-  commands_to_instances(cmds.data(), cmds.size(), r.instances);
-  build_scissor_batches(cmds.data(), cmds.size(), r.batches);
   if (r.instances.size() > r.instance_capacity) {
     gpu::destroy_buffer(r.device, r.instance_buffer);
     r.instance_capacity = grown_instance_capacity(r.instance_capacity, r.instances.size());
@@ -340,7 +347,9 @@ bool renderer_render(Renderer& r, const std::vector<DrawCmd>& cmds, const float 
     }
     gpu::destroy_buffer(r.device, capture);
   }
+  const Clock::time_point t2 = Clock::now();
   gpu::surface_present(r.surface);
+  r.timings = {.convert_ms = ms_between(t0, t1), .submit_ms = ms_between(t1, t2), .present_ms = ms_between(t2, Clock::now())};
   return true;
 }
 

@@ -65,6 +65,13 @@ struct Scissor {
   std::uint32_t x = 0, y = 0, w = 0, h = 0;  // physical pixels, top-left origin
 };
 
+// Where the last frame's main-thread time went inside renderer_render, milliseconds.
+struct RenderTimings {
+  double convert_ms = 0;  // the draw list turned into GPU instances and scissor batches
+  double submit_ms = 0;   // the uploads, the render pass and the submit
+  double present_ms = 0;  // the present, which waits for the display's turn
+};
+
 struct Renderer {
   gpu::Instance instance;
   gpu::Surface surface;
@@ -84,6 +91,7 @@ struct Renderer {
   std::uint32_t capture_width = 0, capture_height = 0;
   std::optional<std::vector<std::uint8_t>> capture_pixels;  // RGBA, top row first
   std::string capture_error;            // set when a requested read-back failed
+  RenderTimings timings;                // the last rendered frame's split
   // Reused every frame so a warm frame allocates nothing.
   std::vector<GpuInstance> instances;
   std::vector<ScissorBatch> batches;

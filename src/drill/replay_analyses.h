@@ -33,8 +33,8 @@ struct FlickPathPoint {
 
 struct FlickPath {
   std::vector<FlickPathPoint> points;  // at most about 71 kept points of the flick window
-  float efficiency = 0;           // amplitude / path length, 0..1
-  float target_size = 0;          // the target's radius in amplitudes
+  float efficiency = 0;                // amplitude / path length, 0..1
+  float target_size = 0;               // the target's radius in amplitudes
 };
 
 struct OffsetPoint {

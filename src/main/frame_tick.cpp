@@ -51,6 +51,15 @@ void screenshot_step(MainWindow& mw, EventLoop& loop, float time, Instant now) {
   }
 }
 
+// KAVIX_START_REPORT=<file>: the steady clock (CLOCK_MONOTONIC) at the first content frame's
+// present, in nanoseconds, for the start-up benchmark that started the process.
+void report_first_content_frame() {
+  const char* path = std::getenv("KAVIX_START_REPORT");
+  if (path == nullptr) return;
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+  (void)write_file_atomic(path, std::to_string(ns) + "\n");
+}
+
 }  // namespace
 
 void finish_bench() {
@@ -156,7 +165,17 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
     GlyphAtlasRef atlas;
     if (mw.fonts) atlas = {mw.fonts->atlas.data(), &mw.fonts->dirty};
     renderer_render(*mw.renderer, dl.cmds, kClearBackground, atlas);
-    if (std::getenv("KAVIX_BENCH") != nullptr) bench_record_frame(build_ms, dl.cmds.size());
+    if (bench_enabled()) {
+      bench_record_frame(build_ms, dl.cmds.size());
+      // The rest of the frame's main-thread time, after the UI pass.
+      kit_stats_add("frame.convert", dl.cmds.size(), mw.renderer->timings.convert_ms);
+      kit_stats_add("frame.submit", 0, mw.renderer->timings.submit_ms);
+      kit_stats_add("frame.present", 0, mw.renderer->timings.present_ms);
+    }
+    if (!mw.start_reported) {
+      mw.start_reported = true;
+      report_first_content_frame();
+    }
   }
 
   if (!mw.shot_path) {

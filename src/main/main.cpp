@@ -1,5 +1,7 @@
 // Kavix: the aim trainer's entry point.
 #include <cstdlib>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,13 +33,17 @@ int main(int argc, char** argv) {
   }
 
   if (start_update_thread() == UpdateThreadStart::Failed) exit_with_message("failed to spawn thread");
-  auto fonts = std::make_unique<FontStore>(load_fonts());
+  // The fonts, the settings and the drills load on workers while the window system starts and
+  // loads the GL library; neither touches the other.
+  auto fonts_ready = std::async(std::launch::async, [] { return std::make_unique<FontStore>(load_fonts()); });
+  auto app_ready = std::async(std::launch::async, [argc, argv] { return app_new(argc, argv); });
   std::string why;
   if (!window_system_start(&why)) exit_with_message("create event loop: " + why);
   const std::string driver = current_video_driver();
   display.driver = driver;
   if (const auto no_display = missing_display(display)) exit_with_message(*no_display);
-  App app = app_new(argc, argv);
+  auto fonts = fonts_ready.get();
+  App app = app_ready.get();
   // With sound off there is no audio thread; the first sound played after it is switched on
   // starts it.
   if (app.settings.sound) start_audio_thread();

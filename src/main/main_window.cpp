@@ -274,12 +274,10 @@ int run_main_window(MainWindow& mw) {
   run_event_loop(loop, cb);
   // Whatever way the loop ended, every save that was asked for reaches the file; runs that still
   // cannot be saved are named on the way out.
-  if (const SaveError error = flush_saves(*mw.app.saver, mw.app.settings); error != SaveError::None) {
-    const std::size_t lost = unsaved_runs(*mw.app.saver, mw.app.settings);
-    std::string line = "kavix: couldn't save the settings: " + save_failure_reason(error);
-    if (lost > 0) line += "; " + std::to_string(lost) + (lost == 1 ? " run was" : " runs were") + " not saved";
-    std::fprintf(stderr, "%s\n", line.c_str());
-    if (lost > 0 && mw.exit_code == 0) mw.exit_code = 1;
+  const SaveError error = flush_saves(*mw.app.saver, mw.app.settings);
+  if (const auto line = quit_save_line(*mw.app.saver, mw.app.settings, error)) {
+    std::fprintf(stderr, "kavix: %s\n", line->c_str());
+    if (unsaved_runs(*mw.app.saver, mw.app.settings) > 0 && mw.exit_code == 0) mw.exit_code = 1;
   }
   if (mw.renderer) renderer_destroy(*mw.renderer);
   mw.renderer.reset();

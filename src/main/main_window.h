@@ -52,6 +52,7 @@ struct MainWindow {
   std::optional<Instant> capture_asked_at;
   double capture_give_up = 10;              // seconds to wait for a requested capture
   int exit_code = 0;                        // the process's exit code when the loop ends
+  bool start_reported = false;              // KAVIX_START_REPORT: the first content frame was noted
   // Scratch reused every frame.
   std::vector<InputEvent> frame_events;     // the window's events taken for the frame
   std::vector<DerovuvuEvent> raw_events;    // the raw queue drained for the frame

@@ -3,8 +3,8 @@
 // app_new and lent, mutably, to app_frame and through it to every page once per frame.
 //
 // Main thread only. Worker threads never see the App: they report through their own slots, which
-// the UI reads once per frame. The App is dropped without saving; saving happens when a frame
-// sets `save_requested`, when a run is handed off, and at a quit request.
+// the UI reads once per frame. The App is dropped without saving; saving happens once the edits
+// of frames that set `save_requested` settle, at once when a run is handed off, and at a quit.
 //
 // Groups of fields, as below: run and previews; stored data; navigation and selection; widgets,
 // toast and text entry; clocks, seed and requests. Pages, overlays and the board keep further
@@ -44,6 +44,9 @@ enum class Page : std::uint8_t { Play = 0, Drills = 1, Progress = 2, Leaderboard
 inline constexpr std::size_t kPageCount = 6;
 
 enum class Overlay : std::uint8_t { FieldOfView = 0, Controls = 1, Playlists = 2, Customize = 3, None = 5 };
+
+// The Drills page's sort chip.
+enum class DrillSort : std::uint8_t { Usual = 0, YourBest = 1, Unplayed = 2, Hardest = 3 };
 
 // What the typed value on the Settings page is for.
 enum class TypedKind : std::uint8_t { Sens = 0, Dpi = 1, None = 2 };
@@ -111,8 +114,7 @@ struct App {
   std::size_t drill_index = 0;                  // the drill last started; clamped on reload
   std::size_t progress_drill = 0;               // the Progress page's drill; clamped on reload
   std::optional<std::size_t> reveal_drill;      // the Drills page should bring this drill into view
-  std::string panel_drill;                      // the drill panel's drill name
-  std::string panel_drill_before;               // its previous drill, for the swap animation
+  std::optional<std::size_t> panel_drill;       // the drill the drill panel showed last (index)
   std::size_t selected_playlist = 0;            // the Playlists overlay's selection
   std::size_t tagline = 0;                      // which of the Play page's ten taglines, 0..9
   float parallax[2] = {0, 0};                   // smoothed mouse position, -1..1 each, for the Play page
@@ -121,10 +123,12 @@ struct App {
   std::size_t board_drill = 0;                  // the Leaderboard page's drill; clamped where used
   std::optional<std::size_t> selected_drill;    // the Drills page's selected drill; Enter starts it
   float list_scroll = 0;                        // the Leaderboard page's drill list scroll offset, px
+  std::string drill_query;                      // the Drills page's search, at most 24 characters
+  DrillSort drill_sort = DrillSort::Usual;      // the Drills page's sort chip
   std::optional<SignatureCache> signature_cache; // the Signature page's own signature and its history length
   std::optional<Signature> pasted_signature;    // the Signature page's last pasted code; kept until the program ends
   std::uint64_t check_source = 0;               // the Signature page checks runs against: 0 own, 1 pasted
-  std::uint64_t progress_range = 1;             // the Progress page's range chip: 0 newest 10, 1 newest 30, 2 all
+  std::size_t progress_range = 1;               // the Progress page's range chip: 0 newest 10, 1 newest 30, 2 all
 
   // Widgets, toast and text entry.
   AnimStore anims;                              // springs and the control holding the mouse
@@ -149,7 +153,7 @@ struct App {
   std::uint64_t seed = 0x9e3779b97f4a7c15ull;   // the application seed; every run start steps it
   float intro_t = 0;                            // the intro's clock, s; the intro lasts while below 3.64
   bool intro_frozen = false;                    // the intro clock stands still (demo only)
-  bool save_requested = false;                  // save the settings at the end of the frame
+  bool save_requested = false;                  // save the settings once the edits settle (1 s)
   bool quit_requested = false;                  // save and end the program
   bool fullscreen_requested = false;            // toggle the window mode
   bool is_fullscreen = true;                    // the window is in borderless fullscreen

@@ -21,6 +21,7 @@
 #include "menu/app.h"
 #include "menu/drill_start.h"
 #include "menu/navigation.h"
+#include "menu/pages/drills_page.h"
 #include "nowplaying/demo_track.h"
 #include "nowplaying/now_playing_worker.h"
 #include "results/finish_run.h"
@@ -136,6 +137,7 @@ void apply_demo_hooks(App& app) {
     app.editor_open = true;
   }
   if (s == "palette") app.palette = open_palette_with_query(env_text("KAVIX_Q").value_or(""));
+  if (s == "drills") type_into_drill_query(app.drill_query, env_text("KAVIX_Q").value_or(""));
   if (s == "intro") {
     const std::optional<std::string> t = env_text("KAVIX_INTRO_T");
     const std::optional<float> v = t ? parse_f32(*t) : std::nullopt;

@@ -11,10 +11,9 @@
 #include "kit/skill_style.h"
 #include "kit/text.h"
 #include "kit/widget_behaviour.h"
-#include "menu/drill_start.h"
-#include "menu/finder_flow.h"
 #include "menu/menu_layout.h"
 #include "menu/navigation.h"
+#include "menu/palette_actions.h"
 
 namespace kavix {
 namespace {
@@ -65,24 +64,19 @@ void scan_for_dwell(App& app, const FrameInput& in, float x, float y, std::span<
   f.dwell = 0.0f;
 }
 
-// The Settings flyout's rows, as the palette's quick actions run them.
+// The Settings flyout's rows run the palette's quick actions.
 void run_setting_row(App& app, std::size_t row) {
-  close_overlays(app);
-  commit_typed_value(app);
-  switch (row) {
-    case 0: start_finder(app); break;
-    case 1:
-      app.editor_open = true;
-      anim_forget_prefix(app.anims, "xe#");
-      break;
-    default: {
-      constexpr Overlay kOverlays[] = {Overlay::FieldOfView, Overlay::Controls, Overlay::Customize,
-                                       Overlay::Playlists};
-      app.overlay = kOverlays[row - 2];
-      anim_forget_prefix(app.anims, "ov#");
-      break;
-    }
+  constexpr Overlay kOverlays[] = {Overlay::FieldOfView, Overlay::Controls, Overlay::Customize, Overlay::Playlists};
+  PaletteAction action;
+  if (row == 0) {
+    action.action_kind = PaletteActionKind::FindMySens;
+  } else if (row == 1) {
+    action.action_kind = PaletteActionKind::EditCrosshair;
+  } else {
+    action.action_kind = PaletteActionKind::OpenOverlay;
+    action.target = static_cast<std::uint8_t>(kOverlays[row - 2]);
   }
+  run_palette_action(app, action);
 }
 
 void run_drill_row(App& app, std::size_t row) {

@@ -97,8 +97,8 @@ void type_value(App& app, const FrameInput& in) {
 bool start_from_keys(App& app, const FrameInput& in) {
   if (app.page == Page::Drills && has_key(in, MenuKeyCode::Escape)) return false;  // Escape clears the search
   if (app.text_field_edit) {
-    // The focused one-line field of a menu page (the board's name or password) takes the typing;
-    // the page itself does not type into it again.
+    // The focused one-line field of a menu page (the board's name or password) takes the frame's
+    // typing before any page draws; the page itself does not type into it again.
     type_into_text_field(app, in);
     return false;
   }
@@ -128,7 +128,6 @@ void draw_menu(App& app, DrawList& dl, const FrameInput& in) {
   app.parallax[0] += (tx - app.parallax[0]) * k;
   app.parallax[1] += (ty - app.parallax[1]) * k;
 
-  type_into_text_field(app, in);  // the focused one-line field takes the frame's typing before any page draws
   if (app.typed_kind != TypedKind::None) {
     type_value(app, in);
   } else if (start_from_keys(app, in)) {

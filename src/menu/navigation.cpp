@@ -86,11 +86,10 @@ void undo_last_change(App& app) {
   anim_forget_prefix(app.anims, "toast");
 }
 
-void select_panel_drill(App& app, std::string_view name) {
-  if (name == app.panel_drill) return;
-  app.panel_drill_before = std::move(app.panel_drill);
-  app.panel_drill = std::string(name);
-  anim_forget_prefix(app.anims, "np#swap");
+void select_panel_drill(App& app, std::size_t index) {
+  if (app.panel_drill == index) return;
+  app.panel_drill = index;
+  anim_forget_prefix(app.anims, "dpanel#");
 }
 
 void set_lyric_line(App& app, std::string_view text) {

@@ -28,8 +28,9 @@ void show_toast_with_undo(App& app, std::string text, UndoGroup group);
 // Nothing when the toast on screen is not the snapshot's.
 void undo_last_change(App& app);
 
-// The drill shown in the drill panel; a change restarts the panel's swap animation.
-void select_panel_drill(App& app, std::string_view name);
+// The drill shown in the drill panel (an index of the loaded drills); a change restarts the
+// panel's animations.
+void select_panel_drill(App& app, std::size_t index);
 
 // The now-playing lyric line; a change keeps the old line for the swap animation.
 void set_lyric_line(App& app, std::string_view text);

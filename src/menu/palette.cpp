@@ -160,7 +160,9 @@ void draw_palette(App& app, DrawList& dl, const FrameInput& in) {
   PaletteState& p = app.palette;
   if (!p.query) return;
 
-  // 1. Fade.
+  // 1. Fade. The spring is new on the frame the palette opens (opening forgets it): the press
+  // that opened it (the sidebar's search box) must not also close it or pick a row.
+  const bool opened_now = !app.anims.springs.contains("pal#a");
   const float s = animate_from(app.anims, "pal#a", 0.0f, p.open ? 1.0f : 0.0f, in.dt, 280, 26);
   const float a = clamp01(s);
   if (a < 0.01f && !p.open) {
@@ -216,7 +218,7 @@ void draw_palette(App& app, DrawList& dl, const FrameInput& in) {
                          dl.mouse[1] <= ry + kRowH;
     if (p.open && hovered) {
       if (moved) marks.hover = i;
-      if (dl.clicked) marks.run = i;
+      if (dl.clicked && !opened_now) marks.run = i;
     }
     draw_row(dl, rows[i], x, ry, pw, i == p.selected, a);
   }
@@ -225,7 +227,7 @@ void draw_palette(App& app, DrawList& dl, const FrameInput& in) {
   // 8. End of the frame.
   if (!p.open) return;
   const bool inside = x <= in.mouse[0] && in.mouse[0] <= x + pw && y <= in.mouse[1] && in.mouse[1] <= y + ph;
-  if (in.clicked && !inside) marks.close = true;
+  if (in.clicked && !inside && !opened_now) marks.close = true;
   p.last_mouse[0] = dl.mouse[0];
   p.last_mouse[1] = dl.mouse[1];
   if (marks.hover) p.selected = *marks.hover;

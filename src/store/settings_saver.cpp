@@ -122,4 +122,12 @@ std::size_t unsaved_runs(SettingsSaver& saver, const Settings& settings) {
   return settings.runs.size() > saver.saved_runs ? settings.runs.size() - saver.saved_runs : 0;
 }
 
+std::optional<std::string> quit_save_line(SettingsSaver& saver, const Settings& settings, SaveError error) {
+  if (error == SaveError::None) return std::nullopt;
+  std::string line = "couldn't save the settings: " + save_failure_reason(error);
+  if (const std::size_t lost = unsaved_runs(saver, settings); lost > 0)
+    line += "; " + std::to_string(lost) + (lost == 1 ? " run was" : " runs were") + " not saved";
+  return line;
+}
+
 }  // namespace kavix

@@ -89,5 +89,8 @@ std::optional<std::string> take_save_notice(SettingsSaver& saver);
 // How many runs of the settings the file does not hold after a failed last write; 0 when the
 // last write worked.
 std::size_t unsaved_runs(SettingsSaver& saver, const Settings& settings);
+// The one line the quit leaves on stderr when its last save failed ("couldn't save the settings:
+// the disk is full; 3 runs were not saved"), or none when the file holds everything.
+std::optional<std::string> quit_save_line(SettingsSaver& saver, const Settings& settings, SaveError error);
 
 }  // namespace kavix

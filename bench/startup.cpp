@@ -1,0 +1,98 @@
+// Start-up against its floor, side by side in one run: the time from exec to the first content
+// frame of Kavix (KAVIX_START_REPORT) and from exec to the one cleared frame of bench_start_floor,
+// each started alternately kStarts times in a fresh data folder (target: Kavix at most 1.3 x the
+// floor). Needs a display: run it under xvfb-run, or with DISPLAY set. The counters are medians.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kStarts = 12;
+
+// Starts program with extra environment entries, waits for its report file (or its end); the
+// milliseconds from just before the spawn to the reported present, or a negative value.
+double exec_to_first_frame_ms(const std::string& program, const fs::path& report, const std::vector<std::string>& extra) {
+  fs::remove(report);
+  std::vector<std::string> env = extra;
+  env.push_back("KAVIX_START_REPORT=" + report.string());
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  // Kavix keeps running: end it once its report is there.
+  long long ns = 0;
+  for (int waited = 0; waited < 30000; waited += 2) {
+    std::ifstream in(report);
+    if (in >> ns) break;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      pid = -1;
+      std::ifstream again(report);
+      again >> ns;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (pid > 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  if (ns == 0) return -1;
+  const auto present = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(ns));
+  return std::chrono::duration<double, std::milli>(present - start).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? -1 : v[v.size() / 2];
+}
+
+void BM_StartupAgainstFloor(benchmark::State& state) {
+  char pattern[] = "/tmp/kavix-bench-start-XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  const fs::path report = dir / "report.txt";
+  const std::vector<std::string> env = {"APPDATA=" + dir.string(), "SDL_AUDIODRIVER=dummy"};
+  std::vector<double> floor_ms, kavix_ms;
+  for (auto _ : state) {
+    for (int i = 0; i < kStarts; ++i) {
+      floor_ms.push_back(exec_to_first_frame_ms(KAVIX_START_FLOOR, report, env));
+      kavix_ms.push_back(exec_to_first_frame_ms(KAVIX_EXE, report, env));
+    }
+  }
+  const double f = median(floor_ms), k = median(kavix_ms);
+  state.counters["floor_ms"] = f;
+  state.counters["kavix_ms"] = k;
+  state.counters["ratio"] = f > 0 ? k / f : -1;
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_StartupAgainstFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,122 @@
+// The run branch of the main view on a finished run: the results' tab keys wait 0.35 s, a click
+// waits as long, "Watch it back" opens the viewer whose keys then act on it, and the coach's
+// Apply sets the suggested sensitivity with its toast.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "drill_run_fixture.h"
+#include "games/game_table.h"
+#include "kit/widget_behaviour.h"
+#include "menu/app.h"
+#include "menu/drill_start.h"
+#include "menu/run_branch.h"
+#include "temp_data_folder.h"
+
+using namespace kavix;
+
+namespace {
+
+constexpr float kW = 1920, kH = 1080, kDt = 1.0f / 60.0f;
+
+class RunBranch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app_ = app_new();
+    app_.settings.demo = true;  // nothing saved or posted
+    app_.drills = {kavix_test::drill_from("mode = click\nspawn = center\ntime = 5", "Short")};
+    start_drill(app_, 0);
+    ASSERT_TRUE(app_.drill);
+    autoplay_run(*app_.drill, app_.settings);
+    ASSERT_EQ(app_.drill->phase, RunPhase::Finished);
+  }
+
+  // One frame of the branch with the pointer at (x, y), pressed or not, and the keys given.
+  void frame(float x, float y, bool click, std::vector<MenuKey> keys = {}) {
+    FrameInput in;
+    in.view_size[0] = kW;
+    in.view_size[1] = kH;
+    in.dt = kDt;
+    in.mouse[0] = x;
+    in.mouse[1] = y;
+    in.clicked = click;
+    in.held = click;
+    in.menu_keys = std::move(keys);
+    DrawList dl;
+    dl.mouse[0] = x;
+    dl.mouse[1] = y;
+    dl.clicked = click;
+    dl.held = click;
+    begin_widget_frame(app_.anims);
+    run_branch(app_, dl, in);
+  }
+  void frames_until(float results_time) {
+    while (app_.drill && app_.drill->results_time < results_time) frame(-100, -100, false);
+  }
+  // Hover for a frame, then press.
+  void click_at(float x, float y) {
+    frame(x, y, false);
+    frame(x, y, true);
+  }
+
+  TempDataFolder data_;
+  App app_;
+};
+
+// The results layout at 1920 × 1080: content 180..1740, top 65, buttons from y 965.
+constexpr float kButtonY = 1080 - 65 - 50 + 25;
+
+}  // namespace
+
+TEST_F(RunBranch, TabKeysAndClicksWaitForTheResults) {
+  frames_until(0.2f);
+  frame(-100, -100, false, {{MenuKeyCode::Right, 0}});
+  EXPECT_EQ(app_.drill->results_tab, 0u);
+  click_at(180 + 90, kButtonY);  // Play again, too early
+  ASSERT_TRUE(app_.drill);
+  EXPECT_EQ(app_.drill->phase, RunPhase::Finished);
+
+  frames_until(0.4f);
+  const MenuKey right{MenuKeyCode::Right, 0}, left{MenuKeyCode::Left, 0};
+  frame(-100, -100, false, {right, right, right});
+  EXPECT_EQ(app_.drill->results_tab, 2u);  // never past Aim
+  frame(-100, -100, false, {left, left, left});
+  EXPECT_EQ(app_.drill->results_tab, 0u);
+  // A click on the Stats tab of the strip (R − 396 + 132 .. + 132, T + 68 .. T + 118).
+  click_at(1740 - 396 + 132 + 66, 65 + 93);
+  EXPECT_EQ(app_.drill->results_tab, 1u);
+}
+
+TEST_F(RunBranch, WatchItBackAndTheViewersKeys) {
+  frames_until(0.6f);
+  click_at(180 + 276 + 90, kButtonY);
+  ASSERT_TRUE(app_.drill && app_.drill->replay_view);
+  ReplayView& v = *app_.drill->replay_view;
+  EXPECT_EQ(v.speed, 1u);
+  const float last = app_.drill->replay_frames.back().time;
+  frame(-100, -100, false, {{MenuKeyCode::Up, 0}, {MenuKeyCode::Up, 0}, {MenuKeyCode::Right, 0}, {MenuKeyCode::Space, 0}});
+  EXPECT_EQ(v.speed, 2u);
+  EXPECT_FALSE(v.playing);
+  EXPECT_NEAR(v.time, std::fmin(2.0f + 2 * kDt * 1.0f, last), 0.1f);
+  frame(-100, -100, false, {{MenuKeyCode::Escape, 0}});
+  ASSERT_TRUE(app_.drill);
+  EXPECT_FALSE(app_.drill->replay_view);  // the results stay
+  frame(-100, -100, false, {{MenuKeyCode::Escape, 0}});
+  EXPECT_FALSE(app_.drill);  // a second Escape goes back
+}
+
+TEST_F(RunBranch, ApplyTakesTheCoachsSensitivity) {
+  Settings& s = app_.settings;
+  s.sens = 0.4f;
+  const float cm = 360.0f * 2.54f / (s.dpi * game_row(s.game).degrees_per_count * s.sens);
+  s.watch.run_count = 5;
+  s.watch.h_weight = 10;
+  s.watch.h_sum = std::log(cm * 0.8f) * 10;
+  frames_until(1.5f);
+  // The Coach card's Apply: body at y 215, 724 high; the card 1153..1740 from y 381 to 939.
+  click_at(1740 - 34 - 48, 939 - 37);
+  EXPECT_FLOAT_EQ(s.sens, 0.5f);
+  ASSERT_TRUE(app_.toast.text);
+  EXPECT_EQ(*app_.toast.text, "New sens saved. It kicks in on your next run.");
+  ASSERT_TRUE(app_.drill);  // the results stay
+}
