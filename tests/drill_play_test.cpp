@@ -5,8 +5,6 @@
 // the restart key starts the run anew and Escape leaves it, releasing the cursor.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -154,16 +152,6 @@ void script(Play& p, EventLoop& loop) {
   }
 }
 
-// The window system loads the X and GL libraries itself and unloads them when it stops; kept
-// loaded, the leak checker can still name the system libraries behind their own allocations.
-void keep_window_libraries_loaded() {
-  for (const char* lib : {"libX11.so.6", "libXext.so.6", "libXi.so.6", "libXcursor.so.1", "libXrandr.so.2",
-                          "libXfixes.so.3", "libXss.so.1", "libXrender.so.1", "libxcb.so.1", "libGL.so.1",
-                          "libGLX.so.0", "libGLX_mesa.so.0", "libglapi.so.0", "libEGL.so.1", "libEGL_mesa.so.0",
-                          "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-    dlopen(lib, RTLD_NOW | RTLD_NODELETE);
-}
-
 struct Harness {  // what the loop's callbacks share
   Play play;
   std::string why;
@@ -178,7 +166,6 @@ TEST(DrillPlay, AClickIsJudgedAtItsInstantAndRestartAndEscapeWork) {
   setenv("DISPLAY", server.display().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  keep_window_libraries_loaded();
   std::string why;
   if (!window_system_start(&why)) GTEST_SKIP() << why;
 
