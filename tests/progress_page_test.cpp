@@ -229,6 +229,13 @@ TEST_F(ProgressChartDraw, RunNumbersLabelsAndHover) {
   EXPECT_FLOAT_EQ(hovered->color.g, kAccent.g);
   EXPECT_FALSE(text("Best 900"));
 
+  // 52 runs: every tenth number and the newest; the 51st would run into the 52nd and is left out.
+  std::vector<RunRecord> many(52, RunRecord{.drill = "Orbit", .score = 700});
+  draw(many, 700, 52);
+  for (const char* number : {"1", "11", "21", "31", "41", "52"}) EXPECT_TRUE(text(number)) << number;
+  EXPECT_FALSE(text("51"));
+  EXPECT_FALSE(text("2"));
+
   // Up to eight runs the small dots carry their scores too.
   draw(runs_of("Orbit", {500, 510, 520}), 520, 3);
   EXPECT_TRUE(text("510"));
