@@ -91,6 +91,12 @@ TEST_F(TextFields, NothingChangesWithoutAnEdit) {
   EXPECT_FALSE(app.text_field_edit);
   EXPECT_EQ(app.account.board_name, "keep");
   EXPECT_FALSE(app.save_requested);
+
+  // A screen that dropped the edit text alone leaves no field focused after the next frame.
+  start_text_edit(app, TextFieldKind::PlaylistName, "x");
+  app.text_field_edit.reset();
+  type_into_text_field(app, typed(""));
+  EXPECT_EQ(app.text_field, TextFieldKind::None);
 }
 
 TEST_F(TextFields, EnterCommitsEscapeCancelsAndAPressCommits) {

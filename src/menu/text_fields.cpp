@@ -79,7 +79,10 @@ void commit_text_field(App& app) {
 }
 
 void type_into_text_field(App& app, const FrameInput& in) {
-  if (!app.text_field_edit) return;
+  if (!app.text_field_edit) {
+    app.text_field = TextFieldKind::None;  // an edit dropped elsewhere leaves no field focused
+    return;
+  }
   const TextFieldKind kind = app.text_field;
   type_chars(*app.text_field_edit, in.typed_text, text_field_rule(kind));
 

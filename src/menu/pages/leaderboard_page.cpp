@@ -49,6 +49,7 @@ constexpr std::size_t kSummaryRuns = 10;
 constexpr float kHeaderRowH = 40.0f;
 constexpr float kDrillRowH = 34.0f;
 constexpr float kBoardRowH = 36.0f;
+constexpr float kChartRevealDone = 0.995f;  // the chart's reveal counts as finished from here
 
 Color faded(const Color& c, float a) { return with_alpha(c, c.a * a); }
 
@@ -196,7 +197,9 @@ void draw_chart(App& app, DrawList& dl, const FrameInput& in, std::span<const fl
     push_rect(dl, Rect{mx - len / 2, my - 1, len, 2}, radii, with_alpha(kWhite, 0.7f * A), 0, std::atan2(dy, dx));
   }
 
-  if (r >= 1.0f) {
+  // The reveal spring settles on 1 from either side, crossing it more than once; the marker waits
+  // for the reveal to be done to the eye and then stays, instead of blinking with each crossing.
+  if (r >= kChartRevealDone) {
     std::size_t best = 0;
     for (std::size_t k = 1; k < n; ++k)
       if (values[k] > values[best]) best = k;
