@@ -1,6 +1,5 @@
 #include "private_xvfb.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -41,16 +40,7 @@ std::string read_ready_line(int fd) {
   return line;
 }
 
-void keep_window_libraries_loaded() {
-  for (const char* lib : {"libX11.so.6", "libXext.so.6", "libXi.so.6", "libXcursor.so.1", "libXrandr.so.2",
-                          "libXfixes.so.3", "libXss.so.1", "libXrender.so.1", "libxcb.so.1", "libGL.so.1",
-                          "libGLX.so.0", "libGLX_mesa.so.0", "libglapi.so.0", "libEGL.so.1", "libEGL_mesa.so.0",
-                          "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-    dlopen(lib, RTLD_NOW | RTLD_NODELETE);
-}
-
 PrivateXvfb::PrivateXvfb(const std::string& screen) {
-  keep_window_libraries_loaded();
   int ready[2];
   if (pipe(ready) != 0) return;
   pid_ = spawn_quiet({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp"},

@@ -26,11 +26,6 @@ class PrivateXvfb {
   std::string display_;
 };
 
-// Keeps the X and GL libraries that the window system loads for itself loaded for the rest of the
-// process, so that stopping the window system does not unload them and the leak checker can still
-// name the system libraries behind their own allocations at exit. PrivateXvfb calls it.
-void keep_window_libraries_loaded();
-
 // Spawns argv (argv[0] looked up on PATH) with the environment `env`, its stdout and stderr on
 // /dev/null; closes `close_fd` in the child when it is not -1. The child's pid, or -1.
 pid_t spawn_quiet(const std::vector<std::string>& argv, char* const* env, int close_fd);
