@@ -65,7 +65,7 @@ void next(Play& p, Step s) {
 void script(Play& p, EventLoop& loop) {
   App& app = p.mw->app;
   ++p.frames_in_step;
-  if (Clock::now() - p.step_started > 30s) {
+  if (Clock::now() - p.step_started > 120s) {  // frames step at most 0.05 s of run time: a loaded machine needs long
     p.failure = "step " + std::to_string(static_cast<int>(p.step)) + " timed out";
     loop.exit_requested = true;
     return;

@@ -3,18 +3,13 @@
 // card starts that drill. Short drills (5 s) play to their end, so each run shows up as a run line
 // in the settings file, which is how the test sees which drill was played.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "kavix_program.h"
 #include "menu/drill_start.h"
 #include "menu/menu_layout.h"
 #include "menu/pages/play_page.h"
@@ -23,84 +18,15 @@
 #include "store/run_queries.h"
 #include "temp_data_folder.h"
 
-extern char** environ;
-
 namespace {
 
 using namespace std::chrono_literals;
-namespace fs = std::filesystem;
+using kavix_test::Program;
+using kavix_test::read_all;
+using kavix_test::repeat_until;
+using kavix_test::runs_of;
 
 constexpr int kDrills = 6;
-
-std::string read_all(const fs::path& p) {
-  std::ifstream f(p);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-// Runs of drill `name` in the settings file: lines "run=...,<name>,..." (the drill is the sixth part).
-int runs_of(const fs::path& cfg, const std::string& name) {
-  std::istringstream lines(read_all(cfg));
-  int n = 0;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("run=", 0) != 0) continue;
-    std::vector<std::string> parts;
-    std::stringstream ss(line.substr(4));
-    for (std::string part; std::getline(ss, part, ',');) parts.push_back(part);
-    if (parts.size() > 5 && parts[5] == name) ++n;
-  }
-  return n;
-}
-
-// The program on the display, with its data in the test's folder, sound off. Ended with SIGTERM.
-class Program {
- public:
-  Program(const std::string& display, const fs::path& appdata) {
-    std::vector<std::string> env_text;
-    for (char** e = environ; *e; ++e)
-      if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "APPDATA=", 8) != 0 &&
-          std::strncmp(*e, "KAVIX_", 6) != 0)
-        env_text.emplace_back(*e);
-    env_text.push_back("DISPLAY=" + display);
-    env_text.push_back("APPDATA=" + appdata.string());
-    env_text.push_back("SDL_AUDIODRIVER=dummy");
-    env_text.push_back("KAVIX_NO_UPDATE=1");
-    std::vector<char*> env;
-    for (std::string& e : env_text) env.push_back(e.data());
-    env.push_back(nullptr);
-    pid_ = kavix_test::spawn_quiet({KAVIX_EXE}, env.data(), -1);
-  }
-  ~Program() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 100 && waitpid(pid_, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(100ms);
-    if (waitpid(pid_, &status, WNOHANG) == 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
-    }
-  }
-  bool started() const { return pid_ > 0; }
-
- private:
-  pid_t pid_ = -1;
-};
-
-// Repeats `act` every 1.5 s until `done` holds or the time runs out. The program's frames run at
-// the display's pace, so the test waits on what it can see rather than on a fixed time.
-template <class Act, class Done>
-bool repeat_until(Act act, Done done, std::chrono::seconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    act();
-    for (int i = 0; i < 15; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(100ms);
-    }
-  }
-  return done();
-}
 
 }  // namespace
 

@@ -220,7 +220,8 @@ TEST(ResultsActionsRun, EachActionByKeyAndByButtonOnRealRuns) {
   mw.renderer.reset();
   if (mw.window) window_destroy(mw.window);
   mw.window = nullptr;
-  window_system_stop();
+  // The window system stays up: stopping it unloads the GL driver, whose own allocations would
+  // then be reported without the library names that the leak suppressions go by.
   g_script = nullptr;
   EXPECT_EQ(script.failure, "");
   EXPECT_EQ(script.at, script.steps.size()) << "stopped at step " << script.at;

@@ -210,7 +210,8 @@ TEST(StatsTab, BreakdownRowsByMode) {
   EXPECT_EQ(row_of(stats_model(c, {}), "Mouse reports read")->value, "1,000 Hz");
   EXPECT_EQ(row_of(stats_model(c, {}), "Clicks a per-frame check gets wrong"), nullptr);
   c.shots = 4;
-  const StatRow* agreed = row_of(stats_model(c, {}), "Clicks a per-frame check gets wrong");
+  const StatsModel judged = stats_model(c, {});
+  const StatRow* agreed = row_of(judged, "Clicks a per-frame check gets wrong");
   ASSERT_NE(agreed, nullptr);
   EXPECT_EQ(agreed->value, "None this run");
   EXPECT_FALSE(agreed->coloured);

@@ -81,3 +81,46 @@ TEST(StoreSaver, DemoSavesNothingAndAHandedCopyOutlivesTheSaver) {
   }  // the saver ends after writing what it was handed
   EXPECT_EQ(file_text(tmp.cfg()), format_settings(s));
 }
+
+// A drag asks for a settled save every frame: nothing is written while it goes on, the file gets
+// the last value a settle window after the last ask, and a save asked for at once (a finished
+// run) takes the settling edit along.
+TEST(StoreSaver, ASettledSaveWaitsForTheEditsToSettle) {
+  TempDataFolder tmp;
+  Settings s = with_history(10);
+  SettingsSaver saver;
+  const SaveClock::time_point t0{};
+  const auto at = [&](double seconds) {
+    return t0 + std::chrono::duration_cast<SaveClock::duration>(std::chrono::duration<double>(seconds));
+  };
+  const auto settle_writes = [&] {  // lets any handed copy finish
+    std::unique_lock lock(saver.mutex);
+    saver.idle.wait(lock, [&] { return !saver.handed && !saver.writing; });
+  };
+  for (int frame = 0; frame <= 120; ++frame) {  // two seconds of dragging at 60 frames a second
+    s.volume = static_cast<float>(frame) / 120.0f;
+    request_settled_save(saver, s, at(frame / 60.0));
+    pump_saves(saver, s, at(frame / 60.0));
+  }
+  settle_writes();
+  EXPECT_FALSE(std::filesystem::exists(tmp.cfg()));
+  pump_saves(saver, s, at(2.0 + kSaveSettleSeconds * 0.9));
+  settle_writes();
+  EXPECT_FALSE(std::filesystem::exists(tmp.cfg()));
+  pump_saves(saver, s, at(2.0 + kSaveSettleSeconds));
+  settle_writes();
+  EXPECT_EQ(file_text(tmp.cfg()), format_settings(s));
+
+  s.goal = 3;
+  request_settled_save(saver, s, at(5.0));
+  s.runs.push_back(s.runs.back());
+  request_save(saver, s);  // at once, with the settling edit
+  settle_writes();
+  EXPECT_EQ(file_text(tmp.cfg()), format_settings(s));
+  EXPECT_FALSE(saver.settle);
+  // A quit during a settle window writes the edit.
+  s.goal = 4;
+  request_settled_save(saver, s, at(6.0));
+  EXPECT_EQ(flush_saves(saver, s), SaveError::None);
+  EXPECT_EQ(file_text(tmp.cfg()), format_settings(s));
+}

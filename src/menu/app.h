@@ -30,6 +30,7 @@
 #include "menu/menu_frame_state.h"
 #include "menu/palette_state.h"
 #include "playlist/playlist.h"
+#include "signature/signature.h"
 #include "store/settings.h"
 #include "store/settings_saver.h"
 #include "vantleui-render/draw_list.h"
@@ -78,6 +79,12 @@ struct UndoSnapshot {
   std::string text;  // the toast it belongs to; undo is offered only while that toast shows
 };
 
+// The player's own signature and the number of stored runs it was built from.
+struct SignatureCache {
+  std::size_t runs = 0;
+  Signature signature;
+};
+
 // The focused one-line text field and its edit text.
 enum class TextFieldKind : std::uint8_t { None = 0, PlaylistName = 1, BoardName = 2, BoardPassword = 3 };
 
@@ -118,6 +125,10 @@ struct App {
   float list_scroll = 0;                        // the Leaderboard page's drill list scroll offset, px
   std::string drill_query;                      // the Drills page's search, at most 24 characters
   DrillSort drill_sort = DrillSort::Usual;      // the Drills page's sort chip
+  std::optional<SignatureCache> signature_cache; // the Signature page's own signature and its history length
+  std::optional<Signature> pasted_signature;    // the Signature page's last pasted code; kept until the program ends
+  std::uint64_t check_source = 0;               // the Signature page checks runs against: 0 own, 1 pasted
+  std::size_t progress_range = 1;               // the Progress page's range chip: 0 newest 10, 1 newest 30, 2 all
 
   // Widgets, toast and text entry.
   AnimStore anims;                              // springs and the control holding the mouse

@@ -97,8 +97,8 @@ void type_value(App& app, const FrameInput& in) {
 bool start_from_keys(App& app, const FrameInput& in) {
   if (app.page == Page::Drills && has_key(in, MenuKeyCode::Escape)) return false;  // Escape clears the search
   if (app.text_field_edit) {
-    // The focused one-line field of a menu page (the board's name or password) takes the typing;
-    // the page itself does not type into it again.
+    // The focused one-line field of a menu page (the board's name or password) takes the frame's
+    // typing before any page draws; the page itself does not type into it again.
     type_into_text_field(app, in);
     return false;
   }

@@ -1,32 +1,14 @@
 #include "menu/palette_actions.h"
 
-#include <filesystem>
 #include <string>
-#include <thread>
 
 #include "menu/drill_start.h"
 #include "menu/finder_flow.h"
 #include "menu/navigation.h"
-#include "platform/file_manager.h"
-#include "store/csv_export.h"
+#include "menu/runs_export.h"
 
 namespace kavix {
 namespace {
-
-// Shows the file in the file manager without holding up the frame; a failure is ignored.
-void show_file_soon(std::filesystem::path file) {
-  std::thread([file = std::move(file)] { show_in_file_manager(file); }).detach();
-}
-
-void export_runs(App& app) {
-  const std::optional<std::filesystem::path> written = export_runs_csv(app.settings.runs);
-  if (!written) {
-    show_toast(app, std::string(kExportFailed));
-    return;
-  }
-  show_file_soon(*written);
-  show_toast(app, "Saved " + std::to_string(app.settings.runs.size()) + " runs to kavix-runs.csv.");
-}
 
 void open_drill_in_panel(App& app, std::size_t index) {
   close_overlays(app);
@@ -80,7 +62,7 @@ void run_palette_action(App& app, const PaletteAction& action) {
       break;
     }
     case PaletteActionKind::ExportRuns:
-      export_runs(app);
+      export_runs_and_show(app);
       break;
     case PaletteActionKind::ToggleFullscreen:
       app.fullscreen_requested = true;

@@ -15,14 +15,12 @@
 //   ToggleFullscreen   asks the frame tick to switch the window mode
 //   ToggleSound        the sound setting flips and is saved; a toast says the new state
 //
-// The file manager is reached from a short-lived worker thread with an argument vector (the path
-// is one argument, whatever it holds), so the frame never waits for the session bus. Main thread.
+// The export is runs_export.h's, shared with the Progress page. Main thread.
 #include "menu/app.h"
 #include "menu/palette_items.h"
+#include "menu/runs_export.h"  // kExportFailed
 
 namespace kavix {
-
-inline constexpr std::string_view kExportFailed = "Couldn't save the CSV. Check that %APPDATA% is writable.";
 
 void run_palette_action(App& app, const PaletteAction& action);
 

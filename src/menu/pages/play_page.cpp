@@ -210,7 +210,8 @@ bool draw_hero(App& app, DrawList& dl, const FrameInput& in, const Rect& hero, s
 
 // ---------------------------------------------------------------- [SECTION] Up next header
 
-void draw_up_next_header(App& app, DrawList& dl, const FrameInput& in, float x, float yl, float w) {
+// True when the link left the page.
+bool draw_up_next_header(App& app, DrawList& dl, const FrameInput& in, float x, float yl, float w) {
   const float dt = in.dt;
   const float u = clamp01(animate_from(app.anims, "tileuplabel", 0.0f, 1.0f, dt, 150.0f, 15.0f));
   draw_text(dl, 1, 19, -0.02f, x, yl, "Up next", with_alpha(kTextPrimary, u));
@@ -226,6 +227,10 @@ void draw_up_next_header(App& app, DrawList& dl, const FrameInput& in, float x, 
   const float x0 = xl + link_w + 13.5f + 3 * k;
   draw_line(dl, x0 - 4.5f, yl - 9.5f, x0, yl - 5, 1.5f, link_c);
   draw_line(dl, x0 - 4.5f, yl - 0.5f, x0, yl - 5, 1.5f, link_c);
+  if (link_hit.pressed) {
+    go_to_page(app, Page::Drills, true);
+    return true;
+  }
 
   // Fourteen days of activity.
   const std::vector<std::uint32_t> days = runs_per_day(app.settings, 14);
@@ -286,6 +291,7 @@ void draw_up_next_header(App& app, DrawList& dl, const FrameInput& in, float x, 
     const float sw = draw_text_right(dl, 1, 14, -0.005f, xg - 28, yl, streak, with_alpha(kTextPrimary, u));
     draw_icon(dl, Icon::Streak, xg - 28 - sw - 14, yl - 5, with_alpha(kAccent, u));
   }
+  return false;
 }
 
 // ---------------------------------------------------------------- [SECTION] Up next cards
@@ -382,7 +388,7 @@ void draw_play_page(App& app, DrawList& dl, FrameInput in, float x, float y, flo
   if (draw_hero(app, dl, in, l.hero, today)) return;
   if (app.drills.empty()) return;
   draw_play_tiles(app, dl, in, l.best_tile, l.rank_tile);
-  draw_up_next_header(app, dl, in, x, l.header_baseline, w);
+  if (draw_up_next_header(app, dl, in, x, l.header_baseline, w)) return;
 
   const std::optional<NowPlayingView> np = app.settings.lyrics ? now_playing_view() : std::nullopt;
   if (np) draw_now_playing_card(app, dl, in, l.cards[3], *np);

@@ -1,0 +1,180 @@
+// The Signature page in the real program on an X server of the test's own: "Copy code" puts the
+// tagged code on the X clipboard (read back with xclip), pasting it back switches the run list to
+// the pasted code, and pasting anything else shows the error toast and keeps the pasted code.
+// The test reads the screen's pixels to see what the page shows.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kit/text.h"
+#include "main/fonts.h"
+#include "menu/menu_layout.h"
+#include "menu/pages/signature_page.h"
+#include "private_xvfb.h"
+#include "signature/signature_code.h"
+#include "temp_data_folder.h"
+
+extern char** environ;
+
+namespace kavix {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kW = 1920, kH = 1080;
+
+// What a command run on the display prints, waiting at most 20 s for it (a clipboard owner that
+// never answers must not hang the test).
+std::string output_of(const std::string& display, const std::string& command) {
+  const std::string full = "DISPLAY=" + display + " timeout 20 " + command + " 2>/dev/null";
+  FILE* p = ::popen(full.c_str(), "r");
+  if (p == nullptr) return {};
+  std::string out;
+  char buf[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+template <typename Pred>
+bool wait_for(Pred pred, std::chrono::seconds limit = std::chrono::seconds(40)) {
+  const auto until = Clock::now() + limit;
+  while (Clock::now() < until) {
+    if (pred()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+// The screen's RGB bytes of the rectangle.
+std::string pixels(const std::string& display, const Rect& r) {
+  return output_of(display, "import -window root -crop " + std::to_string(static_cast<int>(r.w)) + "x" +
+                                std::to_string(static_cast<int>(r.h)) + "+" + std::to_string(static_cast<int>(r.x)) +
+                                "+" + std::to_string(static_cast<int>(r.y)) + " -depth 8 rgb:-");
+}
+
+double mean_brightness(const std::string& rgb) {
+  if (rgb.empty()) return -1;
+  double sum = 0;
+  for (unsigned char c : rgb) sum += c;
+  return sum / static_cast<double>(rgb.size());
+}
+
+// The left edge of what differs between two rows of the screen; -1 when nothing does.
+int first_difference(const std::string& a, const std::string& b) {
+  for (std::size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3)
+    if (std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 6)
+      return static_cast<int>(i / 3);
+  return -1;
+}
+
+class Program {
+ public:
+  Program(const std::string& display, const std::string& appdata) {
+    std::vector<std::string> text;
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "APPDATA=", 8) != 0 &&
+          std::strncmp(*e, "KAVIX_", 6) != 0)
+        text.emplace_back(*e);
+    for (std::string e : {"DISPLAY=" + display, "APPDATA=" + appdata, std::string("SDL_AUDIODRIVER=dummy"),
+                          std::string("KAVIX_NO_UPDATE=1"), std::string("KAVIX_DEMO=signature"),
+                          std::string("KAVIX_SEED=12")})
+      text.push_back(e);
+    std::vector<char*> env;
+    for (std::string& e : text) env.push_back(e.data());
+    env.push_back(nullptr);
+    pid_ = kavix_test::spawn_quiet({KAVIX_EXE}, env.data(), -1);
+  }
+  ~Program() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    if (!wait_for([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, std::chrono::seconds(10))) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+    }
+  }
+  bool started() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+TEST(SignaturePageRun, CopyPasteAndABadPaste) {
+  kavix_test::PrivateXvfb x("1920x1080x24");
+  if (x.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+  TempDataFolder data;
+  Program program(x.display(), data.folder().string());
+  ASSERT_TRUE(program.started());
+  const std::string& d = x.display();
+
+  const ContentColumn col = content_column(kW);
+  const SignatureLayout L = signature_layout(col.x, 40, col.w, kH);
+  auto click = [&](const Rect& r) {
+    output_of(d, "xdotool mousemove " + std::to_string(static_cast<int>(r.x + r.w / 2)) + " " +
+                     std::to_string(static_cast<int>(r.y + r.h / 2)) + " sleep 0.1 click 1 sleep 0.1");
+  };
+  // The solid Copy code button shows once the seeded history has its code.
+  const Rect copy_mid{L.copy.x + 20, L.copy.y + L.copy.h / 2, 1, 1};
+  ASSERT_TRUE(wait_for([&] { return mean_brightness(pixels(d, copy_mid)) > 200; })) << "no Copy code button";
+
+  // A row through the toast's pill, clear of the tiles' text; taken once the page has settled.
+  const Rect toast_row{0, kH - 77, kW, 1};
+  std::string no_toast = pixels(d, toast_row);
+  ASSERT_TRUE(wait_for([&] {
+    const std::string now = pixels(d, toast_row);
+    const bool same = now == no_toast;
+    no_toast = now;
+    return same;
+  }));
+  const double caption_only = mean_brightness(pixels(d, L.source));
+
+  click(L.copy);
+  std::string copied;
+  ASSERT_TRUE(wait_for([&] {
+    copied = output_of(d, "xclip -selection clipboard -o");
+    return copied.starts_with(kSignatureCodeTag);
+  })) << "the clipboard holds: " << copied;
+  EXPECT_EQ(copied.size(), kSignatureCodeTag.size() + kSignatureCodeChars);
+  EXPECT_TRUE(decode_signature(copied));
+
+  // Pasting the code back switches the list to it: the source switch replaces the caption.
+  click(L.paste);
+  EXPECT_TRUE(wait_for([&] { return mean_brightness(pixels(d, L.source)) > caption_only + 8; }))
+      << "the pasted view never showed";
+  const double pasted_view = mean_brightness(pixels(d, L.source));
+
+  // Once the toast has gone, paste garbage: the error toast, whose pill is the width of its text.
+  ASSERT_TRUE(wait_for([&] { return first_difference(pixels(d, toast_row), no_toast) < 0; }))
+      << "the toast never went";
+  output_of(d, "sh -c 'printf garbage | xclip -selection clipboard >/dev/null 2>&1'");
+  ASSERT_TRUE(wait_for([&] { return output_of(d, "xclip -selection clipboard -o") == "garbage"; }));
+  click(L.paste);
+
+  FontStore fonts = load_fonts();
+  DrawList dl;
+  dl.measurer = &fonts;
+  auto toast_left = [&](std::string_view text) {
+    // 9 px below the pill's top its rounded end starts about 5 px in.
+    return (kW - static_cast<int>(measure_text(dl, 0, 15, -0.01f, text) + 64)) / 2 + 5;
+  };
+  const int error_left =
+      toast_left("That doesn't look like a whole Kavix code. Copy all 256 characters and try again.");
+  int left = -1;
+  EXPECT_TRUE(wait_for([&] {
+    left = first_difference(pixels(d, toast_row), no_toast);
+    return left >= 0 && std::abs(left - error_left) <= 5;
+  })) << "toast left edge " << left << ", the error toast's " << error_left << ", the success toast's "
+      << toast_left("Got it. Your runs are checked against the pasted code now.");
+  EXPECT_NEAR(mean_brightness(pixels(d, L.source)), pasted_view, 2.0) << "the pasted code was not kept";
+}
+
+}  // namespace
+}  // namespace kavix
