@@ -1,7 +1,9 @@
 // The drill page's own frame: the scene and the HUD into the draw list, then the list into GPU
 // instances, for the busiest room of the built-in library (the drill whose scene draws the most
 // commands, in the Bright look, its cover walls up) played by the bot with 10 targets. Target: at
-// most 1 ms at p99. The frame is also split into its parts, reported as shares of the whole:
+// most 1 ms of the thread's CPU time at p99 (p99_cpu_ms; p99_wall_ms also counts the time the
+// thread waited for a core). The frame is also split into its parts, reported as shares of the
+// whole:
 //
 //   projection   render_drill_scene: room surfaces, lines, targets, cover walls, score marks
 //   text         the crosshair layers and the HUD card (its texts laid out by the font store)
@@ -10,6 +12,7 @@
 // The run is stepped between frames outside the timing; the page's results branch is not part of
 // a run's frame.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -75,6 +78,13 @@ double percentile(std::vector<double> v, double q) {
   return v[i];
 }
 
+// This thread's CPU time, ms: what the frame itself costs, whatever else the machine runs.
+double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
+}
+
 double ms_between(BenchClock::time_point a, BenchClock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
@@ -93,7 +103,7 @@ void BM_DrillPageFrame(benchmark::State& state) {
   dl.measurer = &fonts;
   std::vector<GpuInstance> instances;
   const FrameInput in;
-  std::vector<double> totals;
+  std::vector<double> totals, cpu_totals;
   double projection = 0, text = 0, convert = 0, whole = 0;
   std::size_t commands = 0, frames = 0;
 
@@ -109,10 +119,12 @@ void BM_DrillPageFrame(benchmark::State& state) {
     state.ResumeTiming();
 
     // The whole page as the frame runs it, then its parts again on their own for the split.
+    const double c0 = thread_cpu_ms();
     const auto t0 = BenchClock::now();
     drill_page(d, dl, anims, in, kW, kH, s, 1.0f / 144.0f);
     commands_to_instances(dl.cmds.data(), dl.cmds.size(), instances);
     const auto t1 = BenchClock::now();
+    const double c1 = thread_cpu_ms();
     benchmark::DoNotOptimize(instances.data());
 
     state.PauseTiming();
@@ -132,12 +144,14 @@ void BM_DrillPageFrame(benchmark::State& state) {
     convert += ms_between(p2, p3);
     whole += ms_between(p0, p3);
     totals.push_back(ms_between(t0, t1));
+    cpu_totals.push_back(c1 - c0);
     commands += dl.cmds.size();
     ++frames;
     state.ResumeTiming();
   }
-  state.counters["p99_ms"] = percentile(totals, 0.99);
-  state.counters["p50_ms"] = percentile(totals, 0.50);
+  state.counters["p99_cpu_ms"] = percentile(cpu_totals, 0.99);
+  state.counters["p50_cpu_ms"] = percentile(cpu_totals, 0.50);
+  state.counters["p99_wall_ms"] = percentile(totals, 0.99);
   state.counters["commands"] = frames ? static_cast<double>(commands) / static_cast<double>(frames) : 0;
   state.counters["projection_share"] = whole > 0 ? projection / whole : 0;
   state.counters["text_share"] = whole > 0 ? text / whole : 0;

@@ -111,6 +111,7 @@ void BM_RequestSaveIdle20k(benchmark::State& state) {
   bench_folder();
   Settings s = history();
   SettingsSaver saver;
+  warm_saver(saver, s);  // as app_new does at start-up
   double worst_us = 0;
   for (auto _ : state) {
     flush_saves(saver, s);  // the saver is idle when the frame asks

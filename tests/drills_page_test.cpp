@@ -222,3 +222,16 @@ TEST_F(DrillsPage, PanelStarTogglesWithUndo) {
   undo_last_change(app_);
   EXPECT_TRUE(app_.settings.favs.empty());
 }
+
+TEST_F(DrillsPage, EditDrillsSaysSoWhenNoEditorStarts) {
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (data_.folder() / "no-programs-here").c_str(), 1);
+  for (int i = 0; i < 60; ++i) frame();
+  const std::array<float, 2> edit{300 + 1500 - 66, 40 + 24 + 22};
+  hover(edit);
+  frame({}, "", edit);
+  setenv("PATH", path.c_str(), 1);
+  ASSERT_TRUE(app_.toast.text);
+  EXPECT_EQ(*app_.toast.text,
+            "No text editor could be started. The file is " + (data_.folder() / "drills.cfg").string() + ".");
+}

@@ -229,6 +229,13 @@ TEST_F(ProgressChartDraw, RunNumbersLabelsAndHover) {
   EXPECT_FLOAT_EQ(hovered->color.g, kAccent.g);
   EXPECT_FALSE(text("Best 900"));
 
+  // 52 runs: every tenth number and the newest; the 51st would run into the 52nd and is left out.
+  std::vector<RunRecord> many(52, RunRecord{.drill = "Orbit", .score = 700});
+  draw(many, 700, 52);
+  for (const char* number : {"1", "11", "21", "31", "41", "52"}) EXPECT_TRUE(text(number)) << number;
+  EXPECT_FALSE(text("51"));
+  EXPECT_FALSE(text("2"));
+
   // Up to eight runs the small dots carry their scores too.
   draw(runs_of("Orbit", {500, 510, 520}), 520, 3);
   EXPECT_TRUE(text("510"));
@@ -258,10 +265,10 @@ class ProgressPage : public ::testing::Test {
     for (int i = 0; i < 90; ++i) frame();
   }
 
-  // One frame; with a point, the mouse rests there for a frame first (as a real pointer does, so
-  // the control under it is the topmost one), then presses.
-  void frame(std::optional<std::array<float, 2>> click = std::nullopt) {
-    if (click) draw_frame(*click, false);
+  // One frame; with a point, the mouse rests there for a frame first unless told not to, then
+  // presses.
+  void frame(std::optional<std::array<float, 2>> click = std::nullopt, bool rest = true) {
+    if (click && rest) draw_frame(*click, false);
     draw_frame(click.value_or(std::array<float, 2>{-100, -100}), click.has_value());
   }
   void draw_frame(std::array<float, 2> mouse, bool clicked) {
@@ -298,7 +305,8 @@ TEST_F(ProgressPage, ArrowsAndChipsChangeTheChartAndRestartItsDrawingIn) {
   EXPECT_EQ(app.progress_range, 1u);
   ASSERT_TRUE(app.anims.springs.count("barrun"));
 
-  frame(on_control(">"));
+  // The pointer arrives and presses in one frame: the card under the arrow does not take the press.
+  frame(on_control(">"), false);
   EXPECT_EQ(app.progress_drill, 1u);
   EXPECT_LE(app.page_clock, 0.1f + 1.0f / 60);
   EXPECT_FALSE(app.anims.springs.count("barrun") && app.anims.springs.at("barrun").value > 0.01f);

@@ -79,6 +79,18 @@ struct Driver {
   bool button_up(int x, int y) const {
     return wait_for([&] { return brightness(x, y) > 200; });
   }
+  // The window's RGB bytes of a rectangle (logical pixels).
+  std::string region(int x, int y, int w, int h) const {
+    return output_of(display, "import -window " + window + " -crop " + std::to_string(w) + "x" + std::to_string(h) +
+                                  "+" + std::to_string(x) + "+" + std::to_string(y) + " -depth 8 rgb:-");
+  }
+  // Clicks at (x, y) and waits until the window has drawn the change in the rectangle around it,
+  // so the next click cannot land in the same frame (a frame sees one press).
+  bool click_and_see(int x, int y, int half_w, int half_h) const {
+    const std::string before = region(x - half_w, y - half_h, 2 * half_w, 2 * half_h);
+    click(x, y);
+    return wait_for([&] { return region(x - half_w, y - half_h, 2 * half_w, 2 * half_h) != before; });
+  }
   void click(int x, int y) const {
     output_of(display, "xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
                            " sleep 0.1 click 1 sleep 0.1");
@@ -135,9 +147,10 @@ TEST(SetupWindowRun, InstallThroughTheWindow) {
   ASSERT_TRUE(d.find("Kavix Setup"));
   ASSERT_TRUE(d.button_up(750, 456)) << "the install screen never showed";
   d.click(719, 259);  // Change: the stand-in picker answers ~/Games
+  ASSERT_TRUE(wait_for([&] { return exists(programs.log("zenity")); })) << "Change did not ask the folder picker";
   ASSERT_EQ(programs.calls("zenity").size(), 4u);
-  d.click(753, 374);  // the desktop shortcut on
-  d.click(753, 330);  // the menu launcher off
+  ASSERT_TRUE(d.click_and_see(753, 374, 23, 13));  // the desktop shortcut on
+  ASSERT_TRUE(d.click_and_see(753, 330, 23, 13));  // the menu launcher off
   d.click(750, 456);  // Install
 
   const path folder = home.root() / "Games/Kavix";
@@ -186,7 +199,7 @@ TEST(SetupWindowRun, UninstallThroughTheWindowSendsFeedback) {
   Driver d{x.display(), {}};
   ASSERT_TRUE(d.find("Remove Kavix"));
   ASSERT_TRUE(d.button_up(750, 456)) << "the uninstall screen never showed";
-  d.click(735, 282);  // also delete my runs and settings
+  ASSERT_TRUE(d.click_and_see(735, 282, 23, 13));  // also delete my runs and settings
   d.click(750, 456);  // Remove
 
   ASSERT_TRUE(wait_for([&] { return !exists(home.data()) && !exists(home.entry()); })) << "the uninstall never ran";
@@ -196,7 +209,8 @@ TEST(SetupWindowRun, UninstallThroughTheWindowSendsFeedback) {
   DrawList dl;
   dl.measurer = &fonts;
   const Rect chip = reason_chip_rects(dl, 272)[2];
-  d.click(static_cast<int>(chip.x + chip.w / 2), static_cast<int>(chip.y + chip.h / 2));
+  ASSERT_TRUE(d.click_and_see(static_cast<int>(chip.x + chip.w / 2), static_cast<int>(chip.y + chip.h / 2),
+                              static_cast<int>(chip.w / 2) - 2, 14));
   d.type("needs a duel mode");
   d.click(750, 456);  // Send and close
   EXPECT_EQ(wait_exit(pid), 0);

@@ -217,6 +217,7 @@ App app_new(int argc, char** argv) {
   // A demo scene with a made-up track (KAVIX_TRACK) leaves the worker unstarted.
   if (!(env_text("KAVIX_DEMO") && env_text("KAVIX_TRACK"))) set_now_playing_enabled(app.settings.lyrics);
   app.saver = std::make_unique<SettingsSaver>(app.settings.runs.size());
+  warm_saver(*app.saver, app.settings);  // at start-up, so the first save asks no allocation of a frame
   app.drills_mtime = drills_cfg_modified();
   app.tagline = static_cast<std::size_t>(unix_seconds_now() % 10);
   app.seed = unix_seconds_now() ^ 0x9e3779b97f4a7c15ull;

@@ -43,6 +43,11 @@ SettingsSaver::~SettingsSaver() {
   if (thread.joinable()) thread.join();
 }
 
+void warm_saver(SettingsSaver& saver, const Settings& settings) {
+  std::lock_guard lock(saver.mutex);
+  saver.copy = settings;
+}
+
 void request_save(SettingsSaver& saver, const Settings& settings) {
   if (!may_save(settings)) return;
   saver.pending = true;

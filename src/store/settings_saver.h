@@ -72,6 +72,10 @@ struct SettingsSaver {
   std::size_t saved_runs = 0;         // runs in the last copy that reached the file
 };
 
+// Gives the saver's copy the settings' size and texts, so that no later ask allocates: the first
+// ask of a session would otherwise build 20,000 run records on the frame that asks. Call once at
+// start-up, before any ask (any thread, while the saver is unused).
+void warm_saver(SettingsSaver& saver, const Settings& settings);
 // Asks for the settings as they are now to be saved at once. Nothing while demo is on or saving
 // is blocked. Costs the main thread one copy of the settings when the saver is free, else nothing.
 void request_save(SettingsSaver& saver, const Settings& settings);

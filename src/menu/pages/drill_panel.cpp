@@ -27,6 +27,7 @@
 #include "kit/widgets.h"
 #include "menu/drill_start.h"
 #include "menu/navigation.h"
+#include "menu/pages/text_cache.h"
 #include "menu/run_lists.h"
 #include "signature/rank_tier.h"
 #include "store/favourites.h"
@@ -93,10 +94,10 @@ void draw_drill_panel(App& app, DrawList& dl, const FrameInput& in, std::size_t 
   draw_text_right(dl, 0, 13.5f, 0, ir, pos, std::to_string(static_cast<long long>(std::lround(d.time))) + " seconds",
                   with_alpha(kTextSecondary, fade));
   pos += 38;
-  draw_text(dl, 1, 30, -0.035f, il, pos, fit_text_ellipsis(dl, 1, 30, -0.035f, d.name, iw), with_alpha(kTextPrimary, fade));
+  draw_text(dl, 1, 30, -0.035f, il, pos, fit_text_cached(dl, 1, 30, -0.035f, d.name, iw), with_alpha(kTextPrimary, fade));
   pos += 30;
   if (!d.desc.empty()) {
-    pos = draw_text_block(dl, 0, 15, 0, il, pos, iw, 22, d.desc, with_alpha(kTextMuted, fade), 3) + 26;
+    pos = draw_text_block_cached(dl, 0, 15, 0, il, pos, iw, 22, d.desc, with_alpha(kTextMuted, fade), 3) + 26;
   }
 
   // The bottom block's place; the middle items stop above its rule.
@@ -161,13 +162,13 @@ void draw_drill_panel(App& app, DrawList& dl, const FrameInput& in, std::size_t 
   for (int k = 0; k < 3; ++k) {
     const float cx = il + col * static_cast<float>(k);
     draw_text(dl, 0, 13, 0, cx, label_y, kLabels[k], with_alpha(kTextSecondary, fade));
-    draw_text(dl, 1, 20, -0.02f, cx, value_y, fit_text_ellipsis(dl, 1, 20, -0.02f, values[k], col - 8),
+    draw_text(dl, 1, 20, -0.02f, cx, value_y, fit_text_cached(dl, 1, 20, -0.02f, values[k], col - 8),
               with_alpha(k == 2 ? rank_color : kTextPrimary, fade));
   }
 
   // Play.
   const std::string label = "Play " + d.name;
-  const std::string fitted = fit_text_ellipsis(dl, 1, 16, -0.01f, label, iw - 120);
+  const std::string fitted = fit_text_cached(dl, 1, 16, -0.01f, label, iw - 120);
   const bool play = button(dl, app.anims, "dpanel#play", Rect{il, play_top, iw - 76, 50}, fitted, false, alpha, dt).clicked;
   draw_tag(dl, ir - 56, play_top + 25, "ENTER", with_alpha(kTextSecondary, alpha));
   if (play) start_drill(app, drill);

@@ -41,6 +41,7 @@
 #include "kit/widgets.h"
 #include "menu/drill_start.h"
 #include "menu/navigation.h"
+#include "menu/pages/text_cache.h"
 #include "menu/pages/drill_facts.h"
 #include "menu/pages/drill_panel.h"
 #include "platform/spawn.h"
@@ -329,13 +330,13 @@ void draw_card(App& app, DrawList& dl, const FrameInput& in, const ListGeometry&
   float ty = r.y + 8 + g.preview_h + 28;
   draw_text(dl, 3, 11.5f, 0.06f, tx, ty, upper_case(d.skill), alpha_times(skill, a));
   ty += 28;
-  draw_text(dl, 1, 21, -0.03f, tx, ty, fit_text_ellipsis(dl, 1, 21, -0.03f, d.name, tw), with_alpha(kTextPrimary, a));
+  draw_text(dl, 1, 21, -0.03f, tx, ty, fit_text_cached(dl, 1, 21, -0.03f, d.name, tw), with_alpha(kTextPrimary, a));
   ty += 23;
   const std::string_view first = first_sentence(d.desc);
   std::string line;
   if (first.empty()) line = std::to_string(static_cast<long long>(std::lround(d.time))) + " seconds";
   else line = std::string(first) + ".";
-  draw_text(dl, 0, 13.5f, -0.01f, tx, ty, fit_text_ellipsis(dl, 0, 13.5f, -0.01f, line, tw), with_alpha(kTextMuted, a));
+  draw_text(dl, 0, 13.5f, -0.01f, tx, ty, fit_text_cached(dl, 0, 13.5f, -0.01f, line, tw), with_alpha(kTextMuted, a));
 
   // Bottom line.
   const float by = r.y + r.h - 20;

@@ -17,6 +17,7 @@
 #include "kit/text.h"
 #include "kit/text_wrap.h"
 #include "menu/navigation.h"
+#include "menu/pages/text_cache.h"
 #include "menu/pages/play_parts.h"
 #include "nowplaying/cover_art.h"
 
@@ -76,10 +77,10 @@ void draw_now_playing_card(App& app, DrawList& dl, const FrameInput& in, const R
   }
   draw_text(dl, 0, 13.5f, -0.005f, xt + 18, y + 36, view.playing ? "Now playing" : "Paused",
             with_alpha(view.playing ? A : kTextSecondary, v));
-  draw_text(dl, 1, 19, -0.02f, xt, y + 66, fit_text_ellipsis(dl, 1, 19, -0.02f, view.title, wt),
+  draw_text(dl, 1, 19, -0.02f, xt, y + 66, fit_text_cached(dl, 1, 19, -0.02f, view.title, wt),
             with_alpha(kTextPrimary, v));
   const std::string& who = view.artist.empty() ? view.source_app : view.artist;
-  draw_text(dl, 0, 14, -0.01f, xt, y + 88, fit_text_ellipsis(dl, 0, 14, -0.01f, who, wt), with_alpha(kTextMuted, v));
+  draw_text(dl, 0, 14, -0.01f, xt, y + 88, fit_text_cached(dl, 0, 14, -0.01f, who, wt), with_alpha(kTextMuted, v));
 
   // The lyric line and its neighbours.
   set_lyric_line(app, view.line);
@@ -93,17 +94,17 @@ void draw_now_playing_card(App& app, DrawList& dl, const FrameInput& in, const R
   push_clip(dl, Rect{x, z0 - 6, w, a + 12}, 0);
   if (sigma < 1 && !app.now_playing_prev_line.empty())
     draw_text(dl, 1, 17, -0.015f, x + 22, z - 22 * sigma,
-              fit_text_ellipsis(dl, 1, 17, -0.015f, app.now_playing_prev_line, wl),
+              fit_text_cached(dl, 1, 17, -0.015f, app.now_playing_prev_line, wl),
               with_alpha(kTextPrimary, std::clamp(0.7f * (1 - sigma) * v, 0.0f, 1.0f)));
   const bool lit = view.playing && view.has_line;
   for (std::size_t k = 0; k < lines.size(); ++k)
     draw_text(dl, 1, 17, -0.015f, x + 22, z + 23.0f * static_cast<float>(k) + 14 * (1 - sigma), lines[k],
               with_alpha(lit ? kTextPrimary : kTextMuted, std::fmin(1.0f, v * sigma)));
   if (sigma >= 0.99f && lit && a > 90 && !view.prev_line.empty())
-    draw_text(dl, 0, 13.5f, -0.01f, x + 22, z - 30, fit_text_ellipsis(dl, 0, 13.5f, -0.01f, view.prev_line, wl),
+    draw_text(dl, 0, 13.5f, -0.01f, x + 22, z - 30, fit_text_cached(dl, 0, 13.5f, -0.01f, view.prev_line, wl),
               with_alpha(kTextSecondary, v));
   if (a > 90 && !view.next_line.empty())
-    draw_text(dl, 0, 13.5f, -0.01f, x + 22, z + block + 30, fit_text_ellipsis(dl, 0, 13.5f, -0.01f, view.next_line, wl),
+    draw_text(dl, 0, 13.5f, -0.01f, x + 22, z + block + 30, fit_text_cached(dl, 0, 13.5f, -0.01f, view.next_line, wl),
               with_alpha(kTextSecondary, v * std::fmax(sigma, 0.3f)));
   pop_clip(dl);
 

@@ -27,6 +27,7 @@
 #include "kit/colors.h"
 #include "kit/hero_backdrop.h"
 #include "kit/icons.h"
+#include "kit/kit_state.h"
 #include "kit/labels.h"
 #include "kit/line.h"
 #include "kit/profiler.h"
@@ -41,6 +42,7 @@
 #include "menu/navigation.h"
 #include "menu/pages/drill_facts.h"
 #include "menu/pages/play_parts.h"
+#include "menu/pages/text_cache.h"
 #include "signature/rank_tier.h"
 #include "store/run_queries.h"
 
@@ -67,44 +69,6 @@ Color alpha_times(const Color& c, float a) { return with_alpha(c, c.a * a); }
 
 std::string whole_number(float v) { return std::to_string(saturate_cast<std::int64_t>(std::round(v))); }
 std::string score_text(const std::optional<std::int64_t>& s) { return s ? format_int_grouped(*s) : "--"; }
-
-// The hero's description block: balanced lines when it fits its line limit, else clamped with an
-// ellipsis. Balancing bisects the wrap width (a dozen wraps of the text), so the width it settles
-// on is kept for as long as the text and the maximum width stay the same; each frame then wraps
-// once at that width.
-struct BlockWidthCache {
-  std::string text;
-  float max_width = -1;
-  float wrap_width = 0;  // the balanced width to wrap at
-  bool clamped = false;  // the text needs more lines than the limit
-};
-
-float draw_description_block(DrawList& dl, float x, float y, float max_width, std::string_view text,
-                             const Color& color) {
-  constexpr std::uint32_t kFont = 0, kLines = 3;
-  constexpr float kSize = 18, kTracking = -0.005f, kLineHeight = 27;
-  static BlockWidthCache cache;  // main thread only
-  if (cache.text != text || cache.max_width != max_width) {
-    cache.text = text;
-    cache.max_width = max_width;
-    const std::size_t n = wrap_text(dl, kFont, kSize, kTracking, max_width, text).size();
-    cache.clamped = n > kLines;
-    float hi = max_width;
-    if (!cache.clamped && n >= 2) {
-      float lo = 0.4f * max_width;
-      for (int i = 0; i < 12; ++i) {
-        const float mid = (lo + hi) / 2.0f;
-        if (wrap_text(dl, kFont, kSize, kTracking, mid, text).size() > n) lo = mid;
-        else hi = mid;
-      }
-      hi += 0.5f;
-    }
-    cache.wrap_width = hi;
-  }
-  if (cache.clamped)
-    return draw_text_clamped(dl, kFont, kSize, kTracking, x, y, max_width, kLineHeight, text, color, kLines);
-  return draw_text_wrapped(dl, kFont, kSize, kTracking, x, y, cache.wrap_width, kLineHeight, text, color);
-}
 
 bool inside(const DrawList& dl, float x0, float y0, float x1, float y1) {
   return dl.mouse[0] >= x0 && dl.mouse[0] <= x1 && dl.mouse[1] >= y0 && dl.mouse[1] <= y1;
@@ -139,7 +103,7 @@ bool draw_hero(App& app, DrawList& dl, const FrameInput& in, const Rect& hero, s
   fill_pill(dl, chip_r, with_alpha(kWhite, 0.06f * e));
   stroke_pill(dl, chip_r, with_alpha(kWhite, 0.12f * e));
   fill_circle(dl, chip_r.x + 15, chip_r.y + 15, 3.5f, with_alpha(kAccent, e));
-  draw_text(dl, 0, 13.5f, -0.005f, chip_r.x + 26, chip_r.y + 15 + 0.5f * 13.5f * 0.7f, chip,
+  draw_text(dl, 0, 13.5f, -0.005f, chip_r.x + 26, chip_r.y + 15 + 0.5f * 13.5f * kit_font_metric(0).cap, chip,
             with_alpha(kTextPrimary, e));
 
   // Tagline, as large as the space beside the preview allows.
@@ -156,7 +120,8 @@ bool draw_hero(App& app, DrawList& dl, const FrameInput& in, const Rect& hero, s
   desc += ' ';
   desc += whole_number(d.time);
   desc += " seconds, and every run counts toward your rank.";
-  const float b2 = draw_description_block(dl, xt, b1 + 46, std::fmin(a, 560.0f), desc, with_alpha(kTextMuted, e));
+  const float b2 =
+      draw_text_block_cached(dl, 0, 18, -0.005f, xt, b1 + 46, std::fmin(a, 560.0f), 27, desc, with_alpha(kTextMuted, e), 3);
 
   // Buttons and the key tag.
   const float yb = b2 + 30;
@@ -197,7 +162,7 @@ bool draw_hero(App& app, DrawList& dl, const FrameInput& in, const Rect& hero, s
     const Rect lr{pr.x + 16, pr.y + 16, lw, 28};
     fill_pill(dl, lr, with_alpha(kChipFill, 0.75f * e));
     stroke_pill(dl, lr, with_alpha(kWhite, 0.12f * e));
-    draw_text(dl, 0, 13, -0.005f, lr.x + 12, lr.y + 14 + 0.5f * 13 * 0.7f, label, with_alpha(kTextPrimary, e));
+    draw_text(dl, 0, 13, -0.005f, lr.x + 12, lr.y + 14 + 0.5f * 13 * kit_font_metric(0).cap, label, with_alpha(kTextPrimary, e));
   }
 
   if (play) {
@@ -320,11 +285,11 @@ bool draw_up_next_card(App& app, DrawList& dl, const FrameInput& in, std::size_t
   const float y1 = R.y + 10 + ph + 30;
   const float sw = draw_text(dl, 1, 14, -0.01f, tx, y1, d.skill, alpha_times(skill, v));
   draw_level_bars(dl, tx + sw + 10, y1, d.level, skill, v);
-  draw_text(dl, 1, 24, -0.02f, tx, y1 + 30, fit_text_ellipsis(dl, 1, 24, -0.02f, d.name, tw),
+  draw_text(dl, 1, 24, -0.02f, tx, y1 + 30, fit_text_cached(dl, 1, 24, -0.02f, d.name, tw),
             with_alpha(kTextPrimary, v));
   const std::string_view first = first_sentence(d.desc);
   const std::string line = first.empty() ? d.skill + " drill." : std::string(first) + ".";
-  draw_text(dl, 0, 14, -0.01f, tx, y1 + 54, fit_text_ellipsis(dl, 0, 14, -0.01f, line, tw), with_alpha(kTextMuted, v));
+  draw_text(dl, 0, 14, -0.01f, tx, y1 + 54, fit_text_cached(dl, 0, 14, -0.01f, line, tw), with_alpha(kTextMuted, v));
 
   fill_rounded_rect(dl, Rect{tx, R.y + R.h - 48, tw, 1}, 0, with_alpha(kWhite, 0.07f * v));
   const float fy = R.y + R.h - 20;

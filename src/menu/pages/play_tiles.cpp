@@ -18,6 +18,7 @@
 #include "kit/text.h"
 #include "kit/text_wrap.h"
 #include "menu/navigation.h"
+#include "menu/pages/text_cache.h"
 #include "menu/overall_rank.h"
 #include "menu/pages/drill_facts.h"
 #include "menu/pages/play_parts.h"
@@ -74,7 +75,7 @@ void draw_best_tile(App& app, DrawList& dl, const FrameInput& in, const Rect& re
     fill_rounded_rect(dl, Rect{x + 28, y + h - 60, w - 56, 1}, 0, with_alpha(kWhite, 0.07f * v));
     const std::string hint = n == 2 ? "One more " + name + " run and your trend shows up here."
                                     : std::to_string(3 - n) + " more " + name + " runs and your trend shows up here.";
-    draw_text(dl, 0, 14, -0.01f, x + 28, y + h - 34, fit_text_ellipsis(dl, 0, 14, -0.01f, hint, w - 56),
+    draw_text(dl, 0, 14, -0.01f, x + 28, y + h - 34, fit_text_cached(dl, 0, 14, -0.01f, hint, w - 56),
               with_alpha(kTextSecondary, v));
   }
 }
@@ -89,7 +90,7 @@ void draw_rank_tile(App& app, DrawList& dl, const FrameInput& in, const Rect& re
   const std::size_t k = means.size();
   draw_split_row(dl, x + 28, x + w - 28, y + 42, "Rank", std::to_string(k) + "/6 skills", v);
   draw_overall_rank_headline(dl, app.settings, x, y, v);
-  draw_text(dl, 0, 15, -0.01f, x + 28, y + 134, fit_text_ellipsis(dl, 0, 15, -0.01f, overall_rank_note(app.settings), w - 56),
+  draw_text(dl, 0, 15, -0.01f, x + 28, y + 134, fit_text_cached(dl, 0, 15, -0.01f, overall_rank_note(app.settings), w - 56),
             with_alpha(kTextMuted, v));
 
   const float rh = std::clamp((h - 198) / 3, 30.0f, 46.0f);
@@ -106,7 +107,7 @@ void draw_rank_tile(App& app, DrawList& dl, const FrameInput& in, const Rect& re
     const float right_w = draw_text_right(dl, 0, 13, -0.005f, xj + q, yj,
                                           ranked ? kRankTiers[tier_of_level(mu)].name : "--", with_alpha(right, v));
     // On a narrow tile the skill's name gives way to its tier.
-    draw_text(dl, 0, 14, -0.01f, xj, yj, fit_text_ellipsis(dl, 0, 14, -0.01f, kSkills[j], q - right_w - 6),
+    draw_text(dl, 0, 14, -0.01f, xj, yj, fit_text_cached(dl, 0, 14, -0.01f, kSkills[j], q - right_w - 6),
               with_alpha(ranked ? kTextPrimary : kTextMuted, v));
     fill_rounded_rect(dl, Rect{xj, yj + 10, q, 3}, 1.5f, with_alpha(kWhite, 0.07f * v));
     const float target = ranked ? std::fmin(1.0f, std::fmax(0.04f, mu / 9.0f)) : 0.0f;

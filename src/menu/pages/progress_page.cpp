@@ -27,8 +27,8 @@
 #include "kit/text_reveal.h"
 #include "kit/text_wrap.h"
 #include "kit/widget_behaviour.h"
+#include "kit/widget_style.h"
 #include "kit/widgets.h"
-#include "menu/navigation.h"
 #include "menu/overall_rank.h"
 #include "menu/pages/progress_chart.h"
 #include "menu/runs_export.h"
@@ -112,6 +112,23 @@ Color hover_tint(float h, float alpha) {
 void draw_text_centred(DrawList& dl, std::uint32_t font, float size, float tracking, float cx, float y,
                        std::string_view text, const Color& c) {
   draw_text(dl, font, size, tracking, cx - measure_text(dl, font, size, tracking, text) / 2, y, text, c);
+}
+
+// A card of the page: it enters like every menu tile (0.045 s after the one before, rising 28 px
+// and fading in on the spring "tile" + label) and looks like one, but it takes no part in the
+// mouse: the chart's controls inside it get a press even in the frame the pointer arrives on them.
+struct PageCard {
+  Rect rect;
+  float alpha = 0;  // the entrance, 0..1
+};
+PageCard page_card(App& app, DrawList& dl, std::string_view label, std::size_t index, const Rect& rect, float dt) {
+  const float target = static_cast<float>(index) * 0.045f < app.page_clock ? 1.0f : 0.0f;
+  const float v = animate_from(app.anims, "tile" + std::string(label), 0.0f, target, dt, 150.0f, 15.0f);
+  const PageCard card{Rect{rect.x, rect.y + (1.0f - v) * 28.0f, rect.w, rect.h}, clamp01(v)};
+  const CardStyle& s = kWidgetStyle.card;
+  fill_bordered_rect(dl, card.rect, s.radius, with_alpha(s.border, s.border_alpha * card.alpha),
+                     with_alpha(s.fill, card.alpha));
+  return card;
 }
 
 // The chart restarts its drawing-in after a change of drill or range.
@@ -313,12 +330,12 @@ void draw_progress_page(App& app, DrawList& dl, float window_h, float dt, float 
   const float ladder_top = card_top + hc + 14;
   const float ladder_h = std::clamp(window_h - 36 - ladder_top, 200.0f, 270.0f);
 
-  const TileResponse chart = menu_tile(app, dl, "chart", 0, Rect{x, card_top, 3 * q + 28, hc}, dt, false);
-  draw_chart_card(app, dl, dt, chart.card.lifted, chart.entrance);
-  const TileResponse rank = menu_tile(app, dl, "rankbig", 1, Rect{x + 3 * q + 42, card_top, q, hc}, dt, false);
-  draw_rank_card(app, dl, dt, rank.card.lifted, rank.entrance);
-  const TileResponse ladder = menu_tile(app, dl, "ladder", 2, Rect{x, ladder_top, w, ladder_h}, dt, false);
-  draw_ladder_card(app, dl, dt, ladder.card.lifted, ladder.entrance);
+  const PageCard chart = page_card(app, dl, "chart", 0, Rect{x, card_top, 3 * q + 28, hc}, dt);
+  draw_chart_card(app, dl, dt, chart.rect, chart.alpha);
+  const PageCard rank = page_card(app, dl, "rankbig", 1, Rect{x + 3 * q + 42, card_top, q, hc}, dt);
+  draw_rank_card(app, dl, dt, rank.rect, rank.alpha);
+  const PageCard ladder = page_card(app, dl, "ladder", 2, Rect{x, ladder_top, w, ladder_h}, dt);
+  draw_ladder_card(app, dl, dt, ladder.rect, ladder.alpha);
 }
 
 }  // namespace kavix
