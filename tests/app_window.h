@@ -34,7 +34,12 @@ namespace kavix_test {
 
 class AppOnScreen {
  public:
-  static constexpr std::chrono::seconds kPatience{30};  // for any one step, generous for a loaded machine
+  // For any one step: at least 30 s of the program's own time (its frame step is capped, so on a
+  // loaded machine drawing software-rendered frames slowly, a 3 s countdown or a 4.5 s toast takes
+  // far longer than that on the wall clock) and at least 30 s on the wall clock; never more than
+  // kGiveUp on the wall clock, so a step that never comes still fails well inside the test time-out.
+  static constexpr std::chrono::seconds kPatience{30};
+  static constexpr std::chrono::seconds kGiveUp{150};
 
   AppOnScreen() = default;
   AppOnScreen(const AppOnScreen&) = delete;
@@ -113,9 +118,10 @@ class AppOnScreen {
     struct Ctx {
       kavix::MainWindow* mw;
       const std::function<bool()>* done;
-      std::chrono::steady_clock::time_point until;
+      std::chrono::steady_clock::time_point until, give_up;
+      float program_time = 0.0f;
       bool ok = false;
-    } ctx{&mw_, &done, std::chrono::steady_clock::now() + kPatience};
+    } ctx{&mw_, &done, std::chrono::steady_clock::now() + kPatience, std::chrono::steady_clock::now() + kGiveUp};
     kavix::EventLoop loop;
     loop.window = window_;
     loop.poll_continuously = true;
@@ -126,9 +132,14 @@ class AppOnScreen {
     };
     cb.about_to_wait = [](void* u, kavix::EventLoop& l) {
       auto& c = *static_cast<Ctx*>(u);
+      const auto before = c.mw->last_frame;
       kavix::frame_tick(*c.mw, l);
+      c.program_time += std::clamp(std::chrono::duration<float>(c.mw->last_frame - before).count(), 0.0f,
+                                   kavix::kMaxFrameStep);
       c.ok = (*c.done)();
-      if (c.ok || std::chrono::steady_clock::now() > c.until) l.exit_requested = true;
+      const auto now = std::chrono::steady_clock::now();
+      const bool patience_spent = now > c.until && c.program_time > static_cast<float>(kPatience.count());
+      if (c.ok || patience_spent || now > c.give_up) l.exit_requested = true;
     };
     kavix::run_event_loop(loop, cb);
     return ctx.ok;

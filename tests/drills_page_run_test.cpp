@@ -34,7 +34,10 @@ TEST(DrillsPageRun, TypingFiltersArrowsMoveAndEnterPlays) {
     args.insert(args.begin(), "xdotool");
     return kavix_test::run_on_display(server.display(), args);
   };
-  ASSERT_EQ(xdotool({"search", "--sync", "--onlyvisible", "--name", "^Kavix$"}), 0);
+  // The window shows once the program has started. xdotool's own --sync wait gives up (exit 1) when a
+  // window of the starting program goes away while it looks, so the test asks again until it is found.
+  ASSERT_TRUE(kavix_test::repeat_until(
+      [] {}, [&] { return xdotool({"search", "--onlyvisible", "--name", "^Kavix$"}) == 0; }, 120s));
 
   // A click on the Play page's "All 6 drills" link (its text ends 22 px inside the content
   // column, on the Up next header's baseline) opens the Drills page once the intro hands over; the

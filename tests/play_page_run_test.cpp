@@ -50,7 +50,10 @@ TEST(PlayPageRun, EnterPlaysTodaysDrillEscapeComesBackAndACardPlaysItsDrill) {
     args.insert(args.begin(), "xdotool");
     return kavix_test::run_on_display(server.display(), args);
   };
-  ASSERT_EQ(xdotool({"search", "--sync", "--onlyvisible", "--name", "^Kavix$"}), 0);
+  // The window shows once the program has started. xdotool's own --sync wait gives up (exit 1) when a
+  // window of the starting program goes away while it looks, so the test asks again until it is found.
+  ASSERT_TRUE(
+      repeat_until([] {}, [&] { return xdotool({"search", "--onlyvisible", "--name", "^Kavix$"}) == 0; }, 120s));
 
   // Enter (repeated until the intro has handed over) plays today's drill to its end.
   ASSERT_TRUE(repeat_until([&] { xdotool({"key", "Return"}); }, [&] { return runs_of(data.cfg(), today_name) > 0; },

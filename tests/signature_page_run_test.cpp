@@ -43,8 +43,10 @@ std::string output_of(const std::string& display, const std::string& command) {
   return out;
 }
 
+// Waits on the screen with a generous limit: the program caps its frame step, so on a loaded machine
+// drawing software-rendered 1080p frames slowly, its toast's 4.5 s can take well over a minute.
 template <typename Pred>
-bool wait_for(Pred pred, std::chrono::seconds limit = std::chrono::seconds(40)) {
+bool wait_for(Pred pred, std::chrono::seconds limit = std::chrono::seconds(120)) {
   const auto until = Clock::now() + limit;
   while (Clock::now() < until) {
     if (pred()) return true;

@@ -54,6 +54,8 @@ bool audio_thread_present() {
   return false;
 }
 
+std::vector<std::int16_t> mix_alone(std::vector<Voice> batch, float volume);
+
 // Child: three hits 80 ms apart, half a second of quiet, a new-best chime, through a channel of
 // its own into the disk driver; then the thread is ended so the file is complete.
 [[noreturn]] void play_hits_and_chime(const std::string& path) {
@@ -67,8 +69,20 @@ bool audio_thread_present() {
     std::this_thread::sleep_for(milliseconds(80));
   }
   std::this_thread::sleep_for(milliseconds(500));
+  // The chime, then the thread runs until the device has written all of it: the disk driver keeps
+  // its own pace, which falls behind the wall clock on a loaded machine, so no fixed sleep would do.
+  auto frames_written = [&path] {
+    std::error_code ec;
+    const auto bytes = fs::file_size(path, ec);
+    return ec ? std::uintmax_t{0} : bytes / 4;
+  };
+  const std::uintmax_t before_chime = frames_written();
   (void)channel->try_send(build_run_end_sound(true));
-  std::this_thread::sleep_for(milliseconds(800));
+  const std::uintmax_t chime_frames = mix_alone(build_run_end_sound(true), 0.8f).size();
+  const std::uintmax_t enough = before_chime + chime_frames + 48000 / 5;  // and 200 ms beyond
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (frames_written() < enough && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(milliseconds(20));
   channel->close_senders();
   audio.join();
   std::_Exit(channel->receiver_closed() ? 0 : 1);  // no exit-time leak scan of SDL's unloaded driver
@@ -124,19 +138,20 @@ std::vector<std::int16_t> left_channel(const std::vector<std::int16_t>& s, std::
   return out;
 }
 
-// Drops every run of at least 96 silent frames: where the device played silence because a
-// buffer came late, the captured stream has a gap that the mix itself does not.
-std::vector<std::int16_t> without_gaps(const std::vector<std::int16_t>& s) {
-  std::vector<std::int16_t> out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    std::size_t j = i;
-    while (j < s.size() && s[j] == 0) ++j;
-    if (j - i < 96) out.insert(out.end(), s.begin() + static_cast<std::ptrdiff_t>(i), s.begin() + static_cast<std::ptrdiff_t>(j));
-    if (j < s.size()) out.push_back(s[j]);
-    i = j + 1;
+// Where `captured` (from `from` on) plays `want` sample for sample, save for silence the device
+// inserted where a buffer came late: the index in `want` of the first sample that differs, or
+// want.size() when all of it was played.
+std::size_t played_up_to(const std::vector<std::int16_t>& captured, std::size_t from,
+                         const std::vector<std::int16_t>& want) {
+  std::size_t j = 0;
+  for (std::size_t i = from; i < captured.size() && j < want.size(); ++i) {
+    if (captured[i] == want[j]) {
+      ++j;
+    } else if (captured[i] != 0) {
+      return j;  // only silence may come between
+    }
   }
-  return out;
+  return j;
 }
 
 // The left channel the mixer makes of one batch, buffer by buffer, until its voices end.
@@ -177,36 +192,34 @@ TEST(SoundOutput, CapturedHitsAndNewBestChime) {
   }
   EXPECT_LE(top, 30000);
 
-  // The hits, then at least 200 ms of silence, then the chime.
+  // The hits, then at least 200 ms of silence, then the chime: the mixer's own mix of the batch,
+  // sample for sample (the device may have played silence between buffers that came late), and so
+  // its tail enters 6720 frames (140 ms) after the head. On a loaded machine a sleep between two
+  // hits can also last 200 ms, so the chime is the sound after a quiet that plays the mix.
   const auto left = left_channel(stream);
   const std::size_t hits = first_nonzero(left);
   ASSERT_LT(hits, left.size());
+  const auto whole = mix_alone(build_run_end_sound(true), 0.8f);
+  const auto head = mix_alone({build_run_end_sound(true)[0]}, 0.8f);
+  const std::size_t lead = first_nonzero(whole);
+  const std::vector<std::int16_t> want(whole.begin() + static_cast<std::ptrdiff_t>(lead), whole.end());
   std::size_t quiet_from = hits;
   std::size_t chime = left.size();
-  for (std::size_t i = hits; i < left.size(); ++i) {
-    if (left[i] != 0) {
-      if (i - quiet_from >= 9600 && quiet_from > hits) {
-        chime = i;
-        break;
-      }
-      quiet_from = i + 1;
+  std::size_t best = 0;  // the most of the mix any sound after a quiet played
+  for (std::size_t i = hits; i < left.size() && chime == left.size(); ++i) {
+    if (left[i] == 0) continue;
+    if (i - quiet_from >= 9600 && quiet_from > hits) {
+      const std::size_t played = played_up_to(left, i, want);
+      best = std::max(best, played);
+      if (played == want.size()) chime = i;
     }
+    quiet_from = i + 1;
   }
-  ASSERT_LT(chime, left.size()) << "no chime after the hits";
+  ASSERT_LT(chime, left.size()) << "no chime after the hits that plays the mix; the closest played " << best
+                                << " of its " << want.size() << " frames";
   const int hit_peak = *std::max_element(left.begin() + static_cast<std::ptrdiff_t>(hits),
                                          left.begin() + static_cast<std::ptrdiff_t>(chime));
   EXPECT_GT(hit_peak, 3000);
-
-  // The chime is the mixer's own mix of the batch, sample for sample, and so its tail enters
-  // 6720 frames (140 ms) after the head.
-  const auto whole = mix_alone(build_run_end_sound(true), 0.8f);
-  const auto head = mix_alone({build_run_end_sound(true)[0]}, 0.8f);
-  const std::size_t start = chime - first_nonzero(whole);
-  const auto want = without_gaps(whole);
-  auto got = without_gaps(left_channel(stream, start));
-  ASSERT_GE(got.size(), want.size());
-  got.resize(want.size());
-  EXPECT_TRUE(got == want) << "the captured chime differs from the mix";
   std::size_t tail = 0;
   while (tail < head.size() && head[tail] == whole[tail]) ++tail;
   EXPECT_GE(tail, 6720u);
