@@ -160,7 +160,7 @@ struct Harness {  // what the loop's callbacks share
 }  // namespace
 
 TEST(DrillPlay, AClickIsJudgedAtItsInstantAndRestartAndEscapeWork) {
-  kavix_test::PrivateXvfb server;
+  kavix_test::PrivateXvfb server("1920x1080x24");
   if (server.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
   TempDataFolder data;
   setenv("DISPLAY", server.display().c_str(), 1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,11 +12,13 @@
 #include "board/account_requests.h"
 #include "board/account_status.h"
 #include "board/api_client.h"
+#include "board/board_cache.h"
 #include "kit_cmds.h"
 #include "menu/app.h"
 #include "menu/pages/account_panel.h"
 #include "menu/pages/leaderboard_page.h"
 #include "menu/text_fields.h"
+#include "temp_data_folder.h"
 
 using namespace kavix;
 
@@ -237,4 +240,116 @@ TEST_F(AccountPanelFrames, DeleteConfirmationAsksWithThePassword) {
   app.text_field_edit = "typed";
   frame();
   EXPECT_FALSE(app.text_field_edit);
+}
+
+// ---------------------------------------------------------------- the page, frame by frame
+
+namespace {
+
+// The built-in drills on a fresh data folder; the page drawn at (0, 0), 1600 wide, in a
+// 1920 x 1080 view, its tiles settled; boards put in the cache by the test, nothing fetched.
+class LeaderboardPageFrames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("KAVIX_DEMO");
+    set_api_demo_mode(true);
+    app = app_new();
+    app.settings.demo = true;
+    app.page = Page::Leaderboard;
+    app.page_clock = 5.0f;
+    dl.measurer = &fake;
+    for (int i = 0; i < 90; ++i) frame();  // the tiles' entrance settles
+  }
+  void TearDown() override { clear_board_cache(); }
+
+  void frame(float mx = -100, float my = -100, bool clicked = false, float wheel = 0) {
+    FrameInput in;
+    in.dt = 1.0f / 60;
+    in.mouse[0] = dl.mouse[0] = mx;
+    in.mouse[1] = dl.mouse[1] = my;
+    in.clicked = dl.clicked = clicked;
+    in.wheel = dl.wheel = wheel;
+    dl.cmds.clear();
+    dl.clips.clear();
+    fake.layouts.clear();
+    draw_leaderboard_page(app, dl, in, 0, 0, 1600);
+  }
+  bool drew(std::string_view text) const {
+    for (const auto& l : fake.layouts)
+      if (l.text == text) return true;
+    return false;
+  }
+  void put(BoardState state) {
+    put_board_entry(app.drills[app.board_drill].name, std::move(state), board_now() + std::chrono::hours(1));
+  }
+
+  TempDataFolder data;
+  App app;
+  kit_test::FakeMeasure fake;
+  DrawList dl;
+};
+
+}  // namespace
+
+TEST_F(LeaderboardPageFrames, EveryBoardStateAsThePlayerSeesIt) {
+  put(BoardState{.kind = BoardStateKind::Failed, .rows = {}, .message = "Couldn't reach the board."});
+  frame();
+  EXPECT_TRUE(drew("Couldn't reach the board."));
+
+  struct EmptyCase { bool posting; std::string_view line; };
+  for (const EmptyCase c : {EmptyCase{true, "Finish a run on this drill and yours goes up first."},
+                            EmptyCase{false, "Log in below and yours could be the first."}}) {
+    app.settings.post_scores = c.posting;
+    put(BoardState{.kind = BoardStateKind::Loaded});
+    frame();
+    EXPECT_TRUE(drew("No runs posted yet"));
+    EXPECT_TRUE(drew(c.line));
+  }
+
+  // Tiers: the rating's whole part names it, its hundredths follow; no rating is Unranked.
+  put(BoardState{.kind = BoardStateKind::Loaded,
+                 .rows = {BoardEntry{.name = "kite", .rating = 3.47f, .score = 90'000, .acc = 0.904f},
+                          BoardEntry{.name = "top", .rating = 8.999f, .score = 80'000},
+                          BoardEntry{.name = "low", .rating = 0.0f, .score = 70'000},
+                          BoardEntry{.name = "anon", .rating = std::nullopt, .score = 60'000},
+                          BoardEntry{.name = "me", .rating = 1.5f, .score = 50'000, .own = true}}});
+  frame();
+  for (std::string_view t : {"Gold 47", "Reckoning 99", "Iron 0", "Unranked", "Bronze 50", "90,000", "90%", "kite",
+                             "  1", "  5"})
+    EXPECT_TRUE(drew(t)) << t;
+  EXPECT_FALSE(drew("No runs posted yet"));
+}
+
+TEST_F(LeaderboardPageFrames, OwnRunsSummaryAndThePicker) {
+  const std::string first = app.drills[0].name;
+  frame();
+  EXPECT_TRUE(drew("No runs on this one yet."));
+  EXPECT_TRUE(drew("0 runs"));
+
+  for (int i = 0; i < 12; ++i)
+    app.settings.runs.push_back(RunRecord{.drill = first, .skill = app.drills[0].skill, .score = 1000 + i,
+                                          .when_unix = 1, .accuracy = 0.5f});
+  frame();
+  EXPECT_TRUE(drew("12 runs"));
+  EXPECT_TRUE(drew("1,011"));  // the best, as the first row, the picker's best and the summary's Best
+  EXPECT_TRUE(drew("1,006"));  // the average of the newest ten (1002..1011), truncated
+  EXPECT_TRUE(drew("50%"));
+  EXPECT_TRUE(drew("12 runs ago"));
+
+  // A click on the second drill row of the picker (below the first skill's heading) selects it and
+  // replays the bars; the wheel scrolls the list within its ends.
+  ASSERT_EQ(app.drills[1].skill, app.drills[0].skill);
+  EXPECT_EQ(app.anims.springs.count("barb0"), 1u);
+  const float row_y = 116 + 58 + 40 + 34 + 17;
+  frame(100, row_y);
+  frame(100, row_y, true);
+  EXPECT_EQ(app.board_drill, 1u);
+  EXPECT_EQ(app.anims.springs.count("barb0"), 0u);
+  frame(100, row_y, false, -1000);
+  EXPECT_GT(app.list_scroll, 0.0f);
+  const float bottom = app.list_scroll;
+  frame(100, row_y, false, -1000);
+  EXPECT_EQ(app.list_scroll, bottom) << "stops at the end";
+  frame(100, row_y, false, 1000);
+  EXPECT_EQ(app.list_scroll, 0.0f);
 }
