@@ -384,9 +384,9 @@ TEST_F(KitWidgets, OnePressOneControlEvenWhenThePointerJustArrived) {
   // The lower button spans 0..100 × 0..40, the upper one 60..160 × 0..40, drawn after it.
   const Case cases[] = {
       {"rested on the overlap: the upper one", 80, 20, 80, 20, false, true},
-      {"arrived and pressed at once: the first one drawn", 500, 500, 80, 20, true, false},
+      {"arrived on the overlap and pressed at once: the upper one", 500, 500, 80, 20, false, true},
       {"moved off the upper one onto the lower's own part", 120, 20, 30, 20, true, false},
-      {"rested on the lower's own part, pressed on the overlap", 30, 20, 80, 20, true, false},
+      {"rested on the lower's own part, pressed on the overlap", 30, 20, 80, 20, false, true},
       {"moved off the lower one onto the upper's own part", 30, 20, 130, 20, false, true},
   };
   for (const Case& c : cases) {
@@ -402,6 +402,104 @@ TEST_F(KitWidgets, OnePressOneControlEvenWhenThePointerJustArrived) {
     EXPECT_EQ(upper.clicked, c.upper_takes) << c.what;
     EXPECT_EQ(g_voices.size(), 1u) << c.what;  // one tick for one press
     g_voices.clear();
+  }
+}
+
+TEST_F(KitWidgets, APressAsThePointerArrivesGoesToTheControlNowUnderIt) {
+  // A card that takes presses, 0..300 × 0..200, drawn before a control inside it over (50, 50).
+  const Rect card_rect{0, 0, 300, 200};
+  const Rect list_clip{0, 0, 300, 48};  // a scrolled list inside the card: (50, 45) shown, (50, 50) hidden
+  enum class Taker { Card, Child };
+  struct Case {
+    const char* what;
+    bool ran_before;       // the card and its control ran the frame before
+    float from_x, from_y;  // where the pointer was the frame before
+    float x, y;            // where it is as the button goes down
+    bool clipped;          // the control is drawn under list_clip
+    Taker taker;
+  };
+  const Case cases[] = {
+      {"from outside onto the control", true, 500, 500, 50, 50, false, Taker::Child},
+      {"from the card's own part onto the control", true, 250, 150, 50, 50, false, Taker::Child},
+      {"rested on the control", true, 50, 50, 50, 50, false, Taker::Child},
+      {"from the control onto the card's own part", true, 50, 50, 250, 150, false, Taker::Card},
+      {"from outside onto the card's own part", true, 500, 500, 250, 150, false, Taker::Card},
+      {"from outside onto the control's shown part", true, 500, 500, 50, 45, true, Taker::Child},
+      {"from outside onto the control's part the clip hides", true, 500, 500, 50, 50, true, Taker::Card},
+      {"from the shown part onto the hidden part", true, 50, 45, 50, 50, true, Taker::Card},
+      {"the frame both first appear: the card, drawn first", false, 500, 500, 50, 50, false, Taker::Card},
+  };
+  for (const Kind kind : kKinds) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kind_name(kind)) + ": " + c.what);
+      AnimStore fresh;
+      anims = fresh;
+      Values v;
+      Response card, child;
+      for (const bool press : {false, true}) {
+        frame(press ? c.x : c.from_x, press ? c.y : c.from_y, press);
+        if (!press && !c.ran_before) continue;
+        card = hover_card(dl, anims, "k#card", card_rect, 1, dt, true);
+        if (c.clipped) push_clip(dl, list_clip, 0);
+        child = draw_kind(dl, anims, kind, "k#child", v);
+        if (c.clipped) pop_clip(dl);
+      }
+      const bool to_child = c.taker == Taker::Child;
+      EXPECT_EQ(child.clicked, to_child);
+      EXPECT_EQ(child.hovered, to_child || !c.ran_before);  // nothing covers a control on its first frame
+      EXPECT_EQ(card.clicked, !to_child);
+      EXPECT_EQ(card.hovered, !to_child);
+      EXPECT_EQ(anims.active, to_child ? "k#child" : "k#card");
+      EXPECT_EQ(v == Values{}, !(to_child && edits_a_value(kind)));
+    }
+  }
+}
+
+TEST_F(KitWidgets, APointerParkedForPartOfAFrameIsJudgedWhereItIsEachTime) {
+  // The sidebar's button runs with the pointer parked far away and the press masked, as the menu
+  // does while a flyout holds the mouse; the card and its button run with the real pointer.
+  enum Part { Sidebar, Card, Child };
+  struct Case {
+    const char* what;
+    std::vector<Part> order;
+    float x, y;
+    bool card_takes, child_takes;
+  };
+  const Case cases[] = {
+      {"parked first, onto the button", {Sidebar, Card, Child}, 50, 50, false, true},
+      {"parked between, onto the button", {Card, Sidebar, Child}, 50, 50, false, true},
+      {"parked last, onto the button", {Card, Child, Sidebar}, 50, 50, false, true},
+      {"parked first, onto the card", {Sidebar, Card, Child}, 250, 150, true, false},
+      {"parked between, onto the card", {Card, Sidebar, Child}, 250, 150, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnimStore fresh;
+    anims = fresh;
+    Response sidebar, card, child;
+    for (const bool press : {false, true}) {
+      frame(press ? c.x : 500, press ? c.y : 500, press);
+      for (const Part part : c.order) {
+        switch (part) {
+          case Sidebar: {
+            const float mouse[2] = {dl.mouse[0], dl.mouse[1]};
+            const bool clicked = dl.clicked;
+            dl.mouse[0] = dl.mouse[1] = -10000.0f;
+            dl.clicked = false;
+            sidebar = button(dl, anims, "q#side", {-10010, -10010, 100, 40}, "Side", false, 1, dt);
+            dl.mouse[0] = mouse[0], dl.mouse[1] = mouse[1];
+            dl.clicked = clicked;
+            break;
+          }
+          case Card: card = hover_card(dl, anims, "q#card", {0, 0, 300, 200}, 1, dt, true); break;
+          case Child: child = button(dl, anims, "q#child", {0, 30, 100, 40}, "Go", false, 1, dt); break;
+        }
+      }
+    }
+    EXPECT_TRUE(sidebar.hovered);  // the parked pointer is over it, but the press was masked
+    EXPECT_FALSE(sidebar.clicked);
+    EXPECT_EQ(card.clicked, c.card_takes);
+    EXPECT_EQ(child.clicked, c.child_takes);
   }
 }
 

@@ -7,8 +7,8 @@
 // `animate`, at the initial value for `animate_from`), keeps the stiffness and damping it was
 // created with, and lives until its owner forgets its id prefix. The store also keeps what the
 // widget behaviour step (widget_behaviour.h) knows between calls: the control that holds the
-// mouse (a slider being dragged, a button while pressed) and the topmost control under the
-// pointer, so that one press goes to one control.
+// mouse (a slider being dragged, a button while pressed) and the controls the last frame ran, so
+// that one press goes to the topmost control under the pointer.
 //
 // The store does not expire springs by age, clamp values, or know what the ids mean. Main thread
 // only.
@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "vantleui-render/draw_list.h"
 
@@ -37,20 +38,32 @@ struct SpringIdHash {
   std::size_t operator()(std::string_view id) const noexcept { return std::hash<std::string_view>{}(id); }
 };
 
-// A control the pointer was over, as the behaviour step saw it.
-struct HotControl {
-  std::string id;          // empty: none
+// A control as the behaviour step saw it run: where its id sits in its frame's id buffer, its hit
+// rectangle and the clip it was drawn under.
+struct RanControl {
+  std::size_t id_at = 0;   // its id is ids.substr(id_at, id_len) of its RanControls
+  std::size_t id_len = 0;
   Rect rect;               // its hit rectangle
   ClipRect clip;           // the clip it was drawn under, when has_clip
   bool has_clip = false;
+};
+
+// The controls one frame ran, in draw order. Clearing keeps both buffers' memory, so a frame like
+// the last one allocates nothing.
+struct RanControls {
+  std::string ids;                  // every control's id, back to back
+  std::vector<RanControl> controls;
 };
 
 struct AnimStore {
   std::optional<std::string> active;  // id of the control holding the mouse; none between presses
   bool active_seen = false;           // the active control ran since the frame began
   bool active_edited = false;         // the active control changed its value since its press
-  HotControl hot;                     // the last-drawn control under the pointer in the last frame
-  HotControl hot_next;                // the same for this frame so far
+  RanControls ran;                    // the controls the last frame ran, in draw order
+  RanControls ran_next;               // the same for this frame so far
+  std::ptrdiff_t cover = -1;          // index in `ran` of the topmost control under cover_at; -1: none
+  float cover_at[2] = {0, 0};         // the pointer position `cover` was found for
+  bool cover_known = false;           // cover was looked up since the frame began
   std::uint64_t frame = 0;            // frames begun; 0 while the owner does not mark frames
   std::uint64_t press_frame = 0;      // the frame whose press a control has taken
   std::unordered_map<std::string, Spring, SpringIdHash, std::equal_to<>> springs;  // by id

@@ -1,5 +1,7 @@
 #include "kit/widget_behaviour.h"
 
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 namespace kavix {
@@ -15,15 +17,52 @@ bool pointer_in_clip(const DrawList& dl, const Rect& c) {
   return c.x <= dl.mouse[0] && dl.mouse[0] < c.x + c.w && c.y <= dl.mouse[1] && dl.mouse[1] < c.y + c.h;
 }
 
-bool pointer_on(const DrawList& dl, const HotControl& h) {
-  return pointer_in_rect(dl, h.rect) && (!h.has_clip || pointer_in_clip(dl, h.clip.rect));
+bool pointer_on(const DrawList& dl, const RanControl& c) {
+  return pointer_in_rect(dl, c.rect) && (!c.has_clip || pointer_in_clip(dl, c.clip.rect));
+}
+
+// Bit for bit, so a position that is not a number still matches itself and is looked up once.
+bool same_point(const float a[2], const float b[2]) {
+  return std::bit_cast<std::uint32_t>(a[0]) == std::bit_cast<std::uint32_t>(b[0]) &&
+         std::bit_cast<std::uint32_t>(a[1]) == std::bit_cast<std::uint32_t>(b[1]);
+}
+
+void record(RanControls& ran, std::string_view id, const Rect& rect, const ClipRect* clip) {
+  RanControl& c = ran.controls.emplace_back();
+  c.id_at = ran.ids.size();
+  c.id_len = id.size();
+  c.rect = rect;
+  c.has_clip = clip != nullptr;
+  c.clip = clip != nullptr ? *clip : ClipRect{};
+  ran.ids.append(id);
+}
+
+// The last control of the last frame that holds the pointer where it is now; null for none. The
+// answer is kept until the pointer moves, so a frame looks it up once, or once per position when a
+// page parks the pointer away and brings it back.
+const RanControl* covering_control(const DrawList& dl, AnimStore& store) {
+  if (!store.cover_known || !same_point(dl.mouse, store.cover_at)) {
+    store.cover = -1;
+    for (std::size_t i = store.ran.controls.size(); i-- > 0;) {
+      if (pointer_on(dl, store.ran.controls[i])) {
+        store.cover = static_cast<std::ptrdiff_t>(i);
+        break;
+      }
+    }
+    store.cover_at[0] = dl.mouse[0];
+    store.cover_at[1] = dl.mouse[1];
+    store.cover_known = true;
+  }
+  return store.cover < 0 ? nullptr : &store.ran.controls[static_cast<std::size_t>(store.cover)];
 }
 
 }  // namespace
 
 void begin_widget_frame(AnimStore& store) {
-  std::swap(store.hot, store.hot_next);  // swapping keeps both ids' buffers for reuse
-  store.hot_next.id.clear();
+  std::swap(store.ran, store.ran_next);  // swapping keeps both frames' buffers for reuse
+  store.ran_next.ids.clear();
+  store.ran_next.controls.clear();
+  store.cover_known = false;
   if (store.active && !store.active_seen) store.active.reset();
   store.active_seen = false;
   ++store.frame;
@@ -33,14 +72,13 @@ Interaction interact(const DrawList& dl, AnimStore& store, std::string_view id, 
   Interaction out;
   const ClipRect* clip = current_clip(dl);
   const bool inside = pointer_in_rect(dl, rect) && (clip == nullptr || pointer_in_clip(dl, clip->rect));
+  // An owner that never begins a frame keeps no list: it would only grow.
+  if (store.frame != 0) record(store.ran_next, id, rect, clip);
+  bool covered = false;
   if (inside) {
-    HotControl& next = store.hot_next;
-    next.id.assign(id);
-    next.rect = rect;
-    next.has_clip = clip != nullptr;
-    next.clip = clip != nullptr ? *clip : ClipRect{};
+    const RanControl* top = covering_control(dl, store);
+    covered = top != nullptr && std::string_view(store.ran.ids).substr(top->id_at, top->id_len) != id;
   }
-  const bool covered = !store.hot.id.empty() && store.hot.id != id && pointer_on(dl, store.hot);
   out.hovered = inside && !covered;
 
   const bool press_free = store.frame == 0 || store.press_frame != store.frame;

@@ -9,10 +9,15 @@
 //   - Inside: x ≤ mouse x ≤ x + w and y ≤ mouse y ≤ y + h (edges count), and, when a clip is in
 //     force, the pointer within the clip (x ≤ mouse x < x + w, likewise y; an empty clip holds
 //     nothing). What the clip hides is never hovered and never pressed.
-//   - Topmost wins: every control that finds the pointer inside records itself as this frame's
-//     hot control, so the last one drawn is left standing; begin_widget_frame makes that last
-//     frame's hot control. A control is hovered when the pointer is inside it and not also over
-//     the hot control of another id (a control drawn above it).
+//   - Topmost wins: every call records its control (id, rect, clip) in this frame's list, in
+//     draw order; begin_widget_frame keeps that list as the last frame's. The covering control
+//     is the last one in the last frame's list that holds the pointer where it is now (rect and
+//     clip, as above); it is looked up again whenever the pointer position differs from the one
+//     it was found for, so a pointer that has just arrived is judged against the controls now
+//     under it, and one parked away for part of a frame and brought back is judged where it is.
+//     A control is hovered when the pointer is inside it and the covering control is none or
+//     has its id. Layouts rarely change between frames: a control that first runs this frame
+//     covers nothing until the next, one that stopped running still covers for one frame.
 //   - One press, one control: a hovered control takes the press when the button went down this
 //     frame and no other control has taken it since begin_widget_frame; it becomes `active`,
 //     replacing any other id.
@@ -28,7 +33,9 @@
 //
 // The owner of the store calls begin_widget_frame once per frame before the first control. An
 // owner that never does (frame stays 0) gets each control's own hit test: overlapping controls
-// then both take a press. This step does not draw, animate or play sounds. Main thread only.
+// then both take a press, and no list is kept. The lists keep their memory from frame to frame,
+// so a steady frame allocates nothing here. This step does not draw, animate or play sounds.
+// Main thread only.
 #include <string_view>
 
 #include "kit/anim_store.h"
@@ -43,9 +50,9 @@ struct Interaction {
   bool released = false;  // it was active and the button is up: it let go this frame
 };
 
-// Starts a frame of controls: last frame's topmost control under the pointer becomes the hot
-// one, the press of the new frame is free to take, and an active id whose control did not run
-// during the frame that ended is dropped (its page or overlay closed mid-drag).
+// Starts a frame of controls: the controls the frame that ended ran become the list the covering
+// control is found in, the press of the new frame is free to take, and an active id whose control
+// did not run during the frame that ended is dropped (its page or overlay closed mid-drag).
 void begin_widget_frame(AnimStore& store);
 
 // The shared step for the control id with hit rectangle rect, under the DrawList's current clip.
