@@ -204,6 +204,8 @@ void clear_atlas(FontStore& s) {
   s.pen_y = 0;
   s.row_height = 0;
   s.dirty = true;
+  s.dirty_rows[0] = 0;
+  s.dirty_rows[1] = s.rows_used;
 }
 
 // Packs the raster into the atlas and sets the slot's position; false when even a cleared atlas
@@ -229,6 +231,15 @@ bool pack(FontStore& s, const Raster& r, GlyphSlot& slot) {
   s.pen_x += w + 1;
   s.row_height = std::max(s.row_height, h);
   s.dirty = true;
+  const std::uint32_t bottom = slot.y + h;
+  if (s.dirty_rows[0] >= s.dirty_rows[1]) {
+    s.dirty_rows[0] = slot.y;
+    s.dirty_rows[1] = bottom;
+  } else {
+    s.dirty_rows[0] = std::min(s.dirty_rows[0], slot.y);
+    s.dirty_rows[1] = std::max(s.dirty_rows[1], bottom);
+  }
+  s.rows_used = std::max(s.rows_used, bottom);
   return true;
 }
 

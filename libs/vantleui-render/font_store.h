@@ -125,6 +125,8 @@ class FontStore final : public TextMeasure {
   std::uint32_t pen_x = 0, pen_y = 0;        // where the next glyph goes in the atlas, pixels
   std::uint32_t row_height = 0;              // tallest glyph on the current shelf, pixels
   bool dirty = true;                         // atlas changed since the renderer's last upload
+  std::uint32_t dirty_rows[2] = {0, 0};      // the band of rows changed since then, [top, bottom)
+  std::uint32_t rows_used = 0;               // rows below this were never written
   std::uint64_t frame = 0;                   // the current frame, stepped by begin_frame; 0 none
   std::vector<AtlasRect> kept;               // glyphs kept by the last clear; packer avoids them
 

@@ -174,6 +174,9 @@ void queue_submit(Device& device);
 // The surface texture to draw this frame into, or an invalid handle when unavailable.
 Texture surface_current_texture(Surface& surface);
 void surface_present(Surface& surface);
+// Presents the window cleared to one colour without drawing: no render pass, no copy of the
+// surface texture (which keeps its contents); nothing when there is no window to present to.
+void surface_present_clear(Surface& surface, const Color& clear);
 
 struct RenderPass { bool open = false; };
 RenderPass begin_render_pass(Device& device, Surface& surface, const Color& clear);

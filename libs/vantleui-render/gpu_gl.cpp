@@ -261,13 +261,26 @@ Texture create_texture(Device& device, const TextureDesc& desc) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glBindTexture(GL_TEXTURE_2D, 0);
   KAVIX_GL_CHECK("create_texture");
-  // Textures start zeroed, as a fresh WebGPU texture does.
-  std::vector<std::uint8_t> zeros(static_cast<std::size_t>(desc.width) * desc.height * bytes_per_pixel(desc.format));
+  // Textures start zeroed, as a fresh WebGPU texture does: cleared by the GPU through a scratch
+  // framebuffer rather than uploaded from a buffer of zeros the size of the texture.
+  if (desc.width > 0 && desc.height > 0) {
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.name, 0);
+    GLboolean scissor = GL_FALSE;
+    glGetBooleanv(GL_SCISSOR_TEST, &scissor);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const GLfloat zero[4] = {0, 0, 0, 0};
+    glClearBufferfv(GL_COLOR, 0, zero);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+  }
+  KAVIX_GL_CHECK("create_texture clear");
   gl().textures.push_back(s);
-  Texture t{static_cast<std::uint32_t>(gl().textures.size())};
-  if (!zeros.empty())
-    queue_write_texture(device, t, 0, 0, desc.width, desc.height, zeros.data(), desc.width * bytes_per_pixel(desc.format));
-  return t;
+  return Texture{static_cast<std::uint32_t>(gl().textures.size())};
 }
 
 Sampler create_sampler(Device& device, const SamplerDesc& desc) {
@@ -431,6 +444,22 @@ void surface_present(Surface& surface) {
                     dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   KAVIX_GL_CHECK("surface_present");
+  surface.host.present(surface.host.user);
+}
+
+void surface_present_clear(Surface& surface, const Color& clear) {
+  if (!surface.configured || surface.host.present == nullptr) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(surface.host.default_framebuffer));
+  int dw = 0, dh = 0;
+  surface.host.drawable_size(surface.host.user, &dw, &dh);
+  glViewport(0, 0, dw, dh);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(static_cast<float>(clear.r), static_cast<float>(clear.g), static_cast<float>(clear.b),
+               static_cast<float>(clear.a));
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  KAVIX_GL_CHECK("surface_present_clear");
   surface.host.present(surface.host.user);
 }
 

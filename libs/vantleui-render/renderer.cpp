@@ -260,6 +260,11 @@ void renderer_destroy(Renderer& r) {
 
 // ---------------------------------------------------------------- [SECTION] frame
 
+void renderer_present_clear(Renderer& r, const float clear[4]) {
+  if (gpu::surface_current_texture(r.surface).id == 0) return;
+  gpu::surface_present_clear(r.surface, {clear[0], clear[1], clear[2], clear[3]});
+}
+
 void renderer_resize(Renderer& r, std::uint32_t width, std::uint32_t height) {
   if (width == 0 || height == 0) return;
   r.config.width = width;
@@ -291,8 +296,22 @@ bool renderer_render(Renderer& r, const std::vector<DrawCmd>& cmds, const float 
   const Clock::time_point t1 = Clock::now();
   if (atlas.pixels != nullptr && atlas.dirty != nullptr && *atlas.dirty) {
     *atlas.dirty = false;
-    gpu::queue_write_texture(r.device, r.glyph_atlas, 0, 0, kGlyphAtlasSize, kGlyphAtlasSize, atlas.pixels,
-                             kGlyphAtlasSize);
+    // Only the rows that changed: a new glyph's shelf is a few dozen rows of the 2048.
+    std::uint32_t top = 0, bottom = kGlyphAtlasSize;
+    if (atlas.rows != nullptr) {
+      if (r.glyph_atlas_loaded) {
+        top = atlas.rows[0];
+        bottom = atlas.rows[1];
+      } else {
+        bottom = atlas.rows_used;
+      }
+      atlas.rows[0] = atlas.rows[1] = 0;
+    }
+    bottom = std::min(bottom, kGlyphAtlasSize);
+    if (top < bottom)
+      gpu::queue_write_texture(r.device, r.glyph_atlas, 0, top, kGlyphAtlasSize, bottom - top,
+                               atlas.pixels + static_cast<std::size_t>(top) * kGlyphAtlasSize, kGlyphAtlasSize);
+    r.glyph_atlas_loaded = true;
   }
   if (r.instances.size() > r.instance_capacity) {
     gpu::destroy_buffer(r.device, r.instance_buffer);

@@ -23,9 +23,14 @@ namespace kavix {
 
 // The glyph atlas the renderer mirrors: the font store's 2048 × 2048 coverage bytes and its
 // dirty flag, which the renderer clears when it uploads.
+// With `rows` the upload is only the band of rows [rows[0], rows[1]) changed since the last one
+// (the renderer empties the band when it uploads), and `rows_used` bounds a fresh renderer's first
+// upload: the rows below it were never written. Without them the whole atlas is uploaded.
 struct GlyphAtlasRef {
   const std::uint8_t* pixels = nullptr;
   bool* dirty = nullptr;
+  std::uint32_t* rows = nullptr;
+  std::uint32_t rows_used = 2048;
 };
 
 // One instance as the vertex stage reads it; 104 bytes, stepped per instance.
@@ -92,6 +97,7 @@ struct Renderer {
   std::optional<std::vector<std::uint8_t>> capture_pixels;  // RGBA, top row first
   std::string capture_error;            // set when a requested read-back failed
   RenderTimings timings;                // the last rendered frame's split
+  bool glyph_atlas_loaded = false;      // the glyph atlas was uploaded once
   // Reused every frame so a warm frame allocates nothing.
   std::vector<GpuInstance> instances;
   std::vector<ScissorBatch> batches;
@@ -111,6 +117,9 @@ void renderer_destroy(Renderer& r);
 // Draws and presents one frame, first uploading the glyph atlas when it is dirty. Returns false
 // when the surface texture was unavailable (the frame is skipped; callers go on).
 bool renderer_render(Renderer& r, const std::vector<DrawCmd>& cmds, const float clear[4], GlyphAtlasRef atlas = {});
+// Presents an empty frame of the clear colour as cheaply as a frame can be: the window's own
+// buffer cleared and swapped, the pipeline and the surface texture untouched.
+void renderer_present_clear(Renderer& r, const float clear[4]);
 void renderer_resize(Renderer& r, std::uint32_t width, std::uint32_t height);
 void renderer_set_scale(Renderer& r, float scale);
 // Writes RGBA pixels into the image atlas at (x, y); bytes_per_row is the source pitch.

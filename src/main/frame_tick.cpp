@@ -163,7 +163,7 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
     if (auto art = take_cover_art(); art && art->size() >= kCoverArtBytes)
       renderer_write_image(*mw.renderer, 0, 0, kCoverArtSide, kCoverArtSide, art->data(), kCoverArtSide * 4);
     GlyphAtlasRef atlas;
-    if (mw.fonts) atlas = {mw.fonts->atlas.data(), &mw.fonts->dirty};
+    if (mw.fonts) atlas = {mw.fonts->atlas.data(), &mw.fonts->dirty, mw.fonts->dirty_rows, mw.fonts->rows_used};
     renderer_render(*mw.renderer, dl.cmds, kClearBackground, atlas);
     if (bench_enabled()) {
       bench_record_frame(build_ms, dl.cmds.size());

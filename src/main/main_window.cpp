@@ -73,8 +73,7 @@ void resumed(MainWindow& mw, EventLoop& loop) {
   window_client_size(*w, &cw, &ch);
   renderer_set_scale(*r, ui_scale_for_height(ch));
   if (!shot_mode) {
-    const DrawList empty;
-    renderer_render(*r, empty.cmds, kClearBackground);
+    renderer_present_clear(*r, kClearBackground);
     window_set_visible(*w, true);
     window_focus(*w);
     loop.redraw_requested = true;

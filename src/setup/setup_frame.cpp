@@ -132,7 +132,7 @@ void setup_frame(SetupWindow& sw, EventLoop& loop) {
 
   if (sw.renderer) {
     GlyphAtlasRef atlas;
-    if (sw.fonts) atlas = {sw.fonts->atlas.data(), &sw.fonts->dirty};
+    if (sw.fonts) atlas = {sw.fonts->atlas.data(), &sw.fonts->dirty, sw.fonts->dirty_rows, sw.fonts->rows_used};
     renderer_render(*sw.renderer, dl.cmds, kClearBackground, atlas);
   }
 
