@@ -58,3 +58,49 @@ TEST(TypeSheetRender, SharpAtEveryUiScale) {
     renderer_destroy(*r);
   }
 }
+
+// Glyphs that arrive over several frames reach the GPU as bands of changed atlas rows; the frame
+// must equal one drawn by a fresh renderer that uploads the whole atlas at once.
+TEST(TypeSheetRender, NewGlyphsUploadedAsBandsMatchAWholeUpload) {
+  FontStore fonts = load_fonts();
+  const int w = 640, h = 200;
+  const auto draw_lines = [&](int lines) {
+    static const char* const kLines[] = {"Hello", "Kavix 0123 jump", "quick brown fox", "ZQXW %&@ ~"};
+    font_store_begin_frame(fonts, 1.0f);
+    DrawList dl;
+    dl.measurer = &fonts;
+    for (int i = 0; i < lines; ++i)
+      push_glyphs(dl, fonts.layout(kLines[i], 18.0f + 6.0f * static_cast<float>(i), 8, 8 + 46.0f * static_cast<float>(i),
+                                   Color{1, 1, 1, 1}));
+    return dl;
+  };
+  const auto frame = [&](bool bands, int lines) -> std::vector<std::uint8_t> {
+    std::string why;
+    auto ctx = headless_gl_create(w, h, &why);
+    if (!ctx) return {};
+    auto r = renderer_create(headless_gl_host(*ctx), &why);
+    EXPECT_TRUE(r) << why;
+    if (!r) return {};
+    std::vector<std::uint8_t> pixels;
+    for (int n = bands ? 1 : lines; n <= lines; ++n) {
+      const DrawList dl = draw_lines(n);
+      r->capture_requested = n == lines;
+      GlyphAtlasRef atlas{fonts.atlas.data(), &fonts.dirty};
+      if (bands) atlas = {fonts.atlas.data(), &fonts.dirty, fonts.dirty_rows, fonts.rows_used};
+      EXPECT_TRUE(renderer_render(*r, dl.cmds, kClearBackground, atlas));
+    }
+    if (r->capture_pixels) pixels = *r->capture_pixels;
+    renderer_destroy(*r);
+    return pixels;
+  };
+  const std::vector<std::uint8_t> banded = frame(true, 4);
+  if (banded.empty()) GTEST_SKIP() << "no headless GL";
+  EXPECT_EQ(fonts.dirty_rows[0], fonts.dirty_rows[1]);  // emptied by the last upload
+  fonts.dirty = true;
+  const std::vector<std::uint8_t> whole = frame(false, 4);
+  ASSERT_EQ(banded.size(), whole.size());
+  int lit = 0;
+  for (std::size_t i = 0; i < whole.size(); i += 4) lit += whole[i] > 200;
+  EXPECT_GT(lit, 200);
+  EXPECT_TRUE(banded == whole);
+}
