@@ -95,6 +95,9 @@ class PlayPage : public ::testing::Test {
     for (int i = 0; i < 6; ++i) text += "[D" + std::to_string(i) + "]\ntime = 5\n";
     ASSERT_TRUE(ensure_folder(data_.folder(), FileAccess::Normal));
     ASSERT_TRUE(write_file_atomic(data_.folder() / "drills.cfg", text));
+    // Now playing off in the file, so app_new starts no worker: a real worker would read the test
+    // run's shared session bus (where other tests own fake players) and replace the made-up track.
+    ASSERT_TRUE(write_file_atomic(data_.folder() / "kavix.cfg", "lyrics=0\n"));
     app_ = app_new();
     app_.intro_t = kIntroLength;
     app_.settings.sound = false;
