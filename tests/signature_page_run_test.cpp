@@ -127,14 +127,18 @@ TEST(SignaturePageRun, CopyPasteAndABadPaste) {
   const Rect copy_mid{L.copy.x + 20, L.copy.y + L.copy.h / 2, 1, 1};
   ASSERT_TRUE(wait_for([&] { return mean_brightness(pixels(d, copy_mid)) > 200; })) << "no Copy code button";
 
-  // A row through the toast's pill, clear of the tiles' text; taken once the page has settled.
-  const Rect toast_row{0, kH - 77, kW, 1};
+  // A band of one row through the toast's pill, clear of the tiles' text and of the sidebar;
+  // taken once the page has settled: the same over twenty reads in a row (slow frames can make two
+  // reads agree while the page still moves).
+  constexpr int kBandX = 480;
+  const Rect toast_row{kBandX, kH - 77, kW - 2 * kBandX, 1};
   std::string no_toast = pixels(d, toast_row);
+  int same_reads = 0;
   ASSERT_TRUE(wait_for([&] {
     const std::string now = pixels(d, toast_row);
-    const bool same = now == no_toast;
+    same_reads = now == no_toast ? same_reads + 1 : 0;
     no_toast = now;
-    return same;
+    return same_reads >= 20;
   }));
   const double caption_only = mean_brightness(pixels(d, L.source));
 
@@ -154,12 +158,6 @@ TEST(SignaturePageRun, CopyPasteAndABadPaste) {
   const double pasted_view = mean_brightness(pixels(d, L.source));
 
   // Once the toast has gone, paste garbage: the error toast, whose pill is the width of its text.
-  ASSERT_TRUE(wait_for([&] { return first_difference(pixels(d, toast_row), no_toast) < 0; }))
-      << "the toast never went";
-  output_of(d, "sh -c 'printf garbage | xclip -selection clipboard >/dev/null 2>&1'");
-  ASSERT_TRUE(wait_for([&] { return output_of(d, "xclip -selection clipboard -o") == "garbage"; }));
-  click(L.paste);
-
   FontStore fonts = load_fonts();
   DrawList dl;
   dl.measurer = &fonts;
@@ -169,12 +167,30 @@ TEST(SignaturePageRun, CopyPasteAndABadPaste) {
   };
   const int error_left =
       toast_left("That doesn't look like a whole Kavix code. Copy all 256 characters and try again.");
+  auto toast_edge = [&] {
+    const int in_band = first_difference(pixels(d, toast_row), no_toast);
+    return in_band < 0 ? -1 : in_band + kBandX;
+  };
+  // On a loaded X server the game's clipboard read can still be answered from the code it copied
+  // itself (the change of owner not yet seen); a player would paste again. So each try hands the
+  // clipboard to xclip anew and clicks once; the error toast must show within a few tries.
   int left = -1;
-  EXPECT_TRUE(wait_for([&] {
-    left = first_difference(pixels(d, toast_row), no_toast);
-    return left >= 0 && std::abs(left - error_left) <= 5;
-  })) << "toast left edge " << left << ", the error toast's " << error_left << ", the success toast's "
-      << toast_left("Got it. Your runs are checked against the pasted code now.");
+  bool error_shown = false;
+  for (int attempt = 0; attempt < 4 && !error_shown; ++attempt) {
+    ASSERT_TRUE(wait_for([&] { return toast_edge() < 0; })) << "a toast never went";
+    output_of(d, "sh -c 'printf garbage | xclip -selection clipboard >/dev/null 2>&1'");
+    ASSERT_TRUE(wait_for([&] { return output_of(d, "xclip -selection clipboard -o") == "garbage"; }));
+    click(L.paste);
+    error_shown = wait_for(
+        [&] {
+          left = toast_edge();
+          return left >= 0 && std::abs(left - error_left) <= 5;
+        },
+        std::chrono::seconds(30));
+  }
+  EXPECT_TRUE(error_shown) << "toast left edge " << left << ", the error toast's " << error_left
+                           << ", the success toast's "
+                           << toast_left("Got it. Your runs are checked against the pasted code now.");
   EXPECT_NEAR(mean_brightness(pixels(d, L.source)), pasted_view, 2.0) << "the pasted code was not kept";
 }
 
