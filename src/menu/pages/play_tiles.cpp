@@ -29,7 +29,6 @@ namespace kavix {
 namespace {
 
 constexpr std::string_view kBenchmarkDrill = "Voduderu";
-const std::array<std::string, 6> kSkills = {"Clicking", "Tracking", "Switching", "Reaction", "Precision", "Movement"};
 
 Color tier_color(std::size_t tier) {
   const std::uint32_t c = kRankTiers[tier].color;
@@ -95,10 +94,10 @@ void draw_rank_tile(App& app, DrawList& dl, const FrameInput& in, const Rect& re
 
   const float rh = std::clamp((h - 198) / 3, 30.0f, 46.0f);
   const float q = (w - 84) / 2;
-  for (std::size_t j = 0; j < kSkills.size(); ++j) {
+  for (std::size_t j = 0; j < kRankedSkills.size(); ++j) {
     const float xj = x + 28 + static_cast<float>(j % 2) * (q + 28);
     const float yj = y + 172 + static_cast<float>(j / 2) * rh;
-    const std::vector<float> ratings = recent_skill_ratings(app.settings.runs, kSkills[j], 5);
+    const std::vector<float> ratings = recent_skill_ratings(app.settings.runs, kRankedSkills[j], 5);
     const bool ranked = ratings.size() >= 3;
     float mu = 0;
     for (const float r : ratings) mu += r;
@@ -107,7 +106,7 @@ void draw_rank_tile(App& app, DrawList& dl, const FrameInput& in, const Rect& re
     const float right_w = draw_text_right(dl, 0, 13, -0.005f, xj + q, yj,
                                           ranked ? kRankTiers[tier_of_level(mu)].name : "--", with_alpha(right, v));
     // On a narrow tile the skill's name gives way to its tier.
-    draw_text(dl, 0, 14, -0.01f, xj, yj, fit_text_cached(dl, 0, 14, -0.01f, kSkills[j], q - right_w - 6),
+    draw_text(dl, 0, 14, -0.01f, xj, yj, fit_text_cached(dl, 0, 14, -0.01f, kRankedSkills[j], q - right_w - 6),
               with_alpha(ranked ? kTextPrimary : kTextMuted, v));
     fill_rounded_rect(dl, Rect{xj, yj + 10, q, 3}, 1.5f, with_alpha(kWhite, 0.07f * v));
     const float target = ranked ? std::fmin(1.0f, std::fmax(0.04f, mu / 9.0f)) : 0.0f;
