@@ -29,6 +29,16 @@ inline DrillDef drill_from(const std::string& lines, const std::string& name = "
 }
 
 // Settings that keep a run quiet and never write the settings file.
+// A run of the drill the lines make, already finished at its full time (no targets, no shots):
+// the start of a hand-made run for the results statistics and tabs.
+inline Drill finished_drill(const std::string& lines, const std::string& name = "Test") {
+  Drill d;
+  d.def = drill_from(lines, name);
+  d.phase = RunPhase::Finished;
+  d.clock = d.def.time;
+  return d;
+}
+
 inline Settings quiet_settings() {
   set_sound_on(false);  // voices that are built anyway are dropped before the audio thread
   Settings s = default_settings();

@@ -8,17 +8,9 @@
 #include "results/results_stats.h"
 
 using namespace kavix;
-using kavix_test::drill_from;
+using kavix_test::finished_drill;
 
 namespace {
-
-Drill finished(const std::string& lines, const std::string& name = "Test") {
-  Drill d;
-  d.def = drill_from(lines, name);
-  d.phase = RunPhase::Finished;
-  d.clock = d.def.time;
-  return d;
-}
 
 RunRecord record(const std::string& drill, std::int64_t score, float accuracy, std::uint32_t hits,
                  std::uint32_t misses) {
@@ -44,7 +36,7 @@ void track_frame(Drill& d, float t, float aim, float ty) {
 }  // namespace
 
 TEST(ResultsStats, ComparisonWithTheDrillsEarlierRuns) {
-  Drill d = finished("mode = click", "A");
+  Drill d = finished_drill("mode = click", "A");
   d.score = 100;
   // The newest run of the drill is this one; other drills are not compared.
   const std::vector<RunRecord> first = {record("B", 500, 1, 1, 1), record("A", 100, 0.5f, 5, 5)};
@@ -83,7 +75,7 @@ TEST(ResultsStats, ComparisonWithTheDrillsEarlierRuns) {
 TEST(ResultsStats, KillTimesByMode) {
   // Click: the first kill at the first recorded instant takes no time and gets no entry, but the
   // next is timed from it; misses in between do not restart the clock.
-  Drill c = finished("mode = click");
+  Drill c = finished_drill("mode = click");
   c.replay_frames = {{1.0f, 0, 0, 0, 0}};
   c.clicks = {click_at(1.0f, 0, 0, true), click_at(1.2f, 0.1f, 0, false), click_at(1.5f, 0.2f, 0, true)};
   std::vector<KillTime> k = kill_times(c);
@@ -92,7 +84,7 @@ TEST(ResultsStats, KillTimesByMode) {
   EXPECT_FLOAT_EQ(k[0].x, 0.2f);
 
   // React with one reaction time per kill: those; with fewer, the click rule.
-  Drill r = finished("mode = react");
+  Drill r = finished_drill("mode = react");
   r.clicks = {click_at(2.0f, 0, 0, true), click_at(3.0f, 0, 0, true)};
   r.reaction_times = {0.25f, 0.3f};
   k = kill_times(r);
@@ -116,7 +108,7 @@ TEST(ResultsStats, KillTimesByMode) {
 
 TEST(ResultsStats, AreaGridCellsAndWeakestSpot) {
   // Targets at the corners of their box and one in the middle: the top row holds the highest.
-  Drill c = finished("mode = click");
+  Drill c = finished_drill("mode = click");
   c.clicks = {click_at(1, -1, 1, true), click_at(2, 1, 1, true), click_at(3, 1, -1, false), click_at(4, 0, 0, true),
               click_at(5, -1, -1, true)};
   const std::array<AreaCell, 9> g = area_grid(c);
@@ -136,12 +128,12 @@ TEST(ResultsStats, AreaGridCellsAndWeakestSpot) {
   EXPECT_EQ(weakest_spot(tie, Mode::React)->cell, 7u);
 
   // Everything at one spot goes to the centre.
-  Drill same = finished("mode = click");
+  Drill same = finished_drill("mode = click");
   same.clicks = {click_at(1, 0.3f, 0.1f, false), click_at(2, 0.3f, 0.1f, false)};
   EXPECT_EQ(area_grid(same)[4].misses, 2u);
 
   // Tracking counts frames of the tracked target; the lowest share is the weakest.
-  Drill t = finished("mode = track");
+  Drill t = finished_drill("mode = track");
   track_frame(t, 0.1f, -1, -1);     // on, left
   track_frame(t, 0.2f, 0.5f, 1);    // off, right
   track_frame(t, 0.3f, 1, 1);       // on, right
@@ -155,7 +147,7 @@ TEST(ResultsStats, AreaGridCellsAndWeakestSpot) {
 
 TEST(ResultsStats, TimeSeriesWindowsAndStretches) {
   // A tracking run on target for its first 10 s, off for the next 5.
-  Drill t = finished("mode = track\ntime = 15");
+  Drill t = finished_drill("mode = track\ntime = 15");
   for (int i = 0; i <= 150; ++i) {
     const float time = 0.1f * static_cast<float>(i);
     track_frame(t, time, time < 10 ? 0 : 0.5f, 0);
@@ -173,7 +165,7 @@ TEST(ResultsStats, TimeSeriesWindowsAndStretches) {
   EXPECT_EQ(w->worst.start, 5.0f);  // the last of six windows, s = 0..5
 
   // Click runs count kills; a tie goes to the later window for the best, the earlier for the worst.
-  Drill c = finished("mode = click\ntime = 20");
+  Drill c = finished_drill("mode = click\ntime = 20");
   for (int i = 0; i < 20; ++i) c.clicks.push_back(click_at(static_cast<float>(i) + 0.5f, 0, 0, true));
   const std::optional<TenSecondWindows> cw = ten_second_windows(c);
   ASSERT_TRUE(cw);
@@ -184,19 +176,19 @@ TEST(ResultsStats, TimeSeriesWindowsAndStretches) {
   EXPECT_EQ(longest_hit_streak(c.clicks), 12u);
 
   // Under 15 s there are no windows; without frames the series is all 0.
-  Drill short_run = finished("mode = click");
+  Drill short_run = finished_drill("mode = click");
   short_run.clicks = {click_at(0, 0, 0, true), click_at(14.9f, 0, 0, true)};
   EXPECT_FALSE(ten_second_windows(short_run));
-  EXPECT_EQ(on_target_series(finished("mode = track"), 4), std::vector<float>(4, 0.0f));
+  EXPECT_EQ(on_target_series(finished_drill("mode = track"), 4), std::vector<float>(4, 0.0f));
 }
 
 TEST(ResultsStats, HeadlineAccuracyAndTexts) {
-  Drill c = finished("mode = click");
+  Drill c = finished_drill("mode = click");
   EXPECT_EQ(headline_accuracy(c), 0.0f);
   c.hits = 3;
   c.misses = 1;
   EXPECT_FLOAT_EQ(headline_accuracy(c), 0.75f);
-  Drill t = finished("mode = track\ntime = 20");
+  Drill t = finished_drill("mode = track\ntime = 20");
   t.clock = 10;
   t.on_target_time = 5;
   EXPECT_FLOAT_EQ(headline_accuracy(t), 0.5f);

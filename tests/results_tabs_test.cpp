@@ -14,21 +14,13 @@
 #include "results/summary_tab.h"
 
 using namespace kavix;
-using kavix_test::drill_from;
+using kavix_test::finished_drill;
 
 namespace {
 
-Drill finished(const std::string& lines, const std::string& name = "Test") {
-  Drill d;
-  d.def = drill_from(lines, name);
-  d.phase = RunPhase::Finished;
-  d.clock = d.def.time;
-  return d;
-}
-
 // A click run whose kills come `gaps` seconds apart, all hits, targets spread left to right.
 Drill click_run(const std::vector<float>& gaps) {
-  Drill d = finished("mode = click");
+  Drill d = finished_drill("mode = click");
   float t = 0;
   d.replay_frames = {{0, 0, 0, 0, 0}};
   for (std::size_t i = 0; i < gaps.size(); ++i) {
@@ -60,7 +52,7 @@ bool same_colour(const Color& a, const Color& b) {
 
 TEST(SummaryTab, HeadlineTilesByModeAndHistory) {
   Settings s = kavix_test::quiet_settings();
-  Drill c = finished("mode = click", "A");
+  Drill c = finished_drill("mode = click", "A");
   const SummaryModel first = summary_model(c, s);
   EXPECT_EQ(first.tiles[0].label, "Accuracy");
   EXPECT_EQ(first.tiles[0].line, "no other runs yet");
@@ -86,16 +78,16 @@ TEST(SummaryTab, HeadlineTilesByModeAndHistory) {
   EXPECT_EQ(m.tiles[1].line, "+1 vs your average");
   EXPECT_EQ(m.tiles[1].tone, LineTone::Better);
 
-  Drill t = finished("mode = track\nhp = 0", "T");
+  Drill t = finished_drill("mode = track\nhp = 0", "T");
   t.escapes = 2;
   const SummaryModel tm = summary_model(t, s);
   EXPECT_EQ(tm.tiles[2].label, "Escapes");
   EXPECT_EQ(tm.tiles[2].line, "targets that got away");
   EXPECT_EQ(tm.facts[0].label, "Longest stretch on");
-  Drill th = finished("mode = track\nhp = 2", "T");
+  Drill th = finished_drill("mode = track\nhp = 2", "T");
   EXPECT_EQ(summary_model(th, s).tiles[2].label, "Kills");
 
-  Drill r = finished("mode = react", "R");
+  Drill r = finished_drill("mode = react", "R");
   r.clicks = {{1, 0, 0, 0, 0, 0.02f, 0, 0, 1}};
   r.reaction_times = {0.25f};
   const SummaryModel rm = summary_model(r, s);
@@ -131,7 +123,7 @@ TEST(SummaryTab, ComparisonLinesChartAxisAndFacts) {
 
   // The per-frame check's fact says "hit" for one and "hits" for more.
   Settings s = kavix_test::quiet_settings();
-  Drill d = finished("mode = click");
+  Drill d = finished_drill("mode = click");
   d.frame_check_missed = 1;
   EXPECT_EQ(summary_model(d, s).facts.back().value, "1 hit a per-frame check would've missed");
   d.frame_check_missed = 2;
@@ -140,7 +132,7 @@ TEST(SummaryTab, ComparisonLinesChartAxisAndFacts) {
 
 TEST(SummaryTab, SensitivityLineAndWhenApplyShows) {
   Settings s = kavix_test::quiet_settings();
-  Drill d = finished("mode = click");
+  Drill d = finished_drill("mode = click");
   s.watch.run_count = 1;
   SensLine l = summary_model(d, s).sens;
   EXPECT_EQ(l.kind, SensLineKind::NotReady);
@@ -167,7 +159,7 @@ TEST(SummaryTab, SensitivityLineAndWhenApplyShows) {
 
 TEST(StatsTab, BreakdownRowsByMode) {
   // A click run without shots: the counters and no kill rows.
-  const StatsModel none = stats_model(finished("mode = click"), {});
+  const StatsModel none = stats_model(finished_drill("mode = click"), {});
   EXPECT_EQ(labels(none), (std::vector<std::string>{"Shots fired", "Hits", "Misses", "Accuracy", "Kills per second"}));
   EXPECT_EQ(none.rows[3].value, "0.0%");
   EXPECT_EQ(none.rows[4].value, "0.00");
@@ -193,7 +185,7 @@ TEST(StatsTab, BreakdownRowsByMode) {
   EXPECT_EQ(std::find(rl.begin(), rl.end(), "Misses that went past"), rl.end());
 
   // Tracking: Kills with hp, Escapes without; the halves of 12 buckets.
-  Drill t = finished("mode = track\nhp = 1");
+  Drill t = finished_drill("mode = track\nhp = 1");
   EXPECT_NE(row_of(stats_model(t, {}), "Kills"), nullptr);
   t.def.hp = 0;
   const StatsModel tm = stats_model(t, {});
@@ -280,7 +272,7 @@ TEST(AimTab, CellsHeatAndSentences) {
   // The scatter needs three points to draw and four for its headline; without misses the
   // headline says so instead of showing a share of nothing.
   EXPECT_TRUE(three.too_few_points);  // the hand-made flicks have no amplitude
-  Drill hits = finished("mode = click");
+  Drill hits = finished_drill("mode = click");
   for (int i = 0; i < 4; ++i) hits.clicks.push_back({0.1f * i, 0.3f, 0, 0.3f, 0, 0.02f, 0, 0, 1});
   const AimModel all_hit = aim_model(hits);
   EXPECT_FALSE(all_hit.too_few_points);
@@ -296,7 +288,7 @@ TEST(AimTab, CellsHeatAndSentences) {
 }
 
 TEST(ResultsView, BestPillAndRankChips) {
-  Drill d = finished("mode = click\nskill = Clicking");
+  Drill d = finished_drill("mode = click\nskill = Clicking");
   d.score = 1500;
   struct Pill {
     std::optional<std::int64_t> best;
