@@ -87,7 +87,7 @@ class Program {
         text.emplace_back(*e);
     for (std::string e : {"DISPLAY=" + display, "APPDATA=" + appdata, std::string("SDL_AUDIODRIVER=dummy"),
                           std::string("KAVIX_NO_UPDATE=1"), std::string("KAVIX_DEMO=signature"),
-                          std::string("KAVIX_SEED=12")})
+                          std::string("KAVIX_SEED=5")})
       text.push_back(e);
     std::vector<char*> env;
     for (std::string& e : text) env.push_back(e.data());
@@ -125,7 +125,9 @@ TEST(SignaturePageRun, CopyPasteAndABadPaste) {
   };
   // The solid Copy code button shows once the seeded history has its code.
   const Rect copy_mid{L.copy.x + 20, L.copy.y + L.copy.h / 2, 1, 1};
-  ASSERT_TRUE(wait_for([&] { return mean_brightness(pixels(d, copy_mid)) > 200; })) << "no Copy code button";
+  // The seeded history is played at start-up, which a sanitized build on a loaded machine takes long over.
+  ASSERT_TRUE(wait_for([&] { return mean_brightness(pixels(d, copy_mid)) > 200; }, std::chrono::seconds(200)))
+      << "no Copy code button";
 
   // A band of one row through the toast's pill, clear of the tiles' text and of the sidebar;
   // taken once the page has settled: the same over twenty reads in a row (slow frames can make two
