@@ -196,3 +196,70 @@ TEST_F(RendererPixels, ImageAndGlyphQuadsSampleTheirAtlases) {
   EXPECT_GT(green(80, 20), 200);  // the glyph's covered block
   EXPECT_EQ(red(80, 20), 0);
 }
+
+namespace {
+
+// The current frame as the GPU layer copies it out: rows top to bottom, in the surface's format.
+std::vector<std::uint8_t> read_frame(Renderer& r) {
+  const std::uint32_t pitch = r.config.width * 4;
+  gpu::Buffer b = gpu::create_buffer(r.device, {.label = "test-read",
+                                                .size = static_cast<std::size_t>(pitch) * r.config.height,
+                                                .usage = gpu::usage::kMapRead | gpu::usage::kCopyDst});
+  gpu::copy_surface_to_buffer(r.device, r.surface, b, pitch);
+  const std::uint8_t* data = nullptr;
+  std::vector<std::uint8_t> out;
+  if (gpu::buffer_map_read(r.device, b, 5000, &data) == gpu::MapStatus::Ok) {
+    out.assign(data, data + static_cast<std::size_t>(pitch) * r.config.height);
+    gpu::buffer_unmap(r.device, b);
+  }
+  gpu::destroy_buffer(r.device, b);
+  return out;
+}
+
+}  // namespace
+
+// A window's frame goes straight into the window's buffer, with no copy; it must come out byte
+// for byte as the same frame drawn into the surface texture, which screenshots read. A window
+// that has not caught up with a resize is drawn through the texture and stretched.
+TEST(RendererWindow, DrawsStraightIntoTheWindowAsTheTexturePathWould) {
+  constexpr int kW = 96, kH = 64;
+  std::string why;
+  auto ctx = headless_gl_create(kW, kH, &why);
+  if (!ctx) GTEST_SKIP() << "no headless GL: " << why;
+  auto created = renderer_create(headless_gl_window_host(*ctx), &why);
+  ASSERT_TRUE(created.has_value()) << why;
+  Renderer& r = *created;
+
+  std::vector<std::uint8_t> atlas(kGlyphAtlasSize * kGlyphAtlasSize, 0);
+  for (int y = 4; y < 12; ++y)
+    for (int x = 4; x < 12; ++x) atlas[y * kGlyphAtlasSize + x] = static_cast<std::uint8_t>(20 * (x + y));
+  bool dirty = true;
+  DrawList dl;
+  rect(dl, {6, 6, 50, 30}, 9, {0.9, 0.3, 0.1, 0.8});
+  rect(dl, {30, 20, 40, 30}, 4, {0.1, 0.5, 0.9, 0.6}, 3, 0.3f);
+  const float g = 1.0f / kGlyphAtlasSize;
+  push_glyphs(dl, {GlyphQuad{{60, 8, 24, 24}, {1, 1, 0.5, 1}, {4 * g, 4 * g, 12 * g, 12 * g}}});
+
+  ASSERT_TRUE(renderer_render(r, dl.cmds, kBlack, {atlas.data(), &dirty}));
+  EXPECT_TRUE(r.surface.drew_to_window);
+  EXPECT_EQ(headless_gl_presents(*ctx), 1);
+  const std::vector<std::uint8_t> straight = read_frame(r);
+
+  r.capture_requested = true;
+  ASSERT_TRUE(renderer_render(r, dl.cmds, kBlack, {atlas.data(), &dirty}));
+  EXPECT_FALSE(r.surface.drew_to_window);
+  EXPECT_EQ(headless_gl_presents(*ctx), 2);
+  ASSERT_TRUE(r.capture_pixels.has_value());
+  const std::vector<std::uint8_t> through_texture = read_frame(r);
+  ASSERT_FALSE(straight.empty());
+  EXPECT_TRUE(straight == through_texture);
+  int lit = 0;
+  for (std::size_t i = 0; i < straight.size(); i += 4) lit += straight[i] > 0 || straight[i + 1] > 0 || straight[i + 2] > 0;
+  EXPECT_GT(lit, 500);  // the frame holds the drawing, not only the clear
+
+  headless_gl_set_size(*ctx, kW / 2, kH / 2);  // the window shrank; the surface has not followed yet
+  ASSERT_TRUE(renderer_render(r, dl.cmds, kBlack, {atlas.data(), &dirty}));
+  EXPECT_FALSE(r.surface.drew_to_window);
+  EXPECT_EQ(headless_gl_presents(*ctx), 3);
+  renderer_destroy(r);
+}

@@ -169,6 +169,10 @@ TEST(SignaturePageRun, CopyPasteAndABadPaste) {
   };
   const int error_left =
       toast_left("That doesn't look like a whole Kavix code. Copy all 256 characters and try again.");
+  const int success_left = toast_left("Got it. Your runs are checked against the pasted code now.");
+  // The error toast's longer text makes a wider pill: its edge is told from the success toast's
+  // by the midpoint between the two, which also holds while a pill grows in from the middle.
+  const int widths_midpoint = (error_left + success_left) / 2;
   auto toast_edge = [&] {
     const int in_band = first_difference(pixels(d, toast_row), no_toast);
     return in_band < 0 ? -1 : in_band + kBandX;
@@ -186,13 +190,12 @@ TEST(SignaturePageRun, CopyPasteAndABadPaste) {
     error_shown = wait_for(
         [&] {
           left = toast_edge();
-          return left >= 0 && std::abs(left - error_left) <= 5;
+          return left >= 0 && left < widths_midpoint;
         },
         std::chrono::seconds(30));
   }
   EXPECT_TRUE(error_shown) << "toast left edge " << left << ", the error toast's " << error_left
-                           << ", the success toast's "
-                           << toast_left("Got it. Your runs are checked against the pasted code now.");
+                           << ", the success toast's " << success_left;
   EXPECT_NEAR(mean_brightness(pixels(d, L.source)), pasted_view, 2.0) << "the pasted code was not kept";
 }
 

@@ -1,5 +1,5 @@
 // The start-up floor: the least a program can do before its first frame on this machine. It
-// opens an SDL2 window with a GL 3.3 core context, clears once, presents, and (with
+// opens an SDL2 window over the display with a GL 3.3 core context, clears once, presents, and (with
 // KAVIX_START_REPORT=<file>) writes the steady clock at that present in nanoseconds, as Kavix
 // does at its first content frame. bench_startup runs both side by side.
 #include <SDL.h>
@@ -18,8 +18,10 @@ int main(int, char**) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_Window* w = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1600, 900,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+  // The window Kavix opens: borderless over the whole display, so both present as many pixels.
+  SDL_Rect b{0, 0, 1600, 900};
+  SDL_GetDisplayBounds(0, &b);
+  SDL_Window* w = SDL_CreateWindow("floor", b.x, b.y, b.w, b.h, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS);
   if (w == nullptr) {
     std::fprintf(stderr, "start_floor: %s\n", SDL_GetError());
     return 1;

@@ -14,8 +14,12 @@
 // for later (encoder calls run at once, in order, like a WebGPU queue that never lags), manage
 // more than one device, or offer index buffers, depth, stencil, multisampling or compute.
 //
-// A surface draws into a colour texture of its own (the "surface texture"); presenting blits it
-// to the host's window and swaps. So a frame can always be read back, hidden window or not.
+// A window's surface draws straight into the window's back buffer and presenting swaps: a
+// full-screen copy per frame is the costliest thing a software rasterizer does, and its first
+// use compiles a shader of its own. A frame that is to be read back (`Surface::read_back`), a
+// surface whose window has not caught up with a resize, and a surface without a window draw into
+// a colour texture of their own (the "surface texture"), which presenting then copies to the
+// window. So a frame can always be read back, hidden window or not.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -59,7 +63,7 @@ struct SurfaceHost {
   void (*present)(void* user) = nullptr;                        // swap; null for headless
   void (*drawable_size)(void* user, int* w, int* h) = nullptr;  // physical pixels
   bool (*set_vsync)(void* user, bool on) = nullptr;             // true when the driver took it
-  int default_framebuffer = 0;                                  // where present blits to
+  int default_framebuffer = 0;                                  // the window's own framebuffer
 };
 
 // ---------------------------------------------------------------- [SECTION] descriptions
@@ -139,6 +143,8 @@ struct Surface {
   bool vsync = false;           // the driver paces presentation
   Texture texture;              // the surface texture (colour target)
   std::uint32_t framebuffer = 0;
+  bool read_back = false;       // set by the caller: the next frame is copied out, so draw it into the texture
+  bool drew_to_window = false;  // the current frame went straight into the window's back buffer
 };
 struct Adapter { bool ok = false; std::string name; };
 struct Queue { bool ok = false; };
@@ -189,7 +195,7 @@ void pass_draw(RenderPass& pass, std::uint32_t vertex_count, std::uint32_t insta
                std::uint32_t first_vertex, std::uint32_t first_instance);
 void end_render_pass(RenderPass& pass);
 
-// Copies the surface texture into a map-read buffer, rows top to bottom with the given pitch.
+// Copies the current frame into a map-read buffer, rows top to bottom with the given pitch.
 void copy_surface_to_buffer(Device& device, Surface& surface, Buffer buffer, std::uint32_t bytes_per_row);
 
 enum class MapStatus : std::uint8_t { Ok, Timeout, Failed };

@@ -178,23 +178,21 @@ SurfaceCapabilities surface_capabilities(const Surface& surface, const Adapter& 
 }
 
 void surface_configure(Surface& surface, Device& device, const SurfaceConfig& config) {
+  (void)device;
   surface.host.make_current(surface.host.user);
   surface.config = config;
   auto& g = gl();
   if (surface.framebuffer == 0) glGenFramebuffers(1, &surface.framebuffer);
+  // The surface texture gets its storage when a frame first draws into it (a window draws
+  // straight into its own buffer and may never need it); a new size drops the old storage.
   TextureSlot* t = slot(g.textures, surface.texture.id);
-  if (t == nullptr || t->width != config.width || t->height != config.height || t->format != config.format) {
-    if (t != nullptr) {
-      glDeleteTextures(1, &t->name);
-      t->name = 0;
-    }
-    surface.texture = create_texture(device, {.label = "surface", .width = config.width, .height = config.height,
-                                              .format = config.format, .usage = config.usage});
+  if (t == nullptr) {
+    g.textures.push_back(TextureSlot{0, config.width, config.height, config.format});
+    surface.texture = Texture{static_cast<std::uint32_t>(g.textures.size())};
+  } else if (t->width != config.width || t->height != config.height || t->format != config.format) {
+    if (t->name != 0) glDeleteTextures(1, &t->name);
+    *t = TextureSlot{0, config.width, config.height, config.format};
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                         slot(g.textures, surface.texture.id)->name, 0);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (surface.host.set_vsync)
     surface.vsync = surface.host.set_vsync(surface.host.user, config.present_mode == PresentMode::AutoVsync);
   surface.configured = true;
@@ -247,27 +245,27 @@ void destroy_buffer(Device& device, Buffer buffer) {
   }
 }
 
-Texture create_texture(Device& device, const TextureDesc& desc) {
-  assert(device.ok && "create_texture needs a device");
-  (void)device;
-  TextureSlot s{0, desc.width, desc.height, desc.format};
-  glGenTextures(1, &s.name);
-  glBindTexture(GL_TEXTURE_2D, s.name);
+namespace {
+
+// A texture's storage, zeroed as a fresh WebGPU texture is: cleared by the GPU through a scratch
+// framebuffer rather than uploaded from a buffer of zeros the size of the texture.
+GLuint make_texture_storage(std::uint32_t width, std::uint32_t height, TextureFormat format) {
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal_format(desc.format)), static_cast<GLsizei>(desc.width),
-               static_cast<GLsizei>(desc.height), 0, pixel_format(desc.format), GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal_format(format)), static_cast<GLsizei>(width),
+               static_cast<GLsizei>(height), 0, pixel_format(format), GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glBindTexture(GL_TEXTURE_2D, 0);
   KAVIX_GL_CHECK("create_texture");
-  // Textures start zeroed, as a fresh WebGPU texture does: cleared by the GPU through a scratch
-  // framebuffer rather than uploaded from a buffer of zeros the size of the texture.
-  if (desc.width > 0 && desc.height > 0) {
+  if (width > 0 && height > 0) {
     GLuint fbo = 0;
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.name, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
     GLboolean scissor = GL_FALSE;
     glGetBooleanv(GL_SCISSOR_TEST, &scissor);
     glDisable(GL_SCISSOR_TEST);
@@ -279,7 +277,27 @@ Texture create_texture(Device& device, const TextureDesc& desc) {
     glDeleteFramebuffers(1, &fbo);
   }
   KAVIX_GL_CHECK("create_texture clear");
-  gl().textures.push_back(s);
+  return name;
+}
+
+// The surface texture's storage, made on first use and attached to the surface's framebuffer.
+void ensure_surface_storage(Surface& surface) {
+  TextureSlot* t = slot(gl().textures, surface.texture.id);
+  assert(t && "a configured surface has a texture slot");
+  if (t->name != 0) return;
+  t->name = make_texture_storage(t->width, t->height, t->format);
+  glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->name, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace
+
+Texture create_texture(Device& device, const TextureDesc& desc) {
+  assert(device.ok && "create_texture needs a device");
+  (void)device;
+  gl().textures.push_back(TextureSlot{make_texture_storage(desc.width, desc.height, desc.format), desc.width,
+                                      desc.height, desc.format});
   return Texture{static_cast<std::uint32_t>(gl().textures.size())};
 }
 
@@ -435,6 +453,10 @@ Texture surface_current_texture(Surface& surface) {
 void surface_present(Surface& surface) {
   if (!surface.configured) return;
   if (surface.host.present == nullptr) return;  // headless: nothing to show
+  if (surface.drew_to_window) {
+    surface.host.present(surface.host.user);
+    return;
+  }
   int dw = 0, dh = 0;
   surface.host.drawable_size(surface.host.user, &dw, &dh);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, surface.framebuffer);
@@ -465,7 +487,15 @@ void surface_present_clear(Surface& surface, const Color& clear) {
 
 RenderPass begin_render_pass(Device& device, Surface& surface, const Color& clear) {
   (void)device;
-  glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
+  // Straight into the window when nothing needs the frame afterwards and the window is the
+  // surface's size (a resize the window has made but the surface not yet followed is stretched).
+  int dw = 0, dh = 0;
+  if (surface.host.present != nullptr && !surface.read_back) surface.host.drawable_size(surface.host.user, &dw, &dh);
+  surface.drew_to_window = dw > 0 && static_cast<std::uint32_t>(dw) == surface.config.width &&
+                           static_cast<std::uint32_t>(dh) == surface.config.height;
+  if (!surface.drew_to_window) ensure_surface_storage(surface);
+  glBindFramebuffer(GL_FRAMEBUFFER, surface.drew_to_window ? static_cast<GLuint>(surface.host.default_framebuffer)
+                                                           : surface.framebuffer);
   glViewport(0, 0, static_cast<GLsizei>(surface.config.width), static_cast<GLsizei>(surface.config.height));
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -581,7 +611,8 @@ void copy_surface_to_buffer(Device& device, Surface& surface, Buffer buffer, std
     g.flip_h = h;
   }
   glDisable(GL_SCISSOR_TEST);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, surface.framebuffer);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, surface.drew_to_window ? static_cast<GLuint>(surface.host.default_framebuffer)
+                                                                : surface.framebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.flip_fbo);
   glBlitFramebuffer(0, 0, static_cast<GLint>(w), static_cast<GLint>(h), 0, static_cast<GLint>(h),
                     static_cast<GLint>(w), 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);

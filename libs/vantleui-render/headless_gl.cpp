@@ -1,7 +1,11 @@
 #include "vantleui-render/headless_gl.h"
 
+#define GL_GLEXT_PROTOTYPES 1
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cstring>
 
@@ -11,13 +15,22 @@ struct HeadlessGl {
   EGLDisplay display = EGL_NO_DISPLAY;
   EGLContext context = EGL_NO_CONTEXT;
   int width = 0, height = 0;
+  unsigned window_framebuffer = 0;  // the stand-in window's buffer (0: none made)
+  unsigned window_texture = 0;
+  int presents = 0;                 // presents to the stand-in window
 };
 
 namespace {
 
+bool make_current(void* user);
+
 void destroy(HeadlessGl* ctx) {
   if (ctx == nullptr) return;
   if (ctx->display != EGL_NO_DISPLAY) {
+    if (ctx->window_framebuffer != 0 && make_current(ctx)) {
+      glDeleteFramebuffers(1, &ctx->window_framebuffer);
+      glDeleteTextures(1, &ctx->window_texture);
+    }
     eglMakeCurrent(ctx->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (ctx->context != EGL_NO_CONTEXT) eglDestroyContext(ctx->display, ctx->context);
     // The display stays initialised for the life of the process: terminating it unloads the
@@ -38,6 +51,8 @@ void drawable_size(void* user, int* w, int* h) {
 }
 
 bool set_vsync(void*, bool) { return false; }
+
+void count_present(void* user) { ++static_cast<HeadlessGl*>(user)->presents; }
 
 }  // namespace
 
@@ -82,4 +97,24 @@ void headless_gl_set_size(HeadlessGl& ctx, int width, int height) {
   ctx.height = height;
 }
 
+gpu::SurfaceHost headless_gl_window_host(HeadlessGl& ctx) {
+  if (ctx.window_framebuffer == 0 && make_current(&ctx)) {
+    glGenTextures(1, &ctx.window_texture);
+    glBindTexture(GL_TEXTURE_2D, ctx.window_texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, ctx.width, ctx.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &ctx.window_framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, ctx.window_framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, ctx.window_texture, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  gpu::SurfaceHost h = headless_gl_host(ctx);
+  h.present = count_present;
+  h.default_framebuffer = static_cast<int>(ctx.window_framebuffer);
+  return h;
+}
+
+int headless_gl_presents(const HeadlessGl& ctx) { return ctx.presents; }
+
 }  // namespace kavix
+

@@ -324,6 +324,8 @@ bool renderer_render(Renderer& r, const std::vector<DrawCmd>& cmds, const float 
   const gpu::Texture target = gpu::surface_current_texture(r.surface);
   if (target.id == 0) return false;
 
+  const bool capture_frame = r.capture_requested && (r.config.usage & gpu::usage::kCopySrc);
+  r.surface.read_back = capture_frame;
   gpu::RenderPass pass = gpu::begin_render_pass(r.device, r.surface, {clear[0], clear[1], clear[2], clear[3]});
   gpu::pass_set_pipeline(pass, r.pipeline);
   gpu::pass_set_bind_group(pass, r.bind_group);
@@ -339,7 +341,7 @@ bool renderer_render(Renderer& r, const std::vector<DrawCmd>& cmds, const float 
 
   gpu::Buffer capture;
   const std::uint32_t pitch = capture_row_pitch(r.config.width);
-  if (r.capture_requested && (r.config.usage & gpu::usage::kCopySrc)) {
+  if (capture_frame) {
     r.capture_requested = false;
     capture = gpu::create_buffer(r.device, {.label = "capture",
                                             .size = static_cast<std::size_t>(pitch) * r.config.height,
