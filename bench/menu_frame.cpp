@@ -18,6 +18,7 @@
 #include "kit/widget_behaviour.h"
 #include "main/fonts.h"
 #include "menu/app.h"
+#include "menu_app.h"
 #include "menu/intro_clock.h"
 #include "menu/navigation.h"
 #include "vantleui-render/renderer.h"
@@ -36,21 +37,7 @@ App menu_app(Page page) {
     return true;
   }();
   benchmark::DoNotOptimize(folder);
-  App app = app_new();
-  app.settings.demo = true;
-  app.settings.sound = false;
-  app.intro_t = kIntroLength;
-  app.page = page;
-  for (int i = 0; i < 300; ++i) {
-    RunRecord r;
-    r.drill = app.drills.empty() ? "Grid" : app.drills[static_cast<std::size_t>(i) % app.drills.size()].name;
-    r.skill = app.drills.empty() ? "Clicking" : app.drills[static_cast<std::size_t>(i) % app.drills.size()].skill;
-    r.score = 1000 + i * 37;
-    r.when_unix = 1700000000u + static_cast<std::uint64_t>(i) * 600u;
-    r.rating = static_cast<float>(i % 899) / 100.0f;
-    app.settings.runs.push_back(r);
-  }
-  return app;
+  return bench::menu_app_with_history(page);
 }
 
 std::size_t menu_frame(App& app, FontStore& fonts, int frame, std::vector<GpuInstance>& instances,
