@@ -105,25 +105,32 @@ void BM_WriteSettingsFile20k(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteSettingsFile20k)->Unit(benchmark::kMillisecond);
 
-// The frame's cost of asking while the saver is free: one copy of the settings, handed over.
-// The frame feels the worst ask, so the worst copy is reported beside the mean.
+// The frame's cost of asking while the saver is free, as a finished run asks: the run appended,
+// then the copy handed over (the settings but their runs, and the new run). The frame feels the
+// worst ask, so the worst is reported beside the mean.
 void BM_RequestSaveIdle20k(benchmark::State& state) {
   bench_folder();
   Settings s = history();
   SettingsSaver saver;
   warm_saver(saver, s);  // as app_new does at start-up
-  double worst_us = 0;
+  double worst_us = 0, worst_cpu_us = 0;
   for (auto _ : state) {
     flush_saves(saver, s);  // the saver is idle when the frame asks
-    s.volume = s.volume > 0.5f ? 0.25f : 0.75f;
+    s.runs.push_back(s.runs[s.runs.size() % kRuns]);
+    s.runs.back().when_unix = 1800000000 + s.runs.size();
+    timespec cpu0{}, cpu1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
     const auto start = std::chrono::steady_clock::now();
     request_save(saver, s);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
+    if (seconds * 1e6 > worst_us) worst_cpu_us = static_cast<double>(cpu1.tv_sec - cpu0.tv_sec) * 1e6 + static_cast<double>(cpu1.tv_nsec - cpu0.tv_nsec) / 1e3;
     worst_us = std::max(worst_us, seconds * 1e6);
     state.SetIterationTime(seconds);
   }
   flush_saves(saver, s);
   state.counters["worst_us"] = worst_us;
+  state.counters["worst_cpu_us"] = worst_cpu_us;
 }
 BENCHMARK(BM_RequestSaveIdle20k)->Unit(benchmark::kMicrosecond)->Iterations(50)->UseManualTime();
 

@@ -124,3 +124,34 @@ TEST(StoreSaver, ASettledSaveWaitsForTheEditsToSettle) {
   EXPECT_EQ(flush_saves(saver, s), SaveError::None);
   EXPECT_EQ(file_text(tmp.cfg()), format_settings(s));
 }
+
+// An ask hands the saver only the runs finished since its last copy. A history that no longer
+// continues the copy (shorter, emptied, or its last run another) is copied whole, so the file
+// still ends as the settings are; and the settings keep their runs through every ask.
+TEST(StoreSaver, TheCopyTakesNewRunsOnlyAndFollowsAnyOtherHistoryWhole) {
+  const struct {
+    const char* change;
+    void (*apply)(Settings&);
+  } cases[] = {
+      {"three runs finished", [](Settings& s) { for (int i = 0; i < 3; ++i) s.runs.push_back(s.runs[i]); }},
+      {"a shorter history", [](Settings& s) { s.runs.resize(10); s.runs.back().score = 7; }},
+      {"the last run another", [](Settings& s) { s.runs.back().score = 99; }},
+      {"no history", [](Settings& s) { s.runs.clear(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    TempDataFolder tmp;
+    Settings s = with_history(1000);
+    SettingsSaver saver;
+    warm_saver(saver, s);
+    request_save(saver, s);
+    flush_saves(saver, s);
+    c.apply(s);
+    const std::size_t runs = s.runs.size();
+    s.goal = 5;
+    request_save(saver, s);
+    EXPECT_EQ(s.runs.size(), runs);
+    flush_saves(saver, s);
+    EXPECT_EQ(file_text(tmp.cfg()), format_settings(s));
+  }
+}

@@ -27,6 +27,11 @@ void name_current_thread(std::string_view name) {
   pthread_setname_np(pthread_self(), cut.c_str());
 }
 
+bool make_current_thread_background() {
+  const sched_param param{};
+  return pthread_setschedparam(pthread_self(), SCHED_BATCH, &param) == 0;
+}
+
 ThreadPriority raise_current_thread_priority() {
   const int top = sched_get_priority_max(SCHED_FIFO);
   if (top > 0 && try_fifo(top)) return {PriorityGrant::RealTime, top};

@@ -6,8 +6,11 @@
 // system accepts (RLIMIT_NICE); and otherwise leaves the thread as it was. On a stock desktop
 // a normal user has neither limit raised, so the thread keeps its default priority.
 //
-// This module does not start threads, ask a session service (such as a real-time broker on the
-// bus) for priority, or lower a priority again.
+// A background thread can instead be put in the batch class, where its wake-ups never take the
+// CPU from a running thread.
+//
+// This module does not start threads or ask a session service (such as a real-time broker on
+// the bus) for priority.
 #include <cstdint>
 #include <string_view>
 
@@ -29,5 +32,10 @@ void name_current_thread(std::string_view name);
 
 // Raises the calling thread as far as it may go and says how far that was.
 ThreadPriority raise_current_thread_priority();
+
+// Puts the calling thread in the batch class (SCHED_BATCH): woken by a hand-over, it waits for a
+// free CPU instead of preempting the thread that handed the work over (the frame). True when
+// the system took it.
+bool make_current_thread_background();
 
 }  // namespace kavix

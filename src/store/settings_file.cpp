@@ -358,6 +358,12 @@ Settings parse_settings(std::string_view text) {
 
 std::string format_settings(const Settings& s, SettingsBounds bounds) {
   std::string out;
+  format_settings_into(out, s, bounds);
+  return out;
+}
+
+void format_settings_into(std::string& out, const Settings& s, SettingsBounds bounds) {
+  out.clear();
   out.reserve(4096 + s.runs.size() * 200);
   std::size_t runs_from = 0;
   for (const Field& f : kFields) {
@@ -373,7 +379,6 @@ std::string format_settings(const Settings& s, SettingsBounds bounds) {
   // Every line is far below the byte bound, so only a long history can break either bound.
   if (out.size() > bounds.max_bytes || s.runs.size() + (s.playlists.size() + 32) > bounds.max_lines)
     keep_within(out, runs_from, bounds);
-  return out;
 }
 
 Settings load_settings() {

@@ -75,6 +75,9 @@ std::string save_failure_text(SaveError error);
 // The whole file's text in its fixed key order. When it would break the bounds the oldest runs
 // are left out, as few as keeps it within them.
 std::string format_settings(const Settings& settings, SettingsBounds bounds = {});
+// The same text into out, whose storage is kept: a saver that writes the file again and again
+// neither allocates nor releases megabytes each time.
+void format_settings_into(std::string& out, const Settings& settings, SettingsBounds bounds = {});
 // Reads a file's text over the defaults; a player id shorter than 16 digits becomes a new one.
 Settings parse_settings(std::string_view text);
 

@@ -1,12 +1,22 @@
 #include "store/settings_saver.h"
 
+#include "platform/threads.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kavix {
 namespace {
 
 // The saver thread: takes each handed copy, builds its text and writes it.
 void run_saver(SettingsSaver& s) {
+  // Woken by a hand-over, the saver must not take the CPU from the frame that handed it.
+  name_current_thread("kavix-saver");
+  make_current_thread_background();
   std::unique_lock lock(s.mutex);
   for (;;) {
     s.wake.wait(lock, [&] { return s.handed || s.stop; });
@@ -15,15 +25,47 @@ void run_saver(SettingsSaver& s) {
     s.writing = true;
     const std::uint64_t sequence = s.sequence;
     lock.unlock();
-    // The main thread does not touch the copy while `writing` is set.
-    const std::string text = format_settings(s.copy);
-    const SaveError error = write_settings_file(sequence, s.path, text);
+    // The main thread does not touch the copy while `writing` is set. The text's storage is kept
+    // for the next save: releasing megabytes here would hand pages back under the lock's nose.
+    format_settings_into(s.text, s.copy);
+    const SaveError error = write_settings_file(sequence, s.path, s.text);
     lock.lock();
     s.last_error = error;
     if (error == SaveError::None) s.saved_runs = s.copy.runs.size();
     s.writing = false;
     s.idle.notify_all();
   }
+}
+
+// Whether two runs are the same record: the fields a run is told apart by, floats by their bits.
+bool same_run(const RunRecord& a, const RunRecord& b) {
+  return a.when_unix == b.when_unix && a.score == b.score && a.hits == b.hits && a.misses == b.misses &&
+         std::bit_cast<std::uint32_t>(a.accuracy) == std::bit_cast<std::uint32_t>(b.accuracy) &&
+         std::bit_cast<std::uint32_t>(a.rating) == std::bit_cast<std::uint32_t>(b.rating) && a.drill == b.drill &&
+         a.skill == b.skill;
+}
+
+// The saver's copy made equal to the settings, the runs it already holds kept (see request_save).
+// Main thread, saver idle, mutex held.
+void take_copy(Settings& copy, Settings& settings) {
+  std::vector<RunRecord> copy_runs = std::move(copy.runs);
+  std::vector<RunRecord> live_runs = std::move(settings.runs);
+  struct PutBack {
+    Settings& settings;
+    std::vector<RunRecord>& runs;
+    ~PutBack() { settings.runs = std::move(runs); }
+  } put_back{settings, live_runs};
+  copy = settings;  // every field but the runs, which are out of both
+  const std::size_t kept = copy_runs.size();
+  const bool prefix = kept <= live_runs.size() && (kept == 0 || same_run(copy_runs[kept - 1], live_runs[kept - 1]));
+  assert((!prefix || std::equal(copy_runs.begin(), copy_runs.end(), live_runs.begin(), same_run)) &&
+         "runs are only ever appended while the program runs");
+  if (prefix) {
+    copy_runs.insert(copy_runs.end(), live_runs.begin() + static_cast<std::ptrdiff_t>(kept), live_runs.end());
+  } else {
+    copy_runs = live_runs;
+  }
+  copy.runs = std::move(copy_runs);
 }
 
 void record_outcome(SettingsSaver& saver, SaveError error, std::size_t runs) {
@@ -44,11 +86,14 @@ SettingsSaver::~SettingsSaver() {
 }
 
 void warm_saver(SettingsSaver& saver, const Settings& settings) {
+  // Room for the runs of a long session, so a finished run's ask never regrows the copy.
+  constexpr std::size_t kSessionRuns = 1000;
   std::lock_guard lock(saver.mutex);
   saver.copy = settings;
+  saver.copy.runs.reserve(settings.runs.size() + kSessionRuns);
 }
 
-void request_save(SettingsSaver& saver, const Settings& settings) {
+void request_save(SettingsSaver& saver, Settings& settings) {
   if (!may_save(settings)) return;
   saver.pending = true;
   saver.settle.reset();  // this save takes the settling edits along
@@ -60,7 +105,7 @@ void request_settled_save(SettingsSaver& saver, const Settings& settings, SaveCl
   saver.settle = now + std::chrono::duration_cast<SaveClock::duration>(std::chrono::duration<double>(kSaveSettleSeconds));
 }
 
-void pump_saves(SettingsSaver& saver, const Settings& settings, SaveClock::time_point now) {
+void pump_saves(SettingsSaver& saver, Settings& settings, SaveClock::time_point now) {
   if (saver.settle && now >= *saver.settle) {
     saver.settle.reset();
     saver.pending = true;
@@ -79,7 +124,7 @@ void pump_saves(SettingsSaver& saver, const Settings& settings, SaveClock::time_
   {
     std::lock_guard lock(saver.mutex);
     if (saver.handed || saver.writing) return;  // stays pending until the saver is free
-    saver.copy = settings;                      // reuses the copy's storage, so no allocation once warm
+    take_copy(saver.copy, settings);            // the new runs only; no allocation once warm
     saver.path = *path;
     saver.sequence = take_save_sequence();
     saver.handed = true;

@@ -70,6 +70,8 @@ struct SettingsSaver {
   std::uint64_t sequence = 0;         // the copy's save sequence number
   SaveError last_error = SaveError::None;  // saver (or a main-thread flush): the last write's outcome
   std::size_t saved_runs = 0;         // runs in the last copy that reached the file
+  // Saver thread only:
+  std::string text;                   // the file's text, its storage kept from save to save
 };
 
 // Gives the saver's copy the settings' size and texts, so that no later ask allocates: the first
@@ -77,12 +79,16 @@ struct SettingsSaver {
 // start-up, before any ask (any thread, while the saver is unused).
 void warm_saver(SettingsSaver& saver, const Settings& settings);
 // Asks for the settings as they are now to be saved at once. Nothing while demo is on or saving
-// is blocked. Costs the main thread one copy of the settings when the saver is free, else nothing.
-void request_save(SettingsSaver& saver, const Settings& settings);
+// is blocked. Costs the main thread, when the saver is free, one copy of the settings but their
+// runs, and of the runs only those finished since the last hand-over: the history only grows at
+// its end while the program runs, so the saver's copy keeps the runs it already holds (a copy
+// whose runs are no longer a prefix of the settings' is rebuilt whole). The settings' runs are
+// set aside for the copy and put back before returning, on a throw as well.
+void request_save(SettingsSaver& saver, Settings& settings);
 // Asks for a save once the edits settle: kSaveSettleSeconds after the last such ask.
 void request_settled_save(SettingsSaver& saver, const Settings& settings, SaveClock::time_point now = SaveClock::now());
 // Hands over a save that fell due or was asked for while the saver was busy; call once per frame.
-void pump_saves(SettingsSaver& saver, const Settings& settings, SaveClock::time_point now = SaveClock::now());
+void pump_saves(SettingsSaver& saver, Settings& settings, SaveClock::time_point now = SaveClock::now());
 // At quit: returns once the file holds everything asked for (waits for the saver, then writes
 // any remaining or failed request on the main thread); the outcome of the last write.
 SaveError flush_saves(SettingsSaver& saver, const Settings& settings);
