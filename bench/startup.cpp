@@ -19,6 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "history.h"
+#include "store/settings_file.h"
+
 extern char** environ;
 
 namespace {
@@ -94,5 +97,39 @@ void BM_StartupAgainstFloor(benchmark::State& state) {
   fs::remove_all(dir);
 }
 BENCHMARK(BM_StartupAgainstFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same with a history of 20,000 runs in the data folder: the settings are parsed on a
+// worker while the window system starts, so the first content frame should come no later than
+// with no history (kavix_ms against fresh_ms, measured alternately in this run).
+void BM_StartupWithLargeHistory(benchmark::State& state) {
+  char pattern[] = "/tmp/kavix-bench-start-XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  const fs::path fresh = dir / "fresh";
+  const fs::path played = dir / "played";
+  fs::create_directories(fresh);
+  fs::create_directories(played);
+  setenv("APPDATA", played.c_str(), 1);
+  if (kavix::save_settings(kavix::bench::make_history(20000)) != kavix::SaveError::None) {
+    state.SkipWithError("the history could not be written");
+    fs::remove_all(dir);
+    return;
+  }
+  const fs::path report = dir / "report.txt";
+  const std::vector<std::string> fresh_env = {"APPDATA=" + fresh.string(), "SDL_AUDIODRIVER=dummy"};
+  const std::vector<std::string> played_env = {"APPDATA=" + played.string(), "SDL_AUDIODRIVER=dummy"};
+  std::vector<double> fresh_ms, played_ms;
+  for (auto _ : state) {
+    for (int i = 0; i < kStarts; ++i) {
+      fresh_ms.push_back(exec_to_first_frame_ms(KAVIX_EXE, report, fresh_env));
+      played_ms.push_back(exec_to_first_frame_ms(KAVIX_EXE, report, played_env));
+    }
+  }
+  const double f = median(fresh_ms), k = median(played_ms);
+  state.counters["fresh_ms"] = f;
+  state.counters["kavix_ms"] = k;
+  state.counters["ratio"] = f > 0 ? k / f : -1;
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_StartupWithLargeHistory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

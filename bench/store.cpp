@@ -1,7 +1,7 @@
 // Player store speed: loading and saving a settings file with 20,000 runs (targets: 25 ms
 // each; the first load in a fresh process, 20 ms), and what asking for a save costs the frame
-// that asks (its worst copy too) (target: under 2 ms; a settled
-// ask during a drag, next to nothing).
+// that asks as a finished run does (its worst ask too) (target: at most 0.5 ms; a settled ask
+// during a drag, next to nothing).
 //
 // Every run carries all eleven aim features, the longest line the history can hold in practice.
 #include <benchmark/benchmark.h>
@@ -16,38 +16,13 @@
 
 #include "store/settings_file.h"
 #include "store/settings_saver.h"
+#include "history.h"
 
 using namespace kavix;
 
 namespace {
 
 constexpr std::size_t kRuns = 20000;
-
-Settings make_settings(std::size_t runs) {
-  static const char* const kDrills[] = {"Voduderu",       "Smooth Strafe", "Reactive Track",
-                                        "Counter-Strafe", "Go / No-Go",    "Corner Flicks Extended"};
-  static const char* const kSkills[] = {"Clicking", "Tracking",  "Switching",
-                                        "Reaction", "Precision", "Movement"};
-  Settings s;
-  s.player_id = "00112233445566778899aabbccddeeff";
-  s.runs.reserve(runs);
-  for (std::size_t i = 0; i < runs; ++i) {
-    RunRecord r;
-    r.drill = kDrills[i % 6];
-    r.skill = kSkills[i % 6];
-    r.score = static_cast<std::int64_t>(1000 + i * 37 % 50000);
-    r.when_unix = 1700000000 + i * 600;
-    r.accuracy = static_cast<float>(i % 1000) / 1000.0f;
-    r.hits = static_cast<std::uint32_t>(i % 90);
-    r.misses = static_cast<std::uint32_t>(i % 13);
-    r.rating = static_cast<float>(i % 899) / 100.0f;
-    for (std::size_t f = 0; f < kAimFeatureCount; ++f)
-      r.features.*kAimFeatureMembers[f] =
-          static_cast<float>((i * 7919 + f * 104729) % 100000) / 37.0f - 300.0f;
-    s.runs.push_back(std::move(r));
-  }
-  return s;
-}
 
 // A fresh temporary folder as APPDATA for the whole program, removed when the program ends.
 struct BenchFolder {
@@ -69,7 +44,7 @@ const std::filesystem::path& bench_folder() {
 }
 
 const Settings& history() {
-  static const Settings s = make_settings(kRuns);
+  static const Settings s = bench::make_history(kRuns);
   return s;
 }
 
