@@ -1,16 +1,58 @@
 #include "platform/http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <type_traits>
 
 namespace kavix {
 namespace {
 
 constexpr const char* kSystemBundle = "/etc/ssl/certs/ca-certificates.crt";
 constexpr std::size_t kMaxAnchorFile = 4 << 20;
+
+// libcurl is loaded by the first request, not at start-up: it and the libraries it brings
+// (TLS, compression, name lookup) cost every process start several milliseconds of loading,
+// and a player may never reach a server in a session. Only the calls made here are looked up.
+struct CurlLibrary {
+  CURLcode (*global_init)(long flags) = nullptr;
+  CURL* (*easy_init)() = nullptr;
+  CURLcode (*easy_setopt)(CURL* curl, CURLoption option, ...) = nullptr;
+  CURLcode (*easy_perform)(CURL* curl) = nullptr;
+  CURLcode (*easy_getinfo)(CURL* curl, CURLINFO info, ...) = nullptr;
+  void (*easy_cleanup)(CURL* curl) = nullptr;
+  curl_slist* (*slist_append)(curl_slist* list, const char* text) = nullptr;
+  void (*slist_free_all)(curl_slist* list) = nullptr;
+};
+
+// The loaded library, initialised once; null when it is not on the system (every request then
+// fails as a transport failure). Any thread.
+const CurlLibrary* curl_library() {
+  static const CurlLibrary* const library = []() -> const CurlLibrary* {
+    void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) return nullptr;
+    static CurlLibrary c;
+    bool found = true;
+    const auto look_up = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
+      found = found && fn != nullptr;
+    };
+    look_up(c.global_init, "curl_global_init");
+    look_up(c.easy_init, "curl_easy_init");
+    look_up(c.easy_setopt, "curl_easy_setopt");
+    look_up(c.easy_perform, "curl_easy_perform");
+    look_up(c.easy_getinfo, "curl_easy_getinfo");
+    look_up(c.easy_cleanup, "curl_easy_cleanup");
+    look_up(c.slist_append, "curl_slist_append");
+    look_up(c.slist_free_all, "curl_slist_free_all");
+    if (!found || c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+    return &c;
+  }();
+  return library;
+}
 
 std::string read_small_file(const char* path) {
   std::ifstream in(path, std::ios::binary);
@@ -104,11 +146,10 @@ std::string form_encode(std::string_view text) {
 }
 
 HttpReply http_send(const HttpRequest& request) {
-  static std::once_flag curl_ready;
-  std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
   HttpReply reply;
   if (!starts_with_https(request.url)) return reply;
+  const CurlLibrary* lib = curl_library();
+  if (lib == nullptr) return reply;
 
   std::string url = request.url;
   for (std::size_t i = 0; i < request.query.size(); ++i) {
@@ -118,32 +159,32 @@ HttpReply http_send(const HttpRequest& request) {
     url += form_encode(request.query[i].second);
   }
 
-  CURL* curl = curl_easy_init();
+  CURL* curl = lib->easy_init();
   if (curl == nullptr) return reply;
 
   Transfer transfer;
   transfer.request = &request;
   curl_slist* headers = nullptr;
   for (const auto& [name, value] : request.headers) {
-    headers = curl_slist_append(headers, (name + ": " + value).c_str());
+    headers = lib->slist_append(headers, (name + ": " + value).c_str());
   }
 
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout_ms));
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeout_ms));
-  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");  // whatever curl can unpack
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-  if (headers != nullptr) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  lib->easy_setopt(curl, CURLOPT_URL, url.c_str());
+  lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+  lib->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  lib->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  lib->easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  lib->easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout_ms));
+  lib->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeout_ms));
+  lib->easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");  // whatever curl can unpack
+  lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+  lib->easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  lib->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  lib->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+  lib->easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  if (headers != nullptr) lib->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
   const std::string& bundle = extra_anchor_bundle();
   curl_blob blob{};
@@ -151,22 +192,22 @@ HttpReply http_send(const HttpRequest& request) {
     blob.data = const_cast<char*>(bundle.data());
     blob.len = bundle.size();
     blob.flags = CURL_BLOB_NOCOPY;
-    curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+    lib->easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
   }
 
   if (request.method == "POST") {
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    lib->easy_setopt(curl, CURLOPT_POST, 1L);
+    lib->easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+    lib->easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
   } else if (request.method != "GET") {
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    lib->easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   }
 
-  const CURLcode code = curl_easy_perform(curl);
+  const CURLcode code = lib->easy_perform(curl);
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+  lib->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  lib->slist_free_all(headers);
+  lib->easy_cleanup(curl);
 
   if (code != CURLE_OK || transfer.over_limit || transfer.sink_stopped || status == 0) return reply;
   reply.status = status;
