@@ -173,6 +173,14 @@ TEST_F(RendererPixels, ClipStartingLeftOfTheWindowEndsAtItsRightEdge) {
 }
 
 TEST_F(RendererPixels, ImageAndGlyphQuadsSampleTheirAtlases) {
+  const float u = 1.0f / kImageAtlasSize;
+  {
+    // Before any picture is written the image atlas is empty: an image quad draws nothing.
+    DrawList before;
+    push_image(before, ImageQuad{{10, 10, 40, 40}, {1, 1, 1, 1}, {0, 0, 2 * u, 2 * u}, 0});
+    draw(before);
+    EXPECT_EQ(red(12, 12) + green(39, 21), 0);
+  }
   // A 2 × 2 picture: red, green / blue, white.
   const std::uint8_t pic[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
   renderer_write_image(r_, 0, 0, 2, 2, pic, 8);
@@ -183,7 +191,6 @@ TEST_F(RendererPixels, ImageAndGlyphQuadsSampleTheirAtlases) {
   bool dirty = true;
 
   DrawList dl;
-  const float u = 1.0f / kImageAtlasSize;
   push_image(dl, ImageQuad{{10, 10, 40, 40}, {1, 1, 1, 1}, {0, 0, 2 * u, 2 * u}, 0});
   const float g = 1.0f / kGlyphAtlasSize;
   push_glyphs(dl, {GlyphQuad{{70, 10, 20, 20}, {0, 1, 0, 1}, {9 * g, 9 * g, 11 * g, 11 * g}}});

@@ -167,6 +167,9 @@ ShaderModule create_shader_module(Device& device, const ShaderModuleDesc& desc, 
 Pipeline create_pipeline(Device& device, const PipelineDesc& desc);
 BindGroup create_bind_group(Device& device, Pipeline pipeline, const BindGroupDesc& desc);
 void destroy_buffer(Device& device, Buffer buffer);
+void destroy_texture(Device& device, Texture texture);
+// Points an existing bind group at the resources the description names (a texture made anew).
+void update_bind_group(Device& device, Pipeline pipeline, BindGroup group, const BindGroupDesc& desc);
 void release_device(Device& device);
 
 // ---------------------------------------------------------------- [SECTION] queue

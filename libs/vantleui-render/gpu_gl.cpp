@@ -245,6 +245,14 @@ void destroy_buffer(Device& device, Buffer buffer) {
   }
 }
 
+void destroy_texture(Device& device, Texture texture) {
+  (void)device;
+  if (TextureSlot* t = slot(gl().textures, texture.id)) {
+    if (t->name != 0) glDeleteTextures(1, &t->name);
+    *t = TextureSlot{};
+  }
+}
+
 namespace {
 
 // A texture's storage, zeroed as a fresh WebGPU texture is: cleared by the GPU through a scratch
@@ -384,8 +392,9 @@ Pipeline create_pipeline(Device& device, const PipelineDesc& desc) {
   return Pipeline{static_cast<std::uint32_t>(gl().pipelines.size())};
 }
 
-BindGroup create_bind_group(Device& device, Pipeline pipeline, const BindGroupDesc& desc) {
-  (void)device;
+namespace {
+
+BindGroupSlot make_bind_group_slot(Pipeline pipeline, const BindGroupDesc& desc) {
   auto& g = gl();
   const PipelineSlot* p = slot(g.pipelines, pipeline.id);
   assert(p && "create_bind_group needs a pipeline");
@@ -405,8 +414,22 @@ BindGroup create_bind_group(Device& device, Pipeline pipeline, const BindGroupDe
   glUseProgram(0);
   if (const GLuint* s = slot(g.samplers, desc.sampler.id)) b.sampler = *s;
   KAVIX_GL_CHECK("create_bind_group");
-  g.bind_groups.push_back(b);
-  return BindGroup{static_cast<std::uint32_t>(g.bind_groups.size())};
+  return b;
+}
+
+}  // namespace
+
+BindGroup create_bind_group(Device& device, Pipeline pipeline, const BindGroupDesc& desc) {
+  (void)device;
+  gl().bind_groups.push_back(make_bind_group_slot(pipeline, desc));
+  return BindGroup{static_cast<std::uint32_t>(gl().bind_groups.size())};
+}
+
+void update_bind_group(Device& device, Pipeline pipeline, BindGroup group, const BindGroupDesc& desc) {
+  (void)device;
+  BindGroupSlot* b = slot(gl().bind_groups, group.id);
+  assert(b && "unknown bind group");
+  *b = make_bind_group_slot(pipeline, desc);
 }
 
 // ---------------------------------------------------------------- [SECTION] queue

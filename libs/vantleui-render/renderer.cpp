@@ -169,6 +169,22 @@ gpu::Buffer make_instance_buffer(Renderer& r, std::uint32_t capacity) {
                                        .usage = gpu::usage::kVertex | gpu::usage::kCopyDst});
 }
 
+gpu::Texture make_image_atlas(Renderer& r, std::uint32_t side) {
+  return gpu::create_texture(r.device, {.label = "image-atlas",
+                                        .width = side,
+                                        .height = side,
+                                        .format = gpu::TextureFormat::Rgba8Unorm,
+                                        .usage = gpu::usage::kTextureBinding | gpu::usage::kCopyDst});
+}
+
+gpu::BindGroupDesc bind_group_desc(const Renderer& r) {
+  gpu::BindGroupDesc bg{.label = "vantle-bind-group", .uniform_block = "Screen", .uniform = r.screen_buffer};
+  bg.textures[0] = {"glyph_atlas", r.glyph_atlas};
+  bg.textures[1] = {"image_atlas", r.image_atlas};
+  bg.sampler = r.sampler;
+  return bg;
+}
+
 }  // namespace
 
 std::optional<Renderer> renderer_create(const gpu::SurfaceHost& host, std::string* error) {
@@ -223,11 +239,9 @@ std::optional<Renderer> renderer_create(const gpu::SurfaceHost& host, std::strin
                                                  .height = kGlyphAtlasSize,
                                                  .format = gpu::TextureFormat::R8Unorm,
                                                  .usage = gpu::usage::kTextureBinding | gpu::usage::kCopyDst});
-  r.image_atlas = gpu::create_texture(r.device, {.label = "image-atlas",
-                                                 .width = kImageAtlasSize,
-                                                 .height = kImageAtlasSize,
-                                                 .format = gpu::TextureFormat::Rgba8Unorm,
-                                                 .usage = gpu::usage::kTextureBinding | gpu::usage::kCopyDst});
+  // The image atlas holds only cover art: until the first picture arrives a single zero texel
+  // stands in, which samples as the empty atlas does, and start-up skips clearing 4 MB.
+  r.image_atlas = make_image_atlas(r, 1);
   r.sampler = gpu::create_sampler(r.device, {.label = "glyph-sampler", .linear = true});
 
   gpu::PipelineDesc pd{.label = "vantle-pipeline", .shader = shader, .stride = sizeof(GpuInstance)};
@@ -242,11 +256,7 @@ std::optional<Renderer> renderer_create(const gpu::SurfaceHost& host, std::strin
   for (const auto& a : attrs) pd.attributes[pd.attribute_count++] = a;
   r.pipeline = gpu::create_pipeline(r.device, pd);
 
-  gpu::BindGroupDesc bg{.label = "vantle-bind-group", .uniform_block = "Screen", .uniform = r.screen_buffer};
-  bg.textures[0] = {"glyph_atlas", r.glyph_atlas};
-  bg.textures[1] = {"image_atlas", r.image_atlas};
-  bg.sampler = r.sampler;
-  r.bind_group = gpu::create_bind_group(r.device, r.pipeline, bg);
+  r.bind_group = gpu::create_bind_group(r.device, r.pipeline, bind_group_desc(r));
 
   r.instance_capacity = kInitialInstanceCapacity;
   r.instance_buffer = make_instance_buffer(r, r.instance_capacity);
@@ -282,6 +292,12 @@ void renderer_set_scale(Renderer& r, float scale) {
 void renderer_write_image(Renderer& r, std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h,
                           const std::uint8_t* rgba, std::uint32_t bytes_per_row) {
   if (x + w > kImageAtlasSize || y + h > kImageAtlasSize) return;
+  if (!r.image_atlas_made) {
+    gpu::destroy_texture(r.device, r.image_atlas);
+    r.image_atlas = make_image_atlas(r, kImageAtlasSize);
+    gpu::update_bind_group(r.device, r.pipeline, r.bind_group, bind_group_desc(r));
+    r.image_atlas_made = true;
+  }
   gpu::queue_write_texture(r.device, r.image_atlas, x, y, w, h, rgba, bytes_per_row);
 }
 

@@ -87,7 +87,8 @@ struct Renderer {
   gpu::BindGroup bind_group;
   gpu::Buffer screen_buffer;
   gpu::Texture glyph_atlas;   // 2048 × 2048, R8
-  gpu::Texture image_atlas;   // 1024 × 1024, RGBA8, no sRGB decoding
+  gpu::Texture image_atlas;   // 1024 × 1024, RGBA8, no sRGB decoding; 1 × 1 until the first image
+  bool image_atlas_made = false;  // the full image atlas exists (made by the first image written)
   gpu::Sampler sampler;
   gpu::Buffer instance_buffer;
   std::uint32_t instance_capacity = 0;  // instances the buffer holds; starts at 256
