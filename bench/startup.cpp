@@ -78,22 +78,35 @@ double median(std::vector<double> v) {
   return v.empty() ? -1 : v[v.size() / 2];
 }
 
+// One side of a side-by-side start: a program and the environment it starts with.
+struct Start {
+  std::string program;
+  std::vector<std::string> env;
+};
+
+// Starts a and b alternately kStarts times each and reports their medians as <a_name>_ms and
+// kavix_ms (b), and b's over a's as ratio.
+void start_side_by_side(benchmark::State& state, const fs::path& dir, const char* a_name, const Start& a,
+                        const Start& b) {
+  const fs::path report = dir / "report.txt";
+  std::vector<double> a_ms, b_ms;
+  for (auto _ : state) {
+    for (int i = 0; i < kStarts; ++i) {
+      a_ms.push_back(exec_to_first_frame_ms(a.program, report, a.env));
+      b_ms.push_back(exec_to_first_frame_ms(b.program, report, b.env));
+    }
+  }
+  const double f = median(a_ms), k = median(b_ms);
+  state.counters[std::string(a_name) + "_ms"] = f;
+  state.counters["kavix_ms"] = k;
+  state.counters["ratio"] = f > 0 ? k / f : -1;
+}
+
 void BM_StartupAgainstFloor(benchmark::State& state) {
   char pattern[] = "/tmp/kavix-bench-start-XXXXXX";
   const fs::path dir = mkdtemp(pattern);
-  const fs::path report = dir / "report.txt";
   const std::vector<std::string> env = {"APPDATA=" + dir.string(), "SDL_AUDIODRIVER=dummy"};
-  std::vector<double> floor_ms, kavix_ms;
-  for (auto _ : state) {
-    for (int i = 0; i < kStarts; ++i) {
-      floor_ms.push_back(exec_to_first_frame_ms(KAVIX_START_FLOOR, report, env));
-      kavix_ms.push_back(exec_to_first_frame_ms(KAVIX_EXE, report, env));
-    }
-  }
-  const double f = median(floor_ms), k = median(kavix_ms);
-  state.counters["floor_ms"] = f;
-  state.counters["kavix_ms"] = k;
-  state.counters["ratio"] = f > 0 ? k / f : -1;
+  start_side_by_side(state, dir, "floor", {KAVIX_START_FLOOR, env}, {KAVIX_EXE, env});
   fs::remove_all(dir);
 }
 BENCHMARK(BM_StartupAgainstFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -109,25 +122,12 @@ void BM_StartupWithLargeHistory(benchmark::State& state) {
   fs::create_directories(fresh);
   fs::create_directories(played);
   setenv("APPDATA", played.c_str(), 1);
-  if (kavix::save_settings(kavix::bench::make_history(20000)) != kavix::SaveError::None) {
+  if (kavix::save_settings(kavix::bench::make_history(20000)) == kavix::SaveError::None) {
+    start_side_by_side(state, dir, "fresh", {KAVIX_EXE, {"APPDATA=" + fresh.string(), "SDL_AUDIODRIVER=dummy"}},
+                       {KAVIX_EXE, {"APPDATA=" + played.string(), "SDL_AUDIODRIVER=dummy"}});
+  } else {
     state.SkipWithError("the history could not be written");
-    fs::remove_all(dir);
-    return;
   }
-  const fs::path report = dir / "report.txt";
-  const std::vector<std::string> fresh_env = {"APPDATA=" + fresh.string(), "SDL_AUDIODRIVER=dummy"};
-  const std::vector<std::string> played_env = {"APPDATA=" + played.string(), "SDL_AUDIODRIVER=dummy"};
-  std::vector<double> fresh_ms, played_ms;
-  for (auto _ : state) {
-    for (int i = 0; i < kStarts; ++i) {
-      fresh_ms.push_back(exec_to_first_frame_ms(KAVIX_EXE, report, fresh_env));
-      played_ms.push_back(exec_to_first_frame_ms(KAVIX_EXE, report, played_env));
-    }
-  }
-  const double f = median(fresh_ms), k = median(played_ms);
-  state.counters["fresh_ms"] = f;
-  state.counters["kavix_ms"] = k;
-  state.counters["ratio"] = f > 0 ? k / f : -1;
   fs::remove_all(dir);
 }
 BENCHMARK(BM_StartupWithLargeHistory)->Iterations(1)->Unit(benchmark::kMillisecond);
