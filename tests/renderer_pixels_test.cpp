@@ -172,6 +172,51 @@ TEST_F(RendererPixels, ClipStartingLeftOfTheWindowEndsAtItsRightEdge) {
   EXPECT_EQ(red(10, 30), 0);
 }
 
+// A page's background rect over the whole view becomes the frame's clear colour instead of being
+// shaded; the frame must come out the same byte for byte as when the rect is shaded (here made
+// to be, by an invisible rect in front of it, which stops the background from leading).
+TEST_F(RendererPixels, ABackgroundRectClearsTheFrameAsShadingItWould) {
+  const Color backgrounds[] = {{0.039, 0.043, 0.051, 1}, {0.5, 0.25, 0.75, 1}, {1, 1, 1, 1}};
+  for (const Color& bg : backgrounds) {
+    SCOPED_TRACE(bg.r);
+    DrawList folded, shaded;
+    rect(shaded, {0, 0, 1, 1}, 0, {1, 1, 1, 0});  // draws nothing
+    for (DrawList* dl : {&folded, &shaded}) {
+      rect(*dl, {-4, -4, kW + 8, kH + 8}, 0, bg);
+      rect(*dl, {20, 20, 40, 30}, 6, {0.9, 0.2, 0.1, 0.7});
+    }
+    float clear[4] = {0, 0, 0, 1};
+    EXPECT_EQ(leading_background(folded.cmds.data(), folded.cmds.size(), kW, kH, clear), 1u);
+    EXPECT_EQ(clear[1], static_cast<float>(bg.g));
+    EXPECT_EQ(leading_background(shaded.cmds.data(), shaded.cmds.size(), kW, kH, clear), 0u);
+    const std::vector<std::uint8_t> a = draw(folded);
+    const std::vector<std::uint8_t> b = draw(shaded);
+    EXPECT_TRUE(a == b);
+  }
+  // Only an opaque, square, unblurred, unrotated, unclipped rect over the whole view leads.
+  const struct {
+    const char* what;
+    void (*add)(DrawList&);
+  } not_backgrounds[] = {
+      {"short of the right edge", [](DrawList& dl) { rect(dl, {0, 0, kW - 1.0f, kH}, 0); }},
+      {"translucent", [](DrawList& dl) { rect(dl, {0, 0, kW, kH}, 0, {1, 1, 1, 0.99}); }},
+      {"rounded", [](DrawList& dl) { rect(dl, {0, 0, kW, kH}, 2); }},
+      {"blurred", [](DrawList& dl) { rect(dl, {0, 0, kW, kH}, 0, kWhite, 3); }},
+      {"rotated", [](DrawList& dl) { rect(dl, {0, 0, kW, kH}, 0, kWhite, 0, 0.1f); }},
+      {"clipped", [](DrawList& dl) {
+         push_clip(dl, {0, 0, kW, kH}, 0);
+         rect(dl, {0, 0, kW, kH}, 0);
+       }},
+  };
+  for (const auto& c : not_backgrounds) {
+    SCOPED_TRACE(c.what);
+    DrawList dl;
+    c.add(dl);
+    float clear[4] = {0, 0, 0, 1};
+    EXPECT_EQ(leading_background(dl.cmds.data(), dl.cmds.size(), kW, kH, clear), 0u);
+  }
+}
+
 TEST_F(RendererPixels, ImageAndGlyphQuadsSampleTheirAtlases) {
   const float u = 1.0f / kImageAtlasSize;
   {

@@ -74,6 +74,19 @@ std::vector<GpuInstance> collect_instances(const std::vector<DrawCmd>& cmds) {
   return out;
 }
 
+std::size_t leading_background(const DrawCmd* cmds, std::size_t count, float view_w, float view_h, float clear[4]) {
+  std::size_t n = 0;
+  for (; n < count; ++n) {
+    const DrawCmd& c = cmds[n];
+    const float* p = c.payload;  // rect x y w h | radii | colour | blur | rotation
+    const bool covers = p[0] <= 0 && p[1] <= 0 && p[0] + p[2] >= view_w && p[1] + p[3] >= view_h;
+    const bool plain = p[4] == 0 && p[5] == 0 && p[6] == 0 && p[7] == 0 && p[11] == 1.0f && p[12] == 0 && p[13] == 0;
+    if (c.kind != DrawKind::Rect || c.has_clip != 0 || !covers || !plain) break;
+    for (int i = 0; i < 4; ++i) clear[i] = p[8 + i];
+  }
+  return n;
+}
+
 void build_scissor_batches(const DrawCmd* cmds, std::size_t count, std::vector<ScissorBatch>& out) {
   out.clear();
   for (std::size_t i = 0; i < count; ++i) {
@@ -307,8 +320,14 @@ bool renderer_render(Renderer& r, const std::vector<DrawCmd>& cmds, const float 
     return std::chrono::duration<double, std::milli>(b - a).count();
   };
   const Clock::time_point t0 = Clock::now();
-  commands_to_instances(cmds.data(), cmds.size(), r.instances);
-  build_scissor_batches(cmds.data(), cmds.size(), r.batches);
+  // A page's background, drawn first as a rect over the whole target, is the clear colour: the
+  // frame clears to it and leaves it out, instead of shading every pixel a second time.
+  float frame_clear[4] = {clear[0], clear[1], clear[2], clear[3]};
+  const std::size_t first =
+      leading_background(cmds.data(), cmds.size(), static_cast<float>(r.config.width) / r.scale,
+                         static_cast<float>(r.config.height) / r.scale, frame_clear);
+  commands_to_instances(cmds.data() + first, cmds.size() - first, r.instances);
+  build_scissor_batches(cmds.data() + first, cmds.size() - first, r.batches);
   const Clock::time_point t1 = Clock::now();
   if (atlas.pixels != nullptr && atlas.dirty != nullptr && *atlas.dirty) {
     *atlas.dirty = false;
@@ -342,7 +361,8 @@ bool renderer_render(Renderer& r, const std::vector<DrawCmd>& cmds, const float 
 
   const bool capture_frame = r.capture_requested && (r.config.usage & gpu::usage::kCopySrc);
   r.surface.read_back = capture_frame;
-  gpu::RenderPass pass = gpu::begin_render_pass(r.device, r.surface, {clear[0], clear[1], clear[2], clear[3]});
+  gpu::RenderPass pass =
+      gpu::begin_render_pass(r.device, r.surface, {frame_clear[0], frame_clear[1], frame_clear[2], frame_clear[3]});
   gpu::pass_set_pipeline(pass, r.pipeline);
   gpu::pass_set_bind_group(pass, r.bind_group);
   gpu::pass_set_vertex_buffer(pass, r.instance_buffer, 0);

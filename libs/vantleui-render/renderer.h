@@ -131,6 +131,10 @@ void renderer_write_image(Renderer& r, std::uint32_t x, std::uint32_t y, std::ui
 void commands_to_instances(const DrawCmd* cmds, std::size_t count, std::vector<GpuInstance>& out);
 std::vector<GpuInstance> collect_instances(const std::vector<DrawCmd>& cmds);
 void build_scissor_batches(const DrawCmd* cmds, std::size_t count, std::vector<ScissorBatch>& out);
+// How many of the first commands are page backgrounds: opaque rects, square, unblurred,
+// unrotated and unclipped, that cover the whole view (view_w × view_h logical pixels). The last
+// one's colour is written to clear; clearing to it draws the same frame as shading them.
+std::size_t leading_background(const DrawCmd* cmds, std::size_t count, float view_w, float view_h, float clear[4]);
 // The scissor of a clip at the given scale, within a surface of sw × sh physical pixels.
 Scissor clip_to_scissor(const float clip[4], float scale, std::uint32_t sw, std::uint32_t sh);
 // Capacity after growing to hold count instances: the next power of two at or above it.
