@@ -182,13 +182,14 @@ gpu::Buffer make_instance_buffer(Renderer& r, std::uint32_t capacity) {
                                        .usage = gpu::usage::kVertex | gpu::usage::kCopyDst});
 }
 
-gpu::Texture make_image_atlas(Renderer& r, std::uint32_t side) {
-  return gpu::create_texture(r.device, {.label = "image-atlas",
+gpu::Texture make_atlas(Renderer& r, const char* label, std::uint32_t side, gpu::TextureFormat format) {
+  return gpu::create_texture(r.device, {.label = label,
                                         .width = side,
                                         .height = side,
-                                        .format = gpu::TextureFormat::Rgba8Unorm,
+                                        .format = format,
                                         .usage = gpu::usage::kTextureBinding | gpu::usage::kCopyDst});
 }
+
 
 gpu::BindGroupDesc bind_group_desc(const Renderer& r) {
   gpu::BindGroupDesc bg{.label = "vantle-bind-group", .uniform_block = "Screen", .uniform = r.screen_buffer};
@@ -196,6 +197,14 @@ gpu::BindGroupDesc bind_group_desc(const Renderer& r) {
   bg.textures[1] = {"image_atlas", r.image_atlas};
   bg.sampler = r.sampler;
   return bg;
+}
+
+// Replaces a 1 × 1 stand-in atlas with the full-size one and points the bind group at it.
+void make_full_atlas(Renderer& r, gpu::Texture& atlas, const char* label, std::uint32_t side,
+                     gpu::TextureFormat format) {
+  gpu::destroy_texture(r.device, atlas);
+  atlas = make_atlas(r, label, side, format);
+  gpu::update_bind_group(r.device, r.pipeline, r.bind_group, bind_group_desc(r));
 }
 
 }  // namespace
@@ -247,14 +256,10 @@ std::optional<Renderer> renderer_create(const gpu::SurfaceHost& host, std::strin
   r.screen_buffer = gpu::create_buffer(
       r.device, {.label = "screen-uniform", .size = sizeof(Screen), .usage = gpu::usage::kUniform | gpu::usage::kCopyDst});
   write_screen(r);
-  r.glyph_atlas = gpu::create_texture(r.device, {.label = "glyph-atlas",
-                                                 .width = kGlyphAtlasSize,
-                                                 .height = kGlyphAtlasSize,
-                                                 .format = gpu::TextureFormat::R8Unorm,
-                                                 .usage = gpu::usage::kTextureBinding | gpu::usage::kCopyDst});
-  // The image atlas holds only cover art: until the first picture arrives a single zero texel
-  // stands in, which samples as the empty atlas does, and start-up skips clearing 4 MB.
-  r.image_atlas = make_image_atlas(r, 1);
+  // Both atlases are made full size by their first upload; until then a single zero texel stands
+  // in, which samples as an empty atlas does, and start-up skips making and clearing 8 MB.
+  r.glyph_atlas = make_atlas(r, "glyph-atlas", 1, gpu::TextureFormat::R8Unorm);
+  r.image_atlas = make_atlas(r, "image-atlas", 1, gpu::TextureFormat::Rgba8Unorm);
   r.sampler = gpu::create_sampler(r.device, {.label = "glyph-sampler", .linear = true});
 
   gpu::PipelineDesc pd{.label = "vantle-pipeline", .shader = shader, .stride = sizeof(GpuInstance)};
@@ -306,9 +311,7 @@ void renderer_write_image(Renderer& r, std::uint32_t x, std::uint32_t y, std::ui
                           const std::uint8_t* rgba, std::uint32_t bytes_per_row) {
   if (x + w > kImageAtlasSize || y + h > kImageAtlasSize) return;
   if (!r.image_atlas_made) {
-    gpu::destroy_texture(r.device, r.image_atlas);
-    r.image_atlas = make_image_atlas(r, kImageAtlasSize);
-    gpu::update_bind_group(r.device, r.pipeline, r.bind_group, bind_group_desc(r));
+    make_full_atlas(r, r.image_atlas, "image-atlas", kImageAtlasSize, gpu::TextureFormat::Rgba8Unorm);
     r.image_atlas_made = true;
   }
   gpu::queue_write_texture(r.device, r.image_atlas, x, y, w, h, rgba, bytes_per_row);
@@ -343,10 +346,14 @@ bool renderer_render(Renderer& r, const std::vector<DrawCmd>& cmds, const float 
       atlas.rows[0] = atlas.rows[1] = 0;
     }
     bottom = std::min(bottom, kGlyphAtlasSize);
-    if (top < bottom)
+    if (top < bottom) {
+      // The atlas is made full size by the first frame that has a glyph to show.
+      if (!r.glyph_atlas_loaded)
+        make_full_atlas(r, r.glyph_atlas, "glyph-atlas", kGlyphAtlasSize, gpu::TextureFormat::R8Unorm);
       gpu::queue_write_texture(r.device, r.glyph_atlas, 0, top, kGlyphAtlasSize, bottom - top,
                                atlas.pixels + static_cast<std::size_t>(top) * kGlyphAtlasSize, kGlyphAtlasSize);
-    r.glyph_atlas_loaded = true;
+      r.glyph_atlas_loaded = true;
+    }
   }
   if (r.instances.size() > r.instance_capacity) {
     gpu::destroy_buffer(r.device, r.instance_buffer);

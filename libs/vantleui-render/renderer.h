@@ -86,7 +86,7 @@ struct Renderer {
   gpu::Pipeline pipeline;
   gpu::BindGroup bind_group;
   gpu::Buffer screen_buffer;
-  gpu::Texture glyph_atlas;   // 2048 × 2048, R8
+  gpu::Texture glyph_atlas;   // 2048 × 2048, R8; 1 × 1 until the first upload
   gpu::Texture image_atlas;   // 1024 × 1024, RGBA8, no sRGB decoding; 1 × 1 until the first image
   bool image_atlas_made = false;  // the full image atlas exists (made by the first image written)
   gpu::Sampler sampler;
@@ -98,7 +98,7 @@ struct Renderer {
   std::optional<std::vector<std::uint8_t>> capture_pixels;  // RGBA, top row first
   std::string capture_error;            // set when a requested read-back failed
   RenderTimings timings;                // the last rendered frame's split
-  bool glyph_atlas_loaded = false;      // the glyph atlas was uploaded once
+  bool glyph_atlas_loaded = false;      // the glyph atlas was made full size and uploaded once
   // Reused every frame so a warm frame allocates nothing.
   std::vector<GpuInstance> instances;
   std::vector<ScissorBatch> batches;
