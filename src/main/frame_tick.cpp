@@ -132,6 +132,8 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
   FrameInput in;
   gather_frame_input(mw, now, in);
 
+  // The fonts load on a worker while the window and the renderer are made.
+  if (mw.fonts_loading.valid()) mw.fonts = mw.fonts_loading.get();
   // The glyph raster follows the UI scale.
   int cw = 0, ch = 0;
   if (mw.window) window_client_size(*mw.window, &cw, &ch);

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
 
   if (start_update_thread() == UpdateThreadStart::Failed) exit_with_message("failed to spawn thread");
   // The fonts, the settings and the drills load on workers while the window system starts and
-  // loads the GL library; neither touches the other.
+  // loads the GL library (the fonts until the first frame); neither touches the other.
   auto fonts_ready = std::async(std::launch::async, [] { return std::make_unique<FontStore>(load_fonts()); });
   auto app_ready = std::async(std::launch::async, [argc, argv] { return app_new(argc, argv); });
   std::string why;
@@ -42,7 +42,6 @@ int main(int argc, char** argv) {
   const std::string driver = current_video_driver();
   display.driver = driver;
   if (const auto no_display = missing_display(display)) exit_with_message(*no_display);
-  auto fonts = fonts_ready.get();
   App app = app_ready.get();
   // With sound off there is no audio thread; the first sound played after it is switched on
   // starts it.
@@ -54,7 +53,8 @@ int main(int argc, char** argv) {
     shot_path = shot;
     shot_at = parse_shot_at(std::getenv("KAVIX_SHOT_AT"));
   }
-  MainWindow mw = main_window_new(std::move(app), std::move(fonts), std::move(shot_path), shot_at);
+  MainWindow mw = main_window_new(std::move(app), nullptr, std::move(shot_path), shot_at);
+  mw.fonts_loading = std::move(fonts_ready);  // taken by the first frame
   // The window system is left to the process's end: shutting it down would unload the GL driver
   // only for the process to exit a moment later.
   return run_main_window(mw);

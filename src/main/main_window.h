@@ -8,9 +8,11 @@
 //
 // Frame by frame:
 //   resume          window (hidden) + renderer; normal mode: one empty frame, show, focus
+//   first frame     takes the fonts the start-up's worker loaded meanwhile
 //   events          buffers fill (keys, text, wheel, pointer, shots while a run is in progress)
 //   redraw / pass   frame_tick drains the buffers, draws, renders, applies the frame's requests
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +30,7 @@ namespace kavix {
 struct MainWindow {
   App app;                                  // the application state
   std::unique_ptr<FontStore> fonts;         // the four fonts and the glyph atlas (null in tests)
+  std::future<std::unique_ptr<FontStore>> fonts_loading;  // at start-up: the fonts a worker loads; the first frame takes them
   std::string typed_text;                   // typed or pasted since the last frame
   std::vector<MenuKey> menu_keys;           // since the last frame
   std::vector<InputEvent> input_events;     // window motion and shots since the last frame
