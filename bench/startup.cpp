@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kStarts = 12;
+constexpr int kStarts = 24;
 
 // Starts program with extra environment entries, waits for its report file (or its end); the
 // milliseconds from just before the spawn to the reported present, or a negative value.
