@@ -18,26 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "count_allocations.h"
 #include "kit/widget_behaviour.h"
 
 using namespace kavix;
 
-namespace {
-std::atomic<long> g_allocs{0};
-}  // namespace
-
-// Every allocation of the program is counted. GCC takes the free() below for a mismatch with the
-// operator new it pairs with; both are this file's.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using kavix::bench::g_allocs;
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "menu/intro_clock.h"
 #include "private_xvfb.h"
 #include "sound/sound_controls.h"
+#include "test_window.h"
 #include "vantleui-render/renderer.h"
 
 namespace kavix_test {
@@ -67,23 +68,17 @@ class AppOnScreen {
       if (!kavix::window_system_start(why)) return false;
       x11_started = true;
     }
-    window_ = kavix::window_create({.title = "Kavix", .fullscreen = false, .width = width_, .height = height_, .visible = true},
-                                   why);
-    if (window_ == nullptr) return false;
-    std::optional<kavix::Renderer> r = kavix::renderer_create(kavix::window_surface_host(*window_), why);
-    if (!r) return false;
-    int cw = 0, ch = 0;
-    kavix::window_client_size(*window_, &cw, &ch);
-    scale_ = kavix::ui_scale_for_height(ch);
-    kavix::renderer_set_scale(*r, scale_);
     kavix::set_sound_on(false);
     kavix::App app = kavix::app_new();
     app.settings.sound = false;
     app.intro_t = kavix::kIntroLength;
     app.is_fullscreen = false;
     mw_ = kavix::main_window_new(std::move(app), nullptr, std::nullopt, 3.0f);
-    mw_.window = window_;
-    mw_.renderer = std::move(r);
+    if (!open_test_window(mw_, {.title = "Kavix", .fullscreen = false, .width = width_, .height = height_, .visible = true},
+                          why))
+      return false;
+    window_ = mw_.window;
+    scale_ = mw_.renderer->scale;
     return pump_until([] { return true; }) && xdo_ok({"mousemove", "600", "20"});
   }
 

@@ -21,6 +21,7 @@
 #include "main/main_window.h"
 #include "menu/drill_start.h"
 #include "private_xvfb.h"
+#include "test_window.h"
 #include "sound/sound_controls.h"
 #include "temp_data_folder.h"
 #include "vantleui-render/renderer.h"
@@ -191,25 +192,14 @@ TEST(DrillPlay, AClickIsJudgedAtItsInstantAndRestartAndEscapeWork) {
     auto& hh = *static_cast<Harness*>(u);
     MainWindow& m = *hh.play.mw;
     if (m.window) return;
-    Window* w = window_create({.title = "Kavix play test", .fullscreen = false, .width = 1280, .height = 720,
-                               .visible = true},
-                              &hh.why);
-    if (!w) {
+    if (!kavix_test::open_test_window(
+            m, {.title = "Kavix play test", .fullscreen = false, .width = 1280, .height = 720, .visible = true},
+            &hh.why)) {
       l.exit_requested = true;
       return;
     }
-    std::optional<Renderer> r = renderer_create(window_surface_host(*w), &hh.why);
-    if (!r) {
-      window_destroy(w);
-      l.exit_requested = true;
-      return;
-    }
-    int cw = 0, ch = 0;
-    window_client_size(*w, &cw, &ch);
-    renderer_set_scale(*r, ui_scale_for_height(ch));
-    m.window = w;
+    Window* w = m.window;
     l.window = w;
-    m.renderer = std::move(r);
     window_focus(*w);
     m.shown = true;
     static DerovuvuQueue* queue = &derovuvu_queue();

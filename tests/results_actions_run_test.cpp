@@ -18,6 +18,7 @@
 #include "menu/intro_clock.h"
 #include "private_xvfb.h"
 #include "temp_data_folder.h"
+#include "test_window.h"
 #include "vantleui-window/window.h"
 
 using namespace kavix;
@@ -116,26 +117,14 @@ void on_resumed(void*, EventLoop& loop) {
   MainWindow& mw = *g_script->mw;
   if (mw.window != nullptr) return;
   std::string why;
-  Window* w = window_create({.title = kTitle, .fullscreen = false, .width = kWidth, .height = kHeight, .visible = true},
-                            &why);
-  if (w == nullptr) {
+  if (!kavix_test::open_test_window(
+          mw, {.title = kTitle, .fullscreen = false, .width = kWidth, .height = kHeight, .visible = true}, &why)) {
     g_script->failure = "window: " + why;
     loop.exit_requested = true;
     return;
   }
-  std::optional<Renderer> r = renderer_create(window_surface_host(*w), &why);
-  if (!r) {
-    g_script->failure = "renderer: " + why;
-    window_destroy(w);
-    loop.exit_requested = true;
-    return;
-  }
-  int cw = 0, ch = 0;
-  window_client_size(*w, &cw, &ch);
-  renderer_set_scale(*r, ui_scale_for_height(ch));
+  Window* w = mw.window;
   window_focus(*w);
-  mw.window = w;
-  mw.renderer = std::move(r);
   mw.shown = true;
   loop.window = w;
   loop.redraw_requested = true;
