@@ -89,7 +89,7 @@ void BM_RasteriseAsciiFourFonts(benchmark::State& state) {
     fonts.pen_x = fonts.pen_y = fonts.row_height = 0;
     state.ResumeTiming();
     for (std::uint32_t font = 0; font < 4; ++font) {
-      fonts.style->font = font;
+      fonts.style.font = font;
       for (char32_t c = 0x20; c < 0x7F; ++c) benchmark::DoNotOptimize(font_store_glyph(fonts, c, 40.0f));
     }
   }

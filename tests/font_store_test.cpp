@@ -57,9 +57,8 @@ TEST(FontStore, NewStoreStartsEmptyAndRejectsNonFonts) {
   EXPECT_EQ(s->pen_x, 0u);
   EXPECT_EQ(s->pen_y, 0u);
   EXPECT_TRUE(s->dirty);
-  ASSERT_TRUE(s->style);
-  EXPECT_EQ(s->style->font, 0u);
-  EXPECT_EQ(s->style->tracking, 0.0f);
+  EXPECT_EQ(s->style.font, 0u);
+  EXPECT_EQ(s->style.tracking, 0.0f);
 
   const unsigned char junk[] = {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'};
   EXPECT_FALSE(font_store_new(junk).has_value());
@@ -214,9 +213,9 @@ TEST(FontStore, GlyphsLargerThanTheAtlasAreMeasuredButNeverPacked) {
 
 TEST(FontStore, SyntheticBoldPadsByOnePixelAt40Px) {
   FontStore s = four_fonts();
-  s.style->font = 0;
+  s.style.font = 0;
   const GlyphSlot plain = font_store_glyph(s, U'H', 40);
-  s.style->font = 1;
+  s.style.font = 1;
   const GlyphSlot bold = font_store_glyph(s, U'H', 40);
   EXPECT_EQ(bold.w, plain.w + 2);
   EXPECT_EQ(bold.h, plain.h + 2);
@@ -225,9 +224,9 @@ TEST(FontStore, SyntheticBoldPadsByOnePixelAt40Px) {
   EXPECT_FLOAT_EQ(bold.advance, plain.advance + 0.6f);
   EXPECT_GT(ink(s, bold), ink(s, plain));
   // Below 0.05 px of bold (size 2) there is no padding.
-  s.style->font = 0;
+  s.style.font = 0;
   const GlyphSlot tiny_plain = font_store_glyph(s, U'H', 2);
-  s.style->font = 1;
+  s.style.font = 1;
   EXPECT_EQ(font_store_glyph(s, U'H', 2).w, tiny_plain.w);
 }
 
@@ -259,7 +258,7 @@ TEST(FontStore, MeasureAddsTrackingBetweenCharacters) {
   const float i = font_store_glyph(s, U'i', 10).advance;
   EXPECT_EQ(font_store_measure(s, "", 10), 0.0f);
   EXPECT_FLOAT_EQ(font_store_measure(s, "H", 10), h);
-  s.style->tracking = 0.1f;  // one logical pixel per gap at size 10
+  s.style.tracking = 0.1f;  // one logical pixel per gap at size 10
   EXPECT_FLOAT_EQ(font_store_measure(s, "H", 10), h);
   EXPECT_FLOAT_EQ(font_store_measure(s, "HiH", 10), 2 * h + i + 2.0f);
   s.scale = 2.0f;  // logical widths do not change with the raster scale (up to rounding)
@@ -268,11 +267,11 @@ TEST(FontStore, MeasureAddsTrackingBetweenCharacters) {
 
 TEST(FontStore, FontIndexPastTheLastFontUsesTheLastFont) {
   FontStore s = four_fonts();
-  s.style->font = 3;
+  s.style.font = 3;
   const float mono_bold = font_store_measure(s, "iiii", 20);
-  s.style->font = 7;
+  s.style.font = 7;
   EXPECT_EQ(font_store_measure(s, "iiii", 20), mono_bold);
-  s.style->font = 0xFFFFFFFFu;
+  s.style.font = 0xFFFFFFFFu;
   EXPECT_EQ(font_store_measure(s, "iiii", 20), mono_bold);
 }
 
@@ -288,7 +287,7 @@ TEST(FontStore, LayoutSnapsGlyphsAndBaselineToPhysicalPixels) {
   for (float scale : {1.0f, 1.5f, 0.75f, 3.0f}) {
     FontStore s = four_fonts();
     s.scale = scale;
-    s.style->tracking = 0.013f;
+    s.style.tracking = 0.013f;
     const float y = 7.3f;
     const std::vector<GlyphQuad> quads = font_store_layout(s, "HEH", 16, 3.1f, y, {0.5f, 0.5f, 0.5f, 1});
     ASSERT_EQ(quads.size(), 3u);

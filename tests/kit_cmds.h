@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/utf8.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "vantleui-render/draw_list.h"
 
 namespace kavix::kit_test {
@@ -38,10 +38,8 @@ struct FakeMeasure final : TextMeasure {
     float size, x, top;
     Color color;
   };
-  std::shared_ptr<TextStyle> style = std::make_shared<TextStyle>();
-  std::vector<Layout> layouts;
+  std::vector<Layout> layouts;  // default metrics: ascent 0.9, cap 0.7
 
-  FakeMeasure() { compute_font_metrics(style, {}); }  // default metrics: ascent 0.9, cap 0.7
   float measure(std::string_view text, float) override {
     float w = 0;
     for (std::size_t pos = 0; pos < text.size(); next_utf8_char(text, pos)) w += 10;

@@ -8,7 +8,7 @@
 
 #include "base/utf8.h"
 #include "kit/anim_store.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/text.h"
 #include "kit/text_reveal.h"
 #include "kit/text_wrap.h"
@@ -32,12 +32,11 @@ struct FakeMeasure final : TextMeasure {
     float size, x, top;
     Color color;
   };
-  std::shared_ptr<TextStyle> style = std::make_shared<TextStyle>();
   std::vector<Layout> layouts;
   std::vector<TextStyle> seen;  // the style at each measure
 
   float measure(std::string_view text, float) override {
-    seen.push_back(*style);
+    seen.push_back(style);
     float w = 0;
     for (std::size_t pos = 0; pos < text.size();) w += fake_width(next_utf8_char(text, pos));
     return w;
@@ -54,8 +53,7 @@ struct FakeMeasure final : TextMeasure {
 class Text : public ::testing::Test {
  protected:
   void SetUp() override {
-    compute_font_metrics(fake.style, {});  // default metrics: ascent 0.9, cap 0.7
-    dl.measurer = &fake;
+    dl.measurer = &fake;  // default metrics: ascent 0.9, cap 0.7
   }
   std::vector<std::string> drawn() const {
     std::vector<std::string> out;
@@ -88,7 +86,7 @@ TEST_F(Text, DrawTextSitsOnItsBaselineAndSetsTheStyleFirst) {
   EXPECT_EQ(fake.layouts.back().x, 160.0f);
 
   // A font index past 3 reads font 3's metrics instead of running off the table.
-  EXPECT_EQ(&kit_font_metric(9), &kit_font_metric(3));
+  EXPECT_EQ(&kit_font_metric(dl, 9), &kit_font_metric(dl, 3));
   EXPECT_EQ(draw_text(dl, 9, 20, 0, 0, 100, "a", white), 10.0f);
 }
 

@@ -247,11 +247,11 @@ bool pack(FontStore& s, const Raster& r, GlyphSlot& slot) {
 
 std::uint32_t current_font(const FontStore& s) {
   const auto last = static_cast<std::uint32_t>(s.fonts.size() - 1);
-  const std::uint32_t want = s.style ? s.style->font : 0u;
+  const std::uint32_t want = s.style.font;
   return std::min(want, last);
 }
 
-float current_tracking(const FontStore& s) { return s.style ? s.style->tracking : 0.0f; }
+float current_tracking(const FontStore& s) { return s.style.tracking; }
 
 FontEntry make_entry(std::shared_ptr<FontFace> face, float embolden) {
   FontEntry e;
@@ -318,7 +318,6 @@ std::optional<FontStore> font_store_new(std::span<const unsigned char> bytes) {
   std::optional<FontStore> store(std::in_place);
   store->fonts.push_back(make_entry(std::move(face), 0.0f));
   store->atlas.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
-  store->style = std::make_shared<TextStyle>();
   return store;
 }
 

@@ -6,7 +6,7 @@
 // one-byte-per-pixel atlas on shelves. A font entry may carry a synthetic bold, which widens each
 // glyph by a fractional number of pixels with a two-pass maximum filter (`dilate_glyph`). The
 // store is the program's one TextMeasure: it measures and lays out text in the font and tracking
-// of its shared TextStyle.
+// of its `style`, and carries the metrics of its fonts.
 //
 // Atlas lifetime, frame by frame:
 //   frame start   `font_store_begin_frame` sets the raster scale and opens a new frame
@@ -119,7 +119,6 @@ class FontStore final : public TextMeasure {
 
   std::vector<FontEntry> fonts;              // index 0..3 once loaded
   std::vector<std::uint8_t> atlas;           // kAtlasSize² coverage bytes, row-major, pitch 2048
-  std::shared_ptr<TextStyle> style;          // font and tracking of the next measure or layout
   std::unordered_map<GlyphKey, CachedGlyph, GlyphKeyHash> cache;  // glyphs since the last clear
   float scale = 1;                           // raster scale (the UI scale), set every frame
   std::uint32_t pen_x = 0, pen_y = 0;        // where the next glyph goes in the atlas, pixels

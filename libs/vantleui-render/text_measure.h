@@ -1,11 +1,14 @@
 #pragma once
 // The one abstract interface of the UI library: how the kit measures and lays out text.
 // The font store implements it; tests use small fakes. Slots in this order: measure,
-// line height, layout. Font and tracking are chosen beforehand through the shared TextStyle.
+// line height, layout. Font and tracking are chosen beforehand by writing `style`; `metrics`
+// holds each font's ascent and cap height, filled when the fonts load. Only the thread that
+// draws with the measurer touches either.
 #include <string_view>
 #include <vector>
 
 #include "vantleui-render/geometry.h"
+#include "vantleui-render/text_style.h"
 
 namespace kavix {
 
@@ -20,6 +23,10 @@ struct GlyphQuad {
 class TextMeasure {
  public:
   virtual ~TextMeasure() = default;
+
+  TextStyle style;        // font and tracking of the next measure or layout
+  FontMetrics metrics{};  // by font index; (0.9, 0.7) until the fonts are measured
+
   // Width of text at size, logical pixels.
   virtual float measure(std::string_view text, float size) = 0;
   // Line height at size, logical pixels.

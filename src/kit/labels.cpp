@@ -6,7 +6,7 @@
 
 #include "base/utf8.h"
 #include "kit/colors.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
 #include "kit/widget_style.h"
@@ -31,7 +31,7 @@ float measure(const DrawList& dl, const LabelFont& f, std::string_view text) {
   return measure_text(dl, f.font, f.size, f.tracking, text);
 }
 void draw(DrawList& dl, const LabelFont& f, float x, float y, std::string_view text, const Color& color) {
-  draw_text(dl, f.font, f.size, f.tracking, x, y + kit_font_metric(f.font).cap * (f.size * 0.5f), text, color);
+  draw_text(dl, f.font, f.size, f.tracking, x, y + kit_font_metric(dl, f.font).cap * (f.size * 0.5f), text, color);
 }
 
 }  // namespace

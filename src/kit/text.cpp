@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/utf8.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/profiler.h"
 
 namespace kavix {
@@ -37,7 +37,7 @@ float walk_tabular(const DrawList& dl, std::uint32_t font, float size, float tra
 }  // namespace
 
 float measure_text(const DrawList& dl, std::uint32_t font, float size, float tracking, std::string_view text) {
-  kit_apply_text_style(font, tracking);
+  kit_apply_text_style(dl, font, tracking);
   return dl.measurer != nullptr ? dl.measurer->measure(text, size) : 0.0f;
 }
 
@@ -45,10 +45,10 @@ float draw_text(DrawList& dl, std::uint32_t font, float size, float tracking, fl
                 const Color& color) {
   float width = 0;
   profiled("text", dl, [&] {
-    kit_apply_text_style(font, tracking);
+    kit_apply_text_style(dl, font, tracking);
     if (dl.measurer == nullptr) return;
     width = dl.measurer->measure(text, size);
-    const float top = y - kit_font_metric(font).ascent * size;
+    const float top = y - kit_font_metric(dl, font).ascent * size;
     push_glyphs(dl, dl.measurer->layout(text, size, x, top, color));
   });
   return width;

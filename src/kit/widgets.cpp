@@ -4,7 +4,7 @@
 #include <string>
 
 #include "kit/colors.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
 #include "kit/ui_sound.h"
@@ -37,7 +37,7 @@ void draw_centred(DrawList& dl, const LabelFont& f, float cx, float y, std::stri
 }
 
 // The baseline that centres a label of font f on the line y.
-float centred_baseline(const LabelFont& f, float y) { return y + kit_font_metric(f.font).cap * (f.size * 0.5f); }
+float centred_baseline(const DrawList& dl, const LabelFont& f, float y) { return y + kit_font_metric(dl, f.font).cap * (f.size * 0.5f); }
 
 // The Response fields every control fills from the behaviour step.
 Response respond(const Rect& rect, const Interaction& it) {
@@ -78,7 +78,7 @@ Response button(DrawList& dl, AnimStore& store, std::string_view id, const Rect&
     stroke_pill(dl, Rect{x, y, w, h}, with_alpha(s.ghost_fill, s.ghost_hairline_alpha * A));
     label_color = with_alpha(s.ghost_label, A);
   }
-  draw_centred(dl, s.label, x + w / 2, centred_baseline(s.label, y + h / 2), label, label_color);
+  draw_centred(dl, s.label, x + w / 2, centred_baseline(dl, s.label, y + h / 2), label, label_color);
 
   if (r.clicked && alpha > s.sound_min_alpha) play_ui_tick();
   return r;
@@ -140,7 +140,7 @@ Response segmented_control(DrawList& dl, AnimStore& store, std::string_view id, 
   const float hw = spring_to(store, spring_id(id, "#w"), widths[shown], dt, s.highlight);
   fill_pill(dl, Rect{hx, band_top, hw, s.height - 2 * s.inset}, with_alpha(s.highlight_fill, A));
 
-  const float baseline = centred_baseline(s.label, y + s.height / 2);
+  const float baseline = centred_baseline(dl, s.label, y + s.height / 2);
   for (std::size_t j = 0; j < n; ++j) {
     const bool hovered = r.hovered && pointer_within(dl, lefts[j], lefts[j] + widths[j], band_top, band_bottom);
     if (hovered && r.clicked && j != selected) {

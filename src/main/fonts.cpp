@@ -7,7 +7,7 @@
 #include "embedded/font_geist_mono_bold.h"
 #include "embedded/font_geist_mono_regular.h"
 #include "embedded/font_geist_regular.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 
 namespace kavix {
 namespace {
@@ -36,7 +36,7 @@ std::variant<FontStore, std::string_view> try_load_fonts(std::span<const FontFil
   }
   std::vector<std::span<const unsigned char>> bytes;
   for (const FontFile& f : files) bytes.push_back(f.bytes);
-  compute_font_metrics(store->style, bytes);
+  compute_font_metrics(*store, bytes);
   return std::move(*store);
 }
 

@@ -6,8 +6,9 @@
 //   2 "Geist Mono"       Geist Mono regular
 //   3 "Geist Mono Bold"  Geist Mono bold
 //
-// Loading also fills the kit's font metrics and installs the store's shared text style in the
-// kit. A font that does not parse is fatal at start-up. Main thread.
+// Loading also measures the fonts' metrics into the store, so the store carries everything the
+// kit needs to draw text to the thread it is handed to. A font that does not parse is fatal at
+// start-up. Any thread.
 #include <array>
 #include <optional>
 #include <span>

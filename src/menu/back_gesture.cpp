@@ -5,7 +5,7 @@
 #include <string>
 
 #include "kit/anim_store.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/line.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
@@ -63,7 +63,7 @@ void draw_back_hint(App& app, DrawList& dl, const FrameInput& in, float value) {
   const Color orange = with_alpha(kAccent, c);
   draw_line(dl, x + 28.0f, my - 5.5f, x + 22.5f, my, 1.7f, orange);
   draw_line(dl, x + 28.0f, my + 5.5f, x + 22.5f, my, 1.7f, orange);
-  draw_text(dl, 0, 14.5f, -0.01f, x + 40.0f, my + kit_font_metric(0).cap * 14.5f / 2.0f, text,
+  draw_text(dl, 0, 14.5f, -0.01f, x + 40.0f, my + kit_font_metric(dl, 0).cap * 14.5f / 2.0f, text,
             with_alpha(kTextPrimary, c));
 }
 

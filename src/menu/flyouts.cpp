@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "kit/anim_store.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/shapes.h"
 #include "kit/skill_style.h"
 #include "kit/text.h"
@@ -25,8 +25,8 @@ constexpr std::array<std::string_view, 8> kDrillRows = {"All",      "Starred",  
 constexpr std::array<std::string_view, 6> kSettingRows = {"Find my sens", "Crosshair",      "FOV",
                                                           "Keys",         "Look and sound", "Playlists"};
 
-float baseline_on(std::uint32_t font, float size, float middle) {
-  return middle + kit_font_metric(font).cap * size / 2.0f;
+float baseline_on(const DrawList& dl, std::uint32_t font, float size, float middle) {
+  return middle + kit_font_metric(dl, font).cap * size / 2.0f;
 }
 
 void open_flyout(App& app, std::uint32_t item, float x, float y, std::span<const Rect> items, float window_h) {
@@ -185,11 +185,11 @@ void draw_nav_flyout(App& app, DrawList& dl, const FrameInput& in) {
     else if (drills && active) marker = kAccent;
     fill_rounded_rect(dl, Rect{x + 18.0f, top + 16.0f, 6.0f, 6.0f}, 3.0f, with_alpha(marker, marker.a * g));
     if (active) {
-      draw_text(dl, 0, 15.0f, -0.01f, x + 36.0f, baseline_on(0, 15.0f, middle), rows[i], with_alpha(kTextPrimary, g));
-      draw_text_right(dl, 0, 12.5f, -0.005f, x + panel.w - 18.0f, baseline_on(0, 12.5f, middle), "Showing",
+      draw_text(dl, 0, 15.0f, -0.01f, x + 36.0f, baseline_on(dl, 0, 15.0f, middle), rows[i], with_alpha(kTextPrimary, g));
+      draw_text_right(dl, 0, 12.5f, -0.005f, x + panel.w - 18.0f, baseline_on(dl, 0, 12.5f, middle), "Showing",
                       with_alpha(kTextSecondary, g));
     } else {
-      draw_text(dl, 0, 15.0f, -0.01f, x + 36.0f, baseline_on(0, 15.0f, middle), rows[i],
+      draw_text(dl, 0, 15.0f, -0.01f, x + 36.0f, baseline_on(dl, 0, 15.0f, middle), rows[i],
                 with_alpha(mix_rgb(kTextMuted, kTextPrimary, clamp01(h)), g));
     }
     if (it.pressed && f.open) clicked = i;

@@ -13,7 +13,7 @@
 #include "base/number_text.h"
 #include "base/numbers.h"
 #include "kit/colors.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/line.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
@@ -276,7 +276,7 @@ void draw_mark(DrawList& dl, float t, float x, float y, float iris, float f) {
 void draw_word(DrawList& dl, float t, float x, float cy) {
   if (t < 1.92f) return;
   const float fade = 1 - smooth((t - 2.58f) / 0.2f);
-  const float baseline = cy + kit_font_metric(1).cap * kWordSize / 2;
+  const float baseline = cy + kit_font_metric(dl, 1).cap * kWordSize / 2;
   for (std::size_t i = 0; i < kWord.size(); ++i) {
     const float rise = spring_rise(kSpringLetter, t - 1.97f - 0.05f * static_cast<float>(i));
     const float alpha = clamp01(rise) * fade;
@@ -361,7 +361,7 @@ void draw_bottom_block(DrawList& dl, float t, const Layout& L, float g, const In
   std::string percent;
   append_int(percent, static_cast<int>(std::round(filled / 5 * 100)));
   percent += '%';
-  draw_text(dl, 2, 11.5f, 0.06f, x0 + 218, y0 + 1.5f + kit_font_metric(2).cap * 11.5f / 2, percent,
+  draw_text(dl, 2, 11.5f, 0.06f, x0 + 218, y0 + 1.5f + kit_font_metric(dl, 2).cap * 11.5f / 2, percent,
             with_alpha(kPercentColor, b));
   draw_status_line(dl, t, L.cx, y0, b, summary);
 }

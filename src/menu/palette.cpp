@@ -24,7 +24,7 @@
 #include "base/utf8.h"
 #include "kit/colors.h"
 #include "kit/icons.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/labels.h"
 #include "kit/shapes.h"
 #include "kit/skill_style.h"
@@ -116,7 +116,7 @@ void take_typing(PaletteState& p, const FrameInput& in, std::size_t h, Marks& ma
 // ---------------------------------------------------------------- [SECTION] drawing
 
 // The baseline that centres text of font at size on the line y.
-float centred(std::uint32_t font, float size, float y) { return y + kit_font_metric(font).cap * size / 2.0f; }
+float centred(const DrawList& dl, std::uint32_t font, float size, float y) { return y + kit_font_metric(dl, font).cap * size / 2.0f; }
 
 void draw_row(DrawList& dl, const PaletteItem& item, float x, float ry, float pw, bool selected, float a) {
   const float cy = ry + kRowH / 2.0f;
@@ -128,10 +128,10 @@ void draw_row(DrawList& dl, const PaletteItem& item, float x, float ry, float pw
     fill_rounded_rect(dl, Rect{x + 24, cy - 3, 6, 6}, 3, with_alpha(dot, a));
   }
   const std::string label = fit_text_ellipsis(dl, 0, 16, -0.01f, item.label, pw - 260);
-  draw_text(dl, 0, 16, -0.01f, page ? x + 24 : x + 40, centred(0, 16, cy), label,
+  draw_text(dl, 0, 16, -0.01f, page ? x + 24 : x + 40, centred(dl, 0, 16, cy), label,
             with_alpha(selected ? kTextPrimary : kTextMuted, a));
   const Color tag_color = with_alpha(selected ? kAccent : kTextSecondary, a);
-  const float tag_w = draw_text_right(dl, 2, 10.5f, 0.1f, x + pw - 22, centred(2, 10.5f, cy), upper_case(item.tag),
+  const float tag_w = draw_text_right(dl, 2, 10.5f, 0.1f, x + pw - 22, centred(dl, 2, 10.5f, cy), upper_case(item.tag),
                                       tag_color);
   if (!item.shortcut.empty()) {
     const float right = x + pw - 22 - tag_w - 14;
@@ -144,7 +144,7 @@ void draw_footer(DrawList& dl, float x, float y, float ph, float pw, float a) {
   fill_rounded_rect(dl, Rect{x, y + ph - kFootH, pw, 1}, 0, with_alpha(kWhite, 0.07f * a));
   const float cy = y + ph - 24;
   const Color dim = with_alpha(kTextSecondary, a);
-  const float base = centred(0, 13, cy);
+  const float base = centred(dl, 0, 13, cy);
   float at = x + 22;
   at += draw_tag(dl, at, cy, "ENTER", dim) + 8;
   at += draw_text(dl, 0, 13, -0.005f, at, base, "to go", dim) + 22;
@@ -194,7 +194,7 @@ void draw_palette(App& app, DrawList& dl, const FrameInput& in) {
   stroke_rounded_rect(dl, Rect{x, y, pw, ph}, panel_r, with_alpha(kWhite, 0.12f * a));
   draw_icon(dl, Icon::Search, x + 30, y + 31, with_alpha(kTextMuted, a));
   const std::string& q = *p.query;
-  const float qbase = centred(0, 17, y + 31);
+  const float qbase = centred(dl, 0, 17, y + 31);
   const float qw = q.empty() ? 0.0f : measure_text(dl, 0, 17, -0.01f, q);
   if (q.empty()) draw_text(dl, 0, 17, -0.01f, x + 54, qbase, kPlaceholder, with_alpha(kTextSecondary, a));
   else draw_text(dl, 0, 17, -0.01f, x + 54, qbase, q, with_alpha(kTextPrimary, a));

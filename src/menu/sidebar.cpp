@@ -13,7 +13,7 @@
 #include "board/board_cache.h"
 #include "kit/anim_store.h"
 #include "kit/icons.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/labels.h"
 #include "kit/line.h"
 #include "kit/shapes.h"
@@ -46,8 +46,8 @@ Color lift(const Color& c, const Color& by, float f) {
   return Color{c.r + by.r * f, c.g + by.g * f, c.b + by.b * f, c.a};
 }
 
-float baseline_on(std::uint32_t font, float size, float middle) {
-  return middle + kit_font_metric(font).cap * size / 2.0f;
+float baseline_on(const DrawList& dl, std::uint32_t font, float size, float middle) {
+  return middle + kit_font_metric(dl, font).cap * size / 2.0f;
 }
 
 float hover_spring(App& app, std::string_view id, bool on, float dt) {
@@ -70,7 +70,7 @@ Color hex_color(std::uint32_t rgb) {
 
 void draw_brand(DrawList& dl) {
   draw_logo_mark(dl, 34.0f, 50.0f, 10.5f, 1.0f, 0.0f);
-  const float w = draw_text(dl, 1, 21.0f, -0.025f, 56.0f, baseline_on(1, 21.0f, 50.0f), "Kavix", kTextPrimary);
+  const float w = draw_text(dl, 1, 21.0f, -0.025f, 56.0f, baseline_on(dl, 1, 21.0f, 50.0f), "Kavix", kTextPrimary);
   draw_tag(dl, 56.0f + w + 10.0f, 50.0f, "BETA", kTextSecondary);
 }
 
@@ -81,7 +81,7 @@ void draw_search_box(App& app, DrawList& dl, const FrameInput& in) {
   draw_box(dl, r, 12.0f, with_alpha(kWhite, 0.07f + 0.05f * v), with_alpha(kWhite, 0.025f + 0.025f * v));
   const Color ink = lift(kTextSecondary, kHoverLift, v);
   draw_icon(dl, Icon::Search, 40.0f, 99.0f, ink);
-  draw_text(dl, 0, 14.5f, -0.01f, 58.0f, baseline_on(0, 14.5f, 99.0f), "Search", ink);
+  draw_text(dl, 0, 14.5f, -0.01f, 58.0f, baseline_on(dl, 0, 14.5f, 99.0f), "Search", ink);
   const float tag_w = measure_text(dl, 2, 10.5f, 0.1f, "CTRL K") + 14.0f;
   draw_tag(dl, 219.0f - tag_w, 99.0f, "CTRL K", kTextSecondary);
   if (it.pressed) {
@@ -121,7 +121,7 @@ void draw_page_items(App& app, DrawList& dl, const FrameInput& in) {
     const Color icon = current ? kTextPrimary : lift(kTextSecondary, kHoverLift, h);
     const Color label = current ? kTextPrimary : lift(kTextMuted, kLabelLift, h);
     draw_icon(dl, static_cast<Icon>(i), 44.0f, mid, icon);
-    draw_text(dl, 0, 15.5f, -0.01f, 68.0f, baseline_on(0, 15.5f, mid), kItemLabels[i], label);
+    draw_text(dl, 0, 15.5f, -0.01f, 68.0f, baseline_on(dl, 0, 15.5f, mid), kItemLabels[i], label);
     id = "navk" + std::to_string(i);
     const float k = hover_spring(app, id, hovered, in.dt);
     if (k > 0.01f) {
@@ -142,7 +142,7 @@ void draw_quit(App& app, DrawList& dl, const FrameInput& in) {
   if (v > 0.01f) fill_rounded_rect(dl, r, 12.0f, with_alpha(kWhite, 0.035f * v));
   const Color ink = lift(kTextSecondary, kStrongLift, v);
   draw_icon(dl, Icon::Quit, 44.0f, H - 45.0f, ink);
-  draw_text(dl, 0, 15.0f, -0.01f, 68.0f, baseline_on(0, 15.0f, H - 45.0f), "Quit", ink);
+  draw_text(dl, 0, 15.0f, -0.01f, 68.0f, baseline_on(dl, 0, 15.0f, H - 45.0f), "Quit", ink);
   if (it.pressed) app.quit_requested = true;
   fill_rounded_rect(dl, Rect{20.0f, H - 78.0f, 208.0f, 1.0f}, 0.0f, with_alpha(kWhite, 0.07f));
 }

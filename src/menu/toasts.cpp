@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "kit/anim_store.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/labels.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
@@ -25,8 +25,8 @@ float undo_part_width(const DrawList& dl) {
          10.0f;
 }
 
-float baseline_on(std::uint32_t font, float size, float middle) {
-  return middle + kit_font_metric(font).cap * size / 2.0f;
+float baseline_on(const DrawList& dl, std::uint32_t font, float size, float middle) {
+  return middle + kit_font_metric(dl, font).cap * size / 2.0f;
 }
 
 void remove_toast(App& app) {
@@ -113,13 +113,13 @@ void draw_toasts(App& app, DrawList& dl, const FrameInput& in) {
   stroke_pill(dl, Rect{x, y, rest.w, kToastH}, with_alpha(kWhite, 0.12f * a));
   const Color dot = starts_with(text, "drills.cfg") ? kWarnDot : kAccent;
   fill_rounded_rect(dl, Rect{x + 24.0f - 3.5f, mid - 3.5f, 7.0f, 7.0f}, 3.5f, with_alpha(dot, a));
-  draw_text(dl, 0, 15.0f, -0.01f, x + 38.0f, baseline_on(0, 15.0f, mid), text, with_alpha(kTextPrimary, a));
+  draw_text(dl, 0, 15.0f, -0.01f, x + 38.0f, baseline_on(dl, 0, 15.0f, mid), text, with_alpha(kTextPrimary, a));
   if (!offers_undo) return;
 
   const float r = x + tw0 + 60.0f;
   fill_rounded_rect(dl, Rect{r, y + 12.0f, 1.0f, 22.0f}, 0.0f, with_alpha(kWhite, 0.12f * a));
   const float h = animate(app.anims, "toast#u", over_undo ? 1.0f : 0.0f, in.dt, 260.0f, 18.0f);
-  const float undo_w = draw_text(dl, 1, 15.0f, -0.01f, r + 14.0f, baseline_on(1, 15.0f, mid), "Undo",
+  const float undo_w = draw_text(dl, 1, 15.0f, -0.01f, r + 14.0f, baseline_on(dl, 1, 15.0f, mid), "Undo",
                                  with_alpha(mix_rgb(kAccent, kTextPrimary, 0.35f * h), a));
   draw_tag(dl, r + 14.0f + undo_w + 10.0f, mid, "CTRL Z", with_alpha(kTextSecondary, a));
   if (dl.clicked && over_undo && app.toast.age < d) undo_last_change(app);

@@ -11,7 +11,7 @@
 #include "base/numbers.h"
 #include "drill/run_end.h"
 #include "kit/colors.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/labels.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
@@ -197,7 +197,7 @@ void draw_tab_strip(Drill& d, DrawList& dl, AnimStore& anims, const Frame& f, fl
   const float xt = animate_from(anims, "gs#tabx", tab, tab, dt, 220, 18);
   fill_rounded_rect(dl, Rect{R - 392 + 132 * xt, T + 72, 124, 42}, 21, with_alpha(kTextPrimary, clamp01(0.95f * A)));
   static constexpr const char* kLabels[] = {"Summary", "Stats", "Aim"};
-  const float cap = kit_font_metric(1).cap;
+  const float cap = kit_font_metric(dl, 1).cap;
   for (std::size_t i = 0; i < 3; ++i) {
     const float x0 = R - 396 + 132 * static_cast<float>(i);
     const bool hovered = dl.mouse[0] >= x0 && dl.mouse[0] < x0 + 132 && dl.mouse[1] >= T + 68 && dl.mouse[1] < T + 118;

@@ -9,7 +9,7 @@
 #include "base/grouped_numbers.h"
 #include "drill/replay_analyses.h"
 #include "kit/colors.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
 #include "results/results_cards.h"
@@ -173,7 +173,7 @@ void draw_breakdown(DrawList& dl, const StatsModel& m, const Rect& card, float a
   for (std::size_t i = 0; i < m.rows.size(); ++i) {
     const float top = card.y + 96 + rh * static_cast<float>(i);
     if (i % 2 == 0) fill_rounded_rect(dl, Rect{card.x + 20, top, card.w - 40, rh}, 8, with_alpha(kWhite, 0.03f * a));
-    const float base = top + rh / 2 + 0.5f * 16.5f * kit_font_metric(0).cap;
+    const float base = top + rh / 2 + 0.5f * 16.5f * kit_font_metric(dl, 0).cap;
     const StatRow& r = m.rows[i];
     draw_text(dl, 0, 16.5f, -0.01f, card.x + 34, base, r.label, with_alpha(kRowLabel, a));
     draw_text_right(dl, 3, 17.5f, 0, card.x + card.w - 34, base, r.value,
@@ -198,7 +198,7 @@ void draw_comparison(DrawList& dl, const StatsModel& m, const Rect& card, float 
   const float rh = std::fmin((card.h - 154) / 5, 44.0f);
   for (std::size_t i = 0; i < m.comparison.size(); ++i) {
     const ComparisonRow& r = m.comparison[i];
-    const float base = card.y + 130 + rh * static_cast<float>(i) + rh / 2 + 0.5f * 16.5f * kit_font_metric(0).cap;
+    const float base = card.y + 130 + rh * static_cast<float>(i) + rh / 2 + 0.5f * 16.5f * kit_font_metric(dl, 0).cap;
     draw_text(dl, 0, 16.5f, -0.01f, card.x + 34, base, r.label, with_alpha(kRowLabel, a));
     draw_text_right(dl, 3, 17.5f, 0, right - 260, base, r.this_run, with_alpha(r.at_least_average ? kGoodGreen : kBadRed, a));
     draw_text_right(dl, 2, 17, 0, right - 130, base, r.average, with_alpha(kTextPrimary, 0.85f * a));

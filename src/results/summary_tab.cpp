@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "kit/colors.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/labels.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
@@ -332,7 +332,7 @@ bool draw_coach(DrawList& dl, AnimStore& anims, const Drill& d, const SummaryMod
       if (i % 2 == 0)
         fill_rounded_rect(dl, Rect{card.x + 22, top + 2, text_w + 24, 32}, 9,
                           with_alpha(kTextPrimary, std::fmin(0.03f * a, 1.0f)));
-      const float base = top + 18 + 0.5f * 15.5f * kit_font_metric(0).cap;
+      const float base = top + 18 + 0.5f * 15.5f * kit_font_metric(dl, 0).cap;
       draw_text(dl, 0, 15.5f, 0, card.x + 34, base, m.facts[i].label,
                 with_alpha(mix_rgb(kTextMuted, kTextPrimary, 0.25f), a));
       draw_text_right(dl, 1, 15.5f, 0, card.x + card.w - 34, base, m.facts[i].value, with_alpha(kTextPrimary, a));

@@ -15,7 +15,7 @@
 
 #include "base/text_values.h"
 #include "base/utf8.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/labels.h"
 #include "kit/line.h"
 #include "kit/shapes.h"
@@ -68,7 +68,7 @@ float setup_clock_seconds() {
 
 float draw_text_centred_on(DrawList& dl, std::uint32_t font, float size, float tracking, float x, float y,
                            std::string_view text, const Color& color) {
-  return draw_text(dl, font, size, tracking, x, y + kit_font_metric(font).cap * size / 2, text, color);
+  return draw_text(dl, font, size, tracking, x, y + kit_font_metric(dl, font).cap * size / 2, text, color);
 }
 
 void draw_setup_heading(DrawList& dl, std::string_view eyebrow, const Color& eyebrow_color, std::string_view title,

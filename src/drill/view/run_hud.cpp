@@ -13,7 +13,7 @@
 #include "drill/view/drill_scene.h"
 #include "kit/colors.h"
 #include "kit/crosshair.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/line.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
@@ -155,7 +155,7 @@ void draw_run_hud(const Drill& d, DrawList& dl, AnimStore& anims, float w, float
   const float remaining = d.phase == RunPhase::Countdown ? time : std::fmax(time - d.clock, 0.0f);
   const bool warn = remaining < 10.0f && d.phase == RunPhase::Running;
   const std::string clock = hud_clock_text(d);
-  const float cap3 = kit_font_metric(3).cap;
+  const float cap3 = kit_font_metric(dl, 3).cap;
 
   if (style == ScoreBar::ClockOnly) {
     fill_rounded_rect(dl, Rect{cx - 66.0f, 28.0f, 132.0f, 52.0f}, 26.0f, with_alpha(kBackground, 0.5f * a));
@@ -216,7 +216,7 @@ void draw_countdown(const Drill& d, DrawList& dl, float w, float h) {
   draw_arc(dl, cx, y, 56.0f, 3.0f, -kPi / 2.0f, u * 2.0f * kPi, with_alpha(kAccent, 0.9f));
   stroke_rounded_rect(dl, Rect{cx - 56.5f, y - 56.5f, 113.0f, 113.0f}, 56.5f, with_alpha(kWhite, 0.12f));
   const std::string number = std::to_string(std::max(saturate_cast<std::int64_t>(n), std::int64_t{1}));
-  draw_centred_tabular(dl, 1, 64.0f, -0.05f, cx, y + 0.5f * 64.0f * kit_font_metric(1).cap, number, kTextPrimary);
+  draw_centred_tabular(dl, 1, 64.0f, -0.05f, cx, y + 0.5f * 64.0f * kit_font_metric(dl, 1).cap, number, kTextPrimary);
 
   draw_centred(dl, 0, 13.5f, -0.005f, cx, y + 92.0f, countdown_hint(d.def), kTextMuted);
   const std::string movement = countdown_movement_line(d.def);

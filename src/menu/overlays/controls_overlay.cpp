@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "kit/colors.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
 #include "kit/widgets.h"
@@ -62,7 +62,7 @@ constexpr std::array<ActionRow, kBindActionCount> kRows{{
     {"Fullscreen", ""},
 }};
 
-float cap_offset(std::uint32_t font, float size) { return kit_font_metric(font).cap * size * 0.5f; }
+float cap_offset(const DrawList& dl, std::uint32_t font, float size) { return kit_font_metric(dl, font).cap * size * 0.5f; }
 
 struct CaptureStart {
   BindAction action = BindAction::None;
@@ -93,7 +93,7 @@ bool key_button(App& app, DrawList& dl, const FrameInput& in, float x, float lin
     text = key_label(*key);
   }
   const float tw = measure_text(dl, 2, 12.5f, 0.08f, text);
-  draw_text(dl, 2, 12.5f, 0.08f, x + 75 - tw / 2, line + cap_offset(2, 12.5f), text, with_alpha(colour, alpha));
+  draw_text(dl, 2, 12.5f, 0.08f, x + 75 - tw / 2, line + cap_offset(dl, 2, 12.5f), text, with_alpha(colour, alpha));
   return hovered && dl.clicked;
 }
 
@@ -130,7 +130,7 @@ void draw_controls_overlay(App& app, DrawList& dl, const FrameInput& in) {
       draw_text(dl, 0, 16, -0.01f, k.x + 48, line - 2, kRows[r].label, with_alpha(kTextPrimary, a));
       draw_text(dl, 0, 13, -0.01f, k.x + 48, line + 17, kRows[r].hint, with_alpha(kTextSecondary, a));
     } else {
-      draw_text(dl, 0, 16, -0.01f, k.x + 48, line + cap_offset(0, 16), kRows[r].label, with_alpha(kTextPrimary, a));
+      draw_text(dl, 0, 16, -0.01f, k.x + 48, line + cap_offset(dl, 0, 16), kRows[r].label, with_alpha(kTextPrimary, a));
     }
     const auto action = static_cast<BindAction>(r);
     const KeySlot& slot = app.settings.binds.slots[r];

@@ -14,7 +14,7 @@
 #include "base/number_text.h"
 #include "kit/colors.h"
 #include "kit/crosshair.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/labels.h"
 #include "kit/lit_ball.h"
 #include "kit/shapes.h"
@@ -31,10 +31,10 @@ namespace {
 constexpr Color kInsetFill{0.055f, 0.059f, 0.071f, 1.0f};
 constexpr OverlayCardSize kEditorCardSize{1180, 720};
 
-float cap_offset(std::uint32_t font, float size) { return kit_font_metric(font).cap * size * 0.5f; }
+float cap_offset(const DrawList& dl, std::uint32_t font, float size) { return kit_font_metric(dl, font).cap * size * 0.5f; }
 
 void row_label(DrawList& dl, float x, float line, std::string_view text, float a) {
-  draw_text(dl, 0, 15.5f, -0.01f, x, line + cap_offset(0, 15.5f), text, with_alpha(kTextMuted, a));
+  draw_text(dl, 0, 15.5f, -0.01f, x, line + cap_offset(dl, 0, 15.5f), text, with_alpha(kTextMuted, a));
 }
 
 void draw_previews(App& app, DrawList& dl, const FrameInput& in, float px, float pw, float y, float h, float a) {
@@ -132,7 +132,7 @@ void draw_crosshair_editor(App& app, DrawList& dl, const FrameInput& in) {
     const float line = yc + 56 + 50 * static_cast<float>(k);
     row_label(dl, cx, line, row.label, a);
     slider(dl, app.anims, row.id, cx + 126, right - 70, line, copy.*row.field, row.min, row.max, row.step, a, in.dt);
-    draw_text_right(dl, 2, 13, 0.04f, right, line + cap_offset(2, 13), crosshair_value_text(copy.*row.field, row.percent),
+    draw_text_right(dl, 2, 13, 0.04f, right, line + cap_offset(dl, 2, 13), crosshair_value_text(copy.*row.field, row.percent),
                     with_alpha(kTextPrimary, a));
   }
   for (std::size_t j = 0; j < kSwitches.size(); ++j) {

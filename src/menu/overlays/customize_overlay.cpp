@@ -21,7 +21,7 @@
 #include "base/grouped_numbers.h"
 #include "kit/colors.h"
 #include "kit/crosshair.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/labels.h"
 #include "kit/line.h"
 #include "kit/lit_ball.h"
@@ -60,12 +60,12 @@ namespace {
 constexpr Color kPanelFill{0.035f, 0.038f, 0.045f, 1.0f};
 constexpr float kPi = std::numbers::pi_v<float>;
 
-float cap_offset(std::uint32_t font, float size) { return kit_font_metric(font).cap * size * 0.5f; }
+float cap_offset(const DrawList& dl, std::uint32_t font, float size) { return kit_font_metric(dl, font).cap * size * 0.5f; }
 
 void text_centred(DrawList& dl, std::uint32_t font, float size, float tracking, float cx, float mid,
                   std::string_view text, const Color& c) {
   const float w = measure_text(dl, font, size, tracking, text);
-  draw_text(dl, font, size, tracking, cx - w / 2, mid + cap_offset(font, size), text, c);
+  draw_text(dl, font, size, tracking, cx - w / 2, mid + cap_offset(dl, font, size), text, c);
 }
 
 // ---------------------------------------------------------------- [SECTION] preview
@@ -139,8 +139,8 @@ void draw_score_bar(DrawList& dl, const Rect& p, ScoreBar bar, std::uint64_t cyc
     push_rounded_rect(dl, pill, 17, with_alpha(kWhite, 0.12f * a), -1);
     text_centred(dl, 3, 15, -0.02f, cx, p.y + 31, "0:42", with_alpha(kTextPrimary, a));
     const std::string score = format_int_grouped(8400 + 100 * static_cast<std::int64_t>(std::min<std::uint64_t>(cycle, 1u << 30)));
-    draw_text(dl, 1, 12.5f, -0.01f, cx - 104, p.y + 31 + cap_offset(1, 12.5f), score, with_alpha(kTextPrimary, a));
-    draw_text_right(dl, 1, 12.5f, -0.01f, cx + 104, p.y + 31 + cap_offset(1, 12.5f), "86.0%",
+    draw_text(dl, 1, 12.5f, -0.01f, cx - 104, p.y + 31 + cap_offset(dl, 1, 12.5f), score, with_alpha(kTextPrimary, a));
+    draw_text_right(dl, 1, 12.5f, -0.01f, cx + 104, p.y + 31 + cap_offset(dl, 1, 12.5f), "86.0%",
                     with_alpha(kTextPrimary, a));
   } else if (bar == ScoreBar::ClockOnly) {
     fill_rounded_rect(dl, Rect{cx - 34, p.y + 14, 68, 28}, 14, with_alpha(kBackground, 0.5f * a));
@@ -161,8 +161,8 @@ void draw_preview(const App& app, DrawList& dl, const FrameInput& in, const Rect
 
 void draw_colour_chips(App& app, DrawList& dl, const FrameInput& in, float c, float right, float y, LookStyle& look,
                        float a) {
-  draw_text(dl, 0, 16, -0.01f, c, y + 204 + cap_offset(0, 16), "Target colour", with_alpha(kTextPrimary, a));
-  draw_text_right(dl, 0, 14, -0.01f, right, y + 204 + cap_offset(0, 14), target_colour_name(look.target_colour_choice),
+  draw_text(dl, 0, 16, -0.01f, c, y + 204 + cap_offset(dl, 0, 16), "Target colour", with_alpha(kTextPrimary, a));
+  draw_text_right(dl, 0, 14, -0.01f, right, y + 204 + cap_offset(dl, 0, 14), target_colour_name(look.target_colour_choice),
                   with_alpha(kTextMuted, a));
   static constexpr std::array<std::string_view, 3> kSkills{"Clicking", "Tracking", "Reaction"};
   for (std::uint8_t i = 0; i < kTargetColourCount; ++i) {
@@ -197,7 +197,7 @@ void draw_choice_rows(App& app, DrawList& dl, const FrameInput& in, float c, flo
                                       static_cast<std::size_t>(look.score_bar)};
   for (std::size_t k = 0; k < 3; ++k) {
     const float mid = y + 318 + 46 * static_cast<float>(k);
-    draw_text(dl, 0, 16, -0.01f, c, mid + cap_offset(0, 16), kLabels[k], with_alpha(kTextPrimary, a));
+    draw_text(dl, 0, 16, -0.01f, c, mid + cap_offset(dl, 0, 16), kLabels[k], with_alpha(kTextPrimary, a));
     float total = 6 + 2 * static_cast<float>(items[k].size() - 1);
     for (std::string_view item : items[k]) total += measure_text(dl, 0, 13.5f, 0, item) + 28;
     segmented_control(dl, app.anims, "ov#seg" + std::to_string(k), right - total, mid - 18, items[k], selected[k], a,

@@ -23,7 +23,7 @@
 
 #include "base/ascii_case.h"
 #include "kit/colors.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/labels.h"
 #include "kit/line.h"
 #include "kit/shapes.h"
@@ -45,7 +45,7 @@ namespace {
 constexpr Color kRemoveRed{255.0f / 255.0f, 79.0f / 255.0f, 90.0f / 255.0f, 1.0f};
 
 // The baseline that centres a text of font and size on the line m.
-float centred(std::uint32_t font, float size, float m) { return m + kit_font_metric(font).cap * size / 2; }
+float centred(const DrawList& dl, std::uint32_t font, float size, float m) { return m + kit_font_metric(dl, font).cap * size / 2; }
 
 bool mouse_in(const DrawList& dl, float x1, float x2, float y1, float y2) {
   return dl.mouse[0] >= x1 && dl.mouse[0] <= x2 && dl.mouse[1] >= y1 && dl.mouse[1] <= y2;
@@ -109,9 +109,9 @@ void draw_playlists_overlay(App& app, DrawList& dl, const FrameInput& in) {
     fill_rounded_rect(dl, Rect{cx + 36, yi, 324, 48}, 14, with_alpha(kWhite, (0.02f + 0.03f * h + 0.03f * s) * A));
     if (s > 0.01f) fill_rounded_rect(dl, Rect{cx + 36, yi + 12, 3, 24}, 1.5f, with_alpha(kAccent, clamp01(s * A)));
     const Color name_c = i == app.selected_playlist ? kTextPrimary : mix_rgb(kTextMuted, kTextPrimary, h);
-    draw_text(dl, 1, 16.5f, -0.02f, cx + 54, centred(1, 16.5f, yi + 24),
+    draw_text(dl, 1, 16.5f, -0.02f, cx + 54, centred(dl, 1, 16.5f, yi + 24),
               fit_text_ellipsis(dl, 1, 16.5f, -0.02f, shown[i].name, 230), with_alpha(name_c, A));
-    draw_text_right(dl, 2, 12, 0.02f, cx + 348, centred(2, 12, yi + 24), std::to_string(shown[i].drills.size()),
+    draw_text_right(dl, 2, 12, 0.02f, cx + 348, centred(dl, 2, 12, yi + 24), std::to_string(shown[i].drills.size()),
                     with_alpha(kTextSecondary, A));
     if (hover && dl.clicked) row_clicked = i;
   }
@@ -155,15 +155,15 @@ void draw_playlists_overlay(App& app, DrawList& dl, const FrameInput& in) {
       break;
     }
     fill_rounded_rect(dl, Rect{L, tj, S - L, 1}, 0, with_alpha(kWhite, 0.07f * A));
-    draw_text(dl, 2, 12, 0.02f, L, centred(2, 12, mj), two_digits(j + 1), with_alpha(kTextSecondary, A));
+    draw_text(dl, 2, 12, 0.02f, L, centred(dl, 2, 12, mj), two_digits(j + 1), with_alpha(kTextSecondary, A));
     const std::string& name = current.drills[j];
     if (const DrillDef* d = drill_named(app.drills, name)) {
       const Color sc = skill_color(d->skill);
       fill_rounded_rect(dl, Rect{L + 33, mj - 3, 6, 6}, 3, with_alpha(sc, sc.a * A));
-      draw_text(dl, 0, 15, -0.01f, L + 48, centred(0, 15, mj), name, with_alpha(kTextPrimary, A));
+      draw_text(dl, 0, 15, -0.01f, L + 48, centred(dl, 0, 15, mj), name, with_alpha(kTextPrimary, A));
     } else {
-      const float nw = draw_text(dl, 0, 15, -0.01f, L + 48, centred(0, 15, mj), name, with_alpha(kTextSecondary, A));
-      draw_text(dl, 0, 12.5f, -0.01f, L + 58 + nw, centred(0, 12.5f, mj), "not in your drills, skipped",
+      const float nw = draw_text(dl, 0, 15, -0.01f, L + 48, centred(dl, 0, 15, mj), name, with_alpha(kTextSecondary, A));
+      draw_text(dl, 0, 12.5f, -0.01f, L + 58 + nw, centred(dl, 0, 12.5f, mj), "not in your drills, skipped",
                 with_alpha(kTextSecondary, A));
     }
     if (j >= 1) {
@@ -171,7 +171,7 @@ void draw_playlists_overlay(App& app, DrawList& dl, const FrameInput& in) {
       const float u = animate(app.anims, "ov#u" + std::to_string(j), over ? 1.0f : 0.0f, dt, 260.0f, 18.0f);
       const std::string_view arrow = "\xE2\x86\x91";
       const float aw = measure_text(dl, 0, 15, 0, arrow);
-      draw_text(dl, 0, 15, 0, S - 51 - aw / 2, centred(0, 15, mj), arrow,
+      draw_text(dl, 0, 15, 0, S - 51 - aw / 2, centred(dl, 0, 15, mj), arrow,
                 with_alpha(mix_rgb(kTextSecondary, kTextPrimary, u), A));
       if (over && dl.clicked) move_up = j;
     }
@@ -252,10 +252,10 @@ void draw_playlists_overlay(App& app, DrawList& dl, const FrameInput& in) {
     const float a = in_area ? spring : 0.0f;
     const Color sc = skill_color(d.skill);
     fill_rounded_rect(dl, Rect{S + 36, rk + 14, 6, 6}, 3, with_alpha(sc, sc.a * A));
-    draw_text(dl, 0, 14.5f, -0.01f, S + 52 + 3 * a, centred(0, 14.5f, rk + 17), d.name,
+    draw_text(dl, 0, 14.5f, -0.01f, S + 52 + 3 * a, centred(dl, 0, 14.5f, rk + 17), d.name,
               with_alpha(mix_rgb(kTextMuted, kTextPrimary, a), A));
     if (a > 0.05f && !full)
-      draw_text_right(dl, 2, 12, 0.04f, R, centred(2, 12, rk + 17), "+ ADD", with_alpha(kAccent, clamp01(a * A)));
+      draw_text_right(dl, 2, 12, 0.04f, R, centred(dl, 2, 12, rk + 17), "+ ADD", with_alpha(kAccent, clamp01(a * A)));
     if (over && dl.clicked) add = k;
   }
   pop_clip(dl);

@@ -8,7 +8,7 @@
 #include "board/account_requests.h"
 #include "board/account_status.h"
 #include "kit/colors.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/text.h"
 #include "kit/text_field.h"
 #include "kit/text_wrap.h"
@@ -24,7 +24,7 @@ constexpr std::size_t kNameChars = 16;
 
 Color faded(const Color& c, float a) { return with_alpha(c, c.a * a); }
 
-float centred(std::uint32_t font, float size, float y) { return y + kit_font_metric(font).cap * size / 2.0f; }
+float centred(const DrawList& dl, std::uint32_t font, float size, float y) { return y + kit_font_metric(dl, font).cap * size / 2.0f; }
 
 struct Geometry {
   float cx, R, cw, L;
@@ -90,7 +90,7 @@ void draw_logged_out(App& app, DrawList& dl, const FrameInput& in, const Geometr
     p.account_message.reset();
     request_login(make, p.board_name, p.board_password);
   }
-  draw_text(dl, 0, 15.5f, -0.01f, g.cx, centred(0, 15.5f, g.L + 84), busy ? "Checking..." : "Post your runs",
+  draw_text(dl, 0, 15.5f, -0.01f, g.cx, centred(dl, 0, 15.5f, g.L + 84), busy ? "Checking..." : "Post your runs",
             faded(busy ? kTextMuted : kTextPrimary, A));
 }
 
@@ -127,7 +127,7 @@ void draw_logged_in(App& app, DrawList& dl, const FrameInput& in, const Geometry
     show_toast(app, "Logged out. Your runs stay on this PC.");
   }
 
-  draw_text(dl, 0, 15.5f, -0.01f, g.cx, centred(0, 15.5f, g.L + 84), "Post my scores", faded(kTextPrimary, A));
+  draw_text(dl, 0, 15.5f, -0.01f, g.cx, centred(dl, 0, 15.5f, g.L + 84), "Post my scores", faded(kTextPrimary, A));
   if (toggle(dl, app.anims, "tilebpost", g.R - 46, g.L + 84, s.post_scores, A, in.dt).changed)
     app.save_requested = true;
 }
@@ -145,7 +145,7 @@ void draw_delete_confirm(App& app, DrawList& dl, const FrameInput& in, const Geo
   const bool keep = button(dl, app.anims, "tibdelno", Rect{g.R - 2 * bw - 10, g.L + 64, bw, 40}, "Keep it", true, ba,
                            in.dt).clicked;
   const std::string heading = busy ? "Deleting..." : "Delete " + app.settings.name + "?";
-  draw_text(dl, 0, 15.5f, -0.01f, g.cx, centred(0, 15.5f, g.L + 84),
+  draw_text(dl, 0, 15.5f, -0.01f, g.cx, centred(dl, 0, 15.5f, g.L + 84),
             fit_text_ellipsis(dl, 0, 15.5f, -0.01f, heading, g.cw - 2 * bw - 24), faded(kTextPrimary, A));
   if (busy) return;
   if (keep) {

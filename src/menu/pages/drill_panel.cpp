@@ -16,7 +16,7 @@
 #include "drill/view/bot_preview.h"
 #include "kit/colors.h"
 #include "kit/icons.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/labels.h"
 #include "kit/line.h"
 #include "kit/shapes.h"

@@ -29,7 +29,7 @@
 #include "kit/card_preview.h"
 #include "kit/colors.h"
 #include "kit/icons.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/labels.h"
 #include "kit/profiler.h"
 #include "kit/shapes.h"
@@ -245,7 +245,7 @@ bool draw_header(App& app, DrawList& dl, const FrameInput& in, float x, float to
   stroke_pill(dl, box, with_alpha(kWhite, (0.07f + 0.05f * focus) * head));
   const float mid = box.y + box.h / 2;
   draw_icon(dl, Icon::Search, box.x + 24, mid, with_alpha(has_query ? kTextPrimary : kTextSecondary, head));
-  const float base = mid + 0.5f * 14.5f * kit_font_metric(0).cap;
+  const float base = mid + 0.5f * 14.5f * kit_font_metric(dl, 0).cap;
   if (has_query) {
     const float qw = draw_text(dl, 0, 14.5f, 0, box.x + 44, base, app.drill_query, with_alpha(kTextPrimary, head));
     if (std::fmod(in.time * 2.0f, 1.0f) < 0.6f)
@@ -321,7 +321,7 @@ void draw_card(App& app, DrawList& dl, const FrameInput& in, const ListGeometry&
     const Rect pill{r.x + 18, r.y + 18, tw + 16, 22};
     fill_pill(dl, pill, with_alpha(kBlack, 0.5f * a));
     stroke_pill(dl, pill, with_alpha(kAccent, 0.45f * a));
-    draw_text(dl, 3, 10.5f, 0.06f, pill.x + 8, pill.y + 11 + 0.5f * 10.5f * kit_font_metric(3).cap, "NEW",
+    draw_text(dl, 3, 10.5f, 0.06f, pill.x + 8, pill.y + 11 + 0.5f * 10.5f * kit_font_metric(dl, 3).cap, "NEW",
               with_alpha(kAccent, a));
   }
 

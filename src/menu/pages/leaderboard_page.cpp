@@ -20,7 +20,7 @@
 #include "drill/drill_def.h"
 #include "kit/colors.h"
 #include "kit/icons.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/shapes.h"
 #include "kit/skill_style.h"
 #include "kit/text.h"
@@ -54,7 +54,7 @@ constexpr float kChartRevealDone = 0.995f;  // the chart's reveal counts as fini
 Color faded(const Color& c, float a) { return with_alpha(c, c.a * a); }
 
 // The baseline that centres text of font at size on the line y.
-float centred(std::uint32_t font, float size, float y) { return y + kit_font_metric(font).cap * size / 2.0f; }
+float centred(const DrawList& dl, std::uint32_t font, float size, float y) { return y + kit_font_metric(dl, font).cap * size / 2.0f; }
 
 Color tier_color(const RankTier& tier) {
   return Color{static_cast<float>((tier.color >> 16) & 0xff) / 255.0f,
@@ -152,9 +152,9 @@ void draw_picker(App& app, DrawList& dl, const FrameInput& in, const Rect& T, fl
     }
     const std::string name = fit_text_ellipsis(dl, 0, 14.5f, -0.01f, app.drills[i].name, T.w - 110);
     const Color name_color = selected ? kTextPrimary : mix_rgb(kTextMuted, kTextPrimary, hv);
-    draw_text(dl, 0, 14.5f, -0.01f, T.x + 24, centred(0, 14.5f, top + 17), name, faded(name_color, A));
+    draw_text(dl, 0, 14.5f, -0.01f, T.x + 24, centred(dl, 0, 14.5f, top + 17), name, faded(name_color, A));
     if (const std::optional<std::int64_t> best = best_score_of(app.settings.runs, app.drills[i].name))
-      draw_text_right(dl, 2, 12, 0, T.x + T.w - 24, centred(2, 12, top + 17), format_int_grouped(*best),
+      draw_text_right(dl, 2, 12, 0, T.x + T.w - 24, centred(dl, 2, 12, top + 17), format_int_grouped(*best),
                       faded(kTextSecondary, A));
   }
   pop_clip(dl);
@@ -246,7 +246,7 @@ bool draw_own_runs(App& app, DrawList& dl, const FrameInput& in, const Rect& T, 
     if (top + row_h > L - 8) break;
     const float m = top + row_h / 2;
     fill_rounded_rect(dl, Rect{cx, top, cw, 1}, 0, with_alpha(kWhite, 0.07f * A));
-    draw_text(dl, 2, 12.5f, 0.02f, cx, centred(2, 12.5f, m), padded(i + 1, 2),
+    draw_text(dl, 2, 12.5f, 0.02f, cx, centred(dl, 2, 12.5f, m), padded(i + 1, 2),
               faded(i == 0 ? kAccent : kTextSecondary, A));
     const float g = clamp01(animate_from(app.anims, "barb" + std::to_string(i), 0.0f, 1.0f, in.dt,
                                          90.0f - 3.0f * static_cast<float>(i), 14));
@@ -254,10 +254,10 @@ bool draw_own_runs(App& app, DrawList& dl, const FrameInput& in, const Rect& T, 
                      std::fmax(cw - 260, 40.0f) * g;
     fill_rounded_rect(dl, Rect{cx + 44, m - 3, bw, 6}, std::fmin(bw / 2, 3.0f),
                       i == 0 ? faded(kAccent, A) : with_alpha(kWhite, 0.14f * A));
-    draw_text_right(dl, 2, 14, 0, R - 150, centred(2, 14, m), format_int_grouped(rows[i].score),
+    draw_text_right(dl, 2, 14, 0, R - 150, centred(dl, 2, 14, m), format_int_grouped(rows[i].score),
                     faded(kTextPrimary, A));
-    draw_text_right(dl, 2, 12.5f, 0, R - 92, centred(2, 12.5f, m), percent(rows[i].acc), faded(kTextMuted, A));
-    draw_text_right(dl, 0, 12.5f, -0.01f, R, centred(0, 12.5f, m), ago_text(rows[i].when), faded(kTextSecondary, A));
+    draw_text_right(dl, 2, 12.5f, 0, R - 92, centred(dl, 2, 12.5f, m), percent(rows[i].acc), faded(kTextMuted, A));
+    draw_text_right(dl, 0, 12.5f, -0.01f, R, centred(dl, 0, 12.5f, m), ago_text(rows[i].when), faded(kTextSecondary, A));
   }
 
   const float y0 = rows_top + row_h * static_cast<float>(rows.size());
@@ -327,7 +327,7 @@ void draw_board_rows(DrawList& dl, const std::vector<BoardEntry>& entries, float
     const BoardEntry& e = entries[j];
     const float top = RT + kBoardRowH * static_cast<float>(j), c = top + 18;
     if (e.own) fill_rounded_rect(dl, Rect{cx - 12, top + 2, cw + 24, 32}, 10, with_alpha(kAccent, 0.1f * A));
-    draw_text(dl, 2, 12.5f, 0.02f, cx, centred(2, 12.5f, c), padded(j + 1, 3),
+    draw_text(dl, 2, 12.5f, 0.02f, cx, centred(dl, 2, 12.5f, c), padded(j + 1, 3),
               faded(j < 3 ? kPlaceColors[j] : kTextSecondary, A));
     std::string tier_label;
     Color label_color = kTextSecondary;
@@ -344,11 +344,11 @@ void draw_board_rows(DrawList& dl, const std::vector<BoardEntry>& entries, float
       push_rounded_rect(dl, Rect{cx + 45.4f, c - 4.6f, 9.2f, 9.2f}, 4.6f, with_alpha(kWhite, 0.12f * A), -1.2f);
       tier_label = "Unranked";
     }
-    draw_text_right(dl, 0, 13, 0, R - 160, centred(0, 13, c), tier_label, faded(label_color, A));
-    draw_text(dl, 0, 15, -0.01f, cx + 64, centred(0, 15, c), fit_text_ellipsis(dl, 0, 15, -0.01f, e.name, cw - 330),
+    draw_text_right(dl, 0, 13, 0, R - 160, centred(dl, 0, 13, c), tier_label, faded(label_color, A));
+    draw_text(dl, 0, 15, -0.01f, cx + 64, centred(dl, 0, 15, c), fit_text_ellipsis(dl, 0, 15, -0.01f, e.name, cw - 330),
               faded(e.own ? kAccent : kTextPrimary, A));
-    draw_text_right(dl, 2, 14, 0, R - 64, centred(2, 14, c), format_int_grouped(e.score), faded(kTextPrimary, A));
-    draw_text_right(dl, 2, 12.5f, 0, R, centred(2, 12.5f, c), percent(e.acc), faded(kTextMuted, A));
+    draw_text_right(dl, 2, 14, 0, R - 64, centred(dl, 2, 14, c), format_int_grouped(e.score), faded(kTextPrimary, A));
+    draw_text_right(dl, 2, 12.5f, 0, R, centred(dl, 2, 12.5f, c), percent(e.acc), faded(kTextMuted, A));
   }
 }
 

@@ -27,7 +27,7 @@
 #include "kit/colors.h"
 #include "kit/hero_backdrop.h"
 #include "kit/icons.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/labels.h"
 #include "kit/line.h"
 #include "kit/profiler.h"
@@ -103,7 +103,7 @@ bool draw_hero(App& app, DrawList& dl, const FrameInput& in, const Rect& hero, s
   fill_pill(dl, chip_r, with_alpha(kWhite, 0.06f * e));
   stroke_pill(dl, chip_r, with_alpha(kWhite, 0.12f * e));
   fill_circle(dl, chip_r.x + 15, chip_r.y + 15, 3.5f, with_alpha(kAccent, e));
-  draw_text(dl, 0, 13.5f, -0.005f, chip_r.x + 26, chip_r.y + 15 + 0.5f * 13.5f * kit_font_metric(0).cap, chip,
+  draw_text(dl, 0, 13.5f, -0.005f, chip_r.x + 26, chip_r.y + 15 + 0.5f * 13.5f * kit_font_metric(dl, 0).cap, chip,
             with_alpha(kTextPrimary, e));
 
   // Tagline, as large as the space beside the preview allows.
@@ -162,7 +162,7 @@ bool draw_hero(App& app, DrawList& dl, const FrameInput& in, const Rect& hero, s
     const Rect lr{pr.x + 16, pr.y + 16, lw, 28};
     fill_pill(dl, lr, with_alpha(kChipFill, 0.75f * e));
     stroke_pill(dl, lr, with_alpha(kWhite, 0.12f * e));
-    draw_text(dl, 0, 13, -0.005f, lr.x + 12, lr.y + 14 + 0.5f * 13 * kit_font_metric(0).cap, label, with_alpha(kTextPrimary, e));
+    draw_text(dl, 0, 13, -0.005f, lr.x + 12, lr.y + 14 + 0.5f * 13 * kit_font_metric(dl, 0).cap, label, with_alpha(kTextPrimary, e));
   }
 
   if (play) {

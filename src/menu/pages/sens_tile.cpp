@@ -12,7 +12,7 @@
 #include "games/game_table.h"
 #include "kit/anim_store.h"
 #include "kit/colors.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
 #include "kit/widgets.h"
@@ -132,7 +132,7 @@ float sentence_piece(DrawList& dl, float x, float y, std::string_view text, floa
   return draw_text(dl, 0, kSentenceSize, kSentenceTracking, x, y, text, with_alpha(kTextMuted, t));
 }
 
-float cap_offset(std::uint32_t font, float size) { return kit_font_metric(font).cap * size * 0.5f; }
+float cap_offset(const DrawList& dl, std::uint32_t font, float size) { return kit_font_metric(dl, font).cap * size * 0.5f; }
 
 void draw_sentence(App& app, DrawList& dl, const FrameInput& in, float left, float y, float t) {
   const SentenceValues v = sentence_values(app);
@@ -251,7 +251,7 @@ void draw_ruler(DrawList& dl, float left, float right, float line, float c_anim,
 void draw_same_feel(App& app, DrawList& dl, const FrameInput& in, float left, float top, float w, float t) {
   Settings& s = app.settings;
   const float cell_w = (w - 128) / 2;
-  const float mid = 23 + cap_offset(0, 14.5f);
+  const float mid = 23 + cap_offset(dl, 0, 14.5f);
   std::optional<std::size_t> picked;
   for (std::size_t i = 0; i < kGameCount; ++i) {
     const float cx = left + static_cast<float>(i % 2) * (cell_w + 48);

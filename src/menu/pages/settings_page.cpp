@@ -15,7 +15,7 @@
 #include "games/game_table.h"
 #include "kit/colors.h"
 #include "kit/crosshair.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/labels.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
@@ -38,7 +38,7 @@ constexpr Color kInsetFill{0.055f, 0.059f, 0.071f, 1.0f};
 
 // ---------------------------------------------------------------- [SECTION] layout
 
-float cap_offset(std::uint32_t font, float size) { return kit_font_metric(font).cap * size * 0.5f; }
+float cap_offset(const DrawList& dl, std::uint32_t font, float size) { return kit_font_metric(dl, font).cap * size * 0.5f; }
 
 void tile_title(DrawList& dl, const Rect& r, std::string_view title, float inset, float t) {
   draw_text(dl, 1, 15, -0.01f, r.x + inset, r.y + 40, title, with_alpha(kTextPrimary, t));
@@ -53,7 +53,7 @@ void separator(DrawList& dl, const Rect& r, float y, float t) {
 }
 
 void row_label(DrawList& dl, float x, float line, std::string_view text, const Color& c, float t) {
-  draw_text(dl, 0, 16, -0.01f, x, line + cap_offset(0, 16), text, with_alpha(c, t));
+  draw_text(dl, 0, 16, -0.01f, x, line + cap_offset(dl, 0, 16), text, with_alpha(c, t));
 }
 
 // A switch 74 px inside the tile's right edge on the row line; true when it flipped.
@@ -114,7 +114,7 @@ void draw_controls_tile(App& app, DrawList& dl, const Rect& r, float t) {
   float x = r.x + 32;
   for (std::size_t i = 0; i < kHints.size(); ++i) {
     x += draw_tag(dl, x, line, labels[i], with_alpha(kTextMuted, t)) + 12;
-    x += draw_text(dl, 0, 15.5f, -0.01f, x, line + cap_offset(0, 15.5f), kHints[i].name, with_alpha(kTextPrimary, t));
+    x += draw_text(dl, 0, 15.5f, -0.01f, x, line + cap_offset(dl, 0, 15.5f), kHints[i].name, with_alpha(kTextPrimary, t));
     x += gap;
   }
 }
@@ -135,7 +135,7 @@ void draw_look_tile(App& app, DrawList& dl, const Rect& r, float t) {
     if (x + cw > r.x + r.w - 24) break;
     fill_bordered_rect(dl, Rect{x, line - 15, cw, 30}, 15, with_alpha(kWhite, 0.07f * t), with_alpha(kInsetFill, t));
     if (i == 0) fill_circle(dl, x + 15, line, 4.5f, with_alpha(target_swatch_colour(look.target_colour_choice), t));
-    draw_text(dl, 0, 13.5f, -0.005f, x + inset, line + cap_offset(0, 13.5f), texts[i], with_alpha(kTextMuted, t));
+    draw_text(dl, 0, 13.5f, -0.005f, x + inset, line + cap_offset(dl, 0, 13.5f), texts[i], with_alpha(kTextMuted, t));
     x += cw + 8;
   }
 }

@@ -16,7 +16,7 @@
 #include "base/number_text.h"
 #include "base/numbers.h"
 #include "kit/colors.h"
-#include "kit/kit_state.h"
+#include "kit/font_metrics.h"
 #include "kit/shapes.h"
 #include "kit/skill_style.h"
 #include "kit/text.h"
@@ -321,7 +321,7 @@ void draw_check_tile(App& app, DrawList& dl, const FrameInput& in, const Signatu
                     faded(m.verdict == MatchVerdict::NotEnough ? kTextSecondary : kTextPrimary, a));
     const Color vc = verdict_color(m.verdict);
     const float lw = draw_text_right(dl, 0, 12.5f, 0, right, top + 41, match_verdict_label(m.verdict), faded(vc, a));
-    fill_circle(dl, right - lw - 10 - 3, top + 41 - kit_font_metric(0).cap * 12.5f / 2, 3, faded(vc, a));
+    fill_circle(dl, right - lw - 10 - 3, top + 41 - kit_font_metric(dl, 0).cap * 12.5f / 2, 3, faded(vc, a));
     fill_rounded_rect(dl, {left, top + 51, right - left, 1}, 0, with_alpha(kWhite, 0.06f * a));
   }
   if (shown == 0) {
