@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/base64url.h"
+#include "base/count_text.h"
 #include "base/grouped_numbers.h"
 #include "base/text_filters.h"
 #include "kit/skill_style.h"
@@ -55,6 +56,12 @@ TEST(KitTextHelpers, GroupedNumbers) {
       {INFINITY, "9,223,372,036,854,775,807"}, {-INFINITY, "9,223,372,036,854,775,808"},
   };
   for (const FloatCase& c : floats) EXPECT_EQ(format_float_grouped(c.v), c.want) << c.v;
+}
+
+TEST(KitTextHelpers, CountsOfOneAreSingular) {
+  const std::pair<std::uint64_t, const char*> cases[] = {{0, "0 runs"}, {1, "1 run"}, {2, "2 runs"}, {1000, "1000 runs"}};
+  for (const auto& [n, text] : cases) EXPECT_EQ(count_text(n, "run", "runs"), text);
+  EXPECT_EQ(count_text(1, "miss", "misses"), "1 miss");
 }
 
 TEST(KitTextHelpers, SkillIndexAndColour) {

@@ -6,6 +6,7 @@
 
 #include "drill_run_fixture.h"
 #include "games/game_table.h"
+#include "kit_cmds.h"
 #include "results/aim_tab.h"
 #include "results/replay_viewer.h"
 #include "results/results_cards.h"
@@ -47,6 +48,19 @@ const StatRow* row_of(const StatsModel& m, const std::string& label) {
 bool same_colour(const Color& a, const Color& b) {
   return std::fabs(a.r - b.r) < 1e-4f && std::fabs(a.g - b.g) < 1e-4f && std::fabs(a.b - b.b) < 1e-4f;
 }
+
+// The texts a frame of a tab drew, with a measurer that makes every character 10 px wide.
+struct TabTexts {
+  kit_test::FakeMeasure measure;
+  DrawList dl;
+  AnimStore anims;
+  TabTexts() { dl.measurer = &measure; }
+  bool drew(std::string_view text) const {
+    for (const auto& l : measure.layouts)
+      if (l.text == text) return true;
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -157,6 +171,41 @@ TEST(SummaryTab, SensitivityLineAndWhenApplyShows) {
   EXPECT_EQ(summary_model(d, s).sens.kind, SensLineKind::Suggest);
 }
 
+TEST(SummaryTab, TheCoachsAdviceStandsWholeAndTheQuickFactsGiveWay) {
+  Settings s = kavix_test::quiet_settings();
+  Drill d = click_run({0.5f, 0.6f, 0.5f, 0.7f, 0.5f, 0.6f, 0.5f, 0.5f});
+  d.coach = CoachText{"Steady run on Test, right around your Clicking rank.",
+                      "You're accurate but slow between targets, about 560 ms each, which costs you more than your "
+                      "misses do. Move to the next one as soon as the shot leaves, and let the click follow."};
+  const SummaryModel m = summary_model(d, s);
+  ASSERT_GE(m.facts.size(), 2u);
+
+  // A short results view: the coach card is 602 × 394, its text 534 wide, 53 characters a line
+  // here, so the advice takes four lines.
+  TabTexts t;
+  draw_summary_tab(d, t.dl, t.anims, Rect{0, 0, 1600, 560}, s, 1.0f, 1.0f / 60);
+  std::string advice;
+  float advice_end = 0;
+  std::size_t facts = 0;
+  float facts_top = 1e9f;
+  for (const auto& l : t.measure.layouts) {
+    if (d.coach->advice.find(l.text) != std::string::npos && l.text.size() > 20) {
+      advice += (advice.empty() ? "" : " ") + l.text;
+      advice_end = std::fmax(advice_end, l.top);
+    }
+    for (std::size_t i = 0; i < m.facts.size(); ++i) {
+      if (l.text != m.facts[i].label) continue;
+      EXPECT_EQ(i, facts) << "the facts that stay are the first ones";
+      ++facts;
+      facts_top = std::fmin(facts_top, l.top);
+    }
+  }
+  EXPECT_EQ(advice, d.coach->advice) << "the advice is cut";
+  EXPECT_GE(facts, 1u);
+  EXPECT_LT(facts, m.facts.size());
+  EXPECT_GT(facts_top, advice_end + 20) << "a fact runs into the advice";
+}
+
 TEST(StatsTab, BreakdownRowsByMode) {
   // A click run without shots: the counters and no kill rows.
   const StatsModel none = stats_model(finished_drill("mode = click"), {});
@@ -209,7 +258,7 @@ TEST(StatsTab, BreakdownRowsByMode) {
   EXPECT_FALSE(agreed->coloured);
   c.frame_check_missed = 2;
   c.frame_check_false = 1;
-  EXPECT_EQ(row_of(stats_model(c, {}), "Clicks a per-frame check gets wrong")->value, "3 (2 hits, 1 misses)");
+  EXPECT_EQ(row_of(stats_model(c, {}), "Clicks a per-frame check gets wrong")->value, "3 (2 hits, 1 miss)");
 }
 
 TEST(StatsTab, ComparisonAndChart) {
@@ -245,6 +294,32 @@ TEST(StatsTab, ComparisonAndChart) {
   EXPECT_EQ(m.scores, (std::vector<float>{200, 200, 300}));  // oldest first, this run last
 }
 
+TEST(StatsTab, NegativeScoresKeepTheirSignAndOneRunIsSingular) {
+  Drill d = click_run({0.5f, 0.5f, 0.5f});
+  d.def.name = "A";
+  d.score = 1000;
+  RunRecord before;
+  before.drill = "A";
+  before.score = -200;
+  RunRecord me = before;
+  me.score = 1000;
+
+  // Scores -200 and 1,000: the chart pads 180 either side, so its guides read -380, 400 and
+  // 1,180; the average of the one earlier run is -200.
+  TabTexts two;
+  draw_stats_tab(d, two.dl, two.anims, Rect{0, 0, 1600, 900}, std::vector<RunRecord>{before, me}, 1.0f, 1.0f / 60);
+  for (const char* label : {"-380", "400", "1,180", "-200"}) EXPECT_TRUE(two.drew(label)) << label;
+  EXPECT_FALSE(two.drew("380"));
+  EXPECT_FALSE(two.drew("200"));
+  EXPECT_TRUE(two.drew("Your last 2 runs"));
+  EXPECT_TRUE(two.drew("Better than 100% of your 1 run before this one."));
+
+  TabTexts one;
+  draw_stats_tab(d, one.dl, one.anims, Rect{0, 0, 1600, 900}, std::vector<RunRecord>{me}, 1.0f, 1.0f / 60);
+  EXPECT_TRUE(one.drew("Your last 1 run"));
+  EXPECT_FALSE(one.drew("Your last 1 runs"));
+}
+
 TEST(AimTab, CellsHeatAndSentences) {
   // Equal kill times everywhere: every present cell at heat 0.3; no sentence below three cells.
   const AimModel two = aim_model(click_run({0.5f, 0.5f}));
@@ -254,7 +329,7 @@ TEST(AimTab, CellsHeatAndSentences) {
     ++present;
     EXPECT_NEAR(c.heat, 0.3f, 1e-5f);
     EXPECT_EQ(c.value_text, "500 ms");
-    EXPECT_EQ(c.note, "100% acc · 1 kills");
+    EXPECT_EQ(c.note, "100% acc · 1 kill");
   }
   EXPECT_EQ(present, 2);
   EXPECT_FALSE(two.worst_sentence);
@@ -285,6 +360,35 @@ TEST(AimTab, CellsHeatAndSentences) {
   EXPECT_FALSE(aim_model(hits).scatter_headline);
   EXPECT_TRUE(aim_model(hits).flicks.empty());  // no recorded frames: no paths
   EXPECT_FALSE(aim_model(hits).flick_headline);
+}
+
+TEST(AimTab, FlickPathsStayInsideTheirPlot) {
+  Settings s = kavix_test::quiet_settings();
+  Drill d = drill_new(kavix_test::drill_from("targets = 3\nspawn = box 8 3\ntime = 20", "Flicks"), 5);
+  kavix_test::autoplay_and_finish(d, s);
+  ASSERT_FALSE(aim_model(d).flicks.empty());
+  d.results_time = 10;  // the cards have risen into place
+
+  const Rect r{0, 0, 1400, 800};
+  TabTexts t;
+  for (int f = 0; f < 120; ++f) {
+    t.dl.cmds.clear();
+    draw_aim_tab(d, t.dl, t.anims, r, 1.0f, 1.0f / 60);
+  }
+  // The third card, below the scatter in the right column; its plot starts under the caption.
+  const float w1 = std::round((r.w - 16) * 0.46f), h2 = std::round((r.h - 16) * 0.5f);
+  const Rect card{r.x + w1 + 16, r.y + h2 + 16, r.w - w1 - 16, r.h - h2 - 16};
+  std::size_t segments = 0;
+  for (const DrawCmd& c : t.dl.cmds) {
+    if (c.kind != DrawKind::Rect || kit_test::rect_cmd(c).rotation == 0) continue;  // a path's segments turn
+    ++segments;
+    ASSERT_EQ(c.has_clip, 1u);
+    EXPECT_GE(c.clip[0], card.x + 16 - 0.01f);
+    EXPECT_GE(c.clip[1], card.y + 92 - 0.01f) << "a path can cross the title and the headline";
+    EXPECT_LE(c.clip[0] + c.clip[2], card.x + card.w - 16 + 0.01f);
+    EXPECT_LE(c.clip[1] + c.clip[3], card.y + card.h - 16 + 0.01f);
+  }
+  EXPECT_GT(segments, 0u);
 }
 
 TEST(ResultsView, BestPillAndRankChips) {

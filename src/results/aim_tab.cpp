@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/count_text.h"
 #include "kit/colors.h"
 #include "kit/line.h"
 #include "kit/shapes.h"
@@ -17,6 +18,11 @@ namespace kavix {
 namespace {
 
 constexpr Color kCellNote = mix_rgb(kTextMuted, kTextPrimary, 0.2f);
+constexpr float kPlotRadius = 12.0f;
+
+// The plot of cards 2 and 3: the card inset by 16 px at the sides and the bottom, from below the
+// caption.
+Rect card_plot(const Rect& card) { return Rect{card.x + 16, card.y + 92, card.w - 32, std::fmax(card.h - 108, 1.0f)}; }
 
 void text_centred(DrawList& dl, std::uint32_t font, float size, float tracking, float cx, float y, std::string_view t,
                   const Color& c) {
@@ -56,7 +62,7 @@ AimModel aim_model(const Drill& d) {
     } else {
       c.value_text = fixed_text(c.value, 0) + " ms";
       c.note = fixed_text(static_cast<float>(g.kills) / static_cast<float>(g.kills + g.misses) * 100, 0) + "% acc · " +
-               std::to_string(g.kills) + " kills";
+               count_text(g.kills, "kill", "kills");
     }
   }
   const float mean = present > 0 ? sum / static_cast<float>(present) : 0.0f;
@@ -154,7 +160,7 @@ void draw_area_card(DrawList& dl, const AimModel& m, const Rect& card, float a) 
 
 void draw_scatter_card(DrawList& dl, const AimModel& m, const Rect& card, float a) {
   draw_results_card(dl, card, kCardBlue, a, m.scatter_title, m.scatter_caption);
-  const Rect plot{card.x + 16, card.y + 92, card.w - 32, std::fmax(card.h - 108, 1.0f)};
+  const Rect plot = card_plot(card);
   const float cx = card.x + card.w / 2, cy = plot.y + plot.h / 2;
   const Color axis = with_alpha(kWhite, 0.12f * a);
   fill_rounded_rect(dl, Rect{card.x + 32, cy, card.w - 64, 1}, 0, axis);
@@ -165,7 +171,7 @@ void draw_scatter_card(DrawList& dl, const AimModel& m, const Rect& card, float 
   draw_text(dl, 0, 14.5f, -0.01f, card.x + 34, cy - 12, m.left_label, with_alpha(kTextMuted, a));
   draw_text_right(dl, 0, 14.5f, -0.01f, card.x + card.w - 34, cy - 12, m.right_label, with_alpha(kTextMuted, a));
   if (m.too_few_points) text_centred(dl, 0, 15, -0.01f, cx, cy + s + 30, "Not enough shots to plot", with_alpha(kTextMuted, a));
-  push_clip(dl, plot, 12);
+  push_clip(dl, plot, kPlotRadius);
   const std::vector<OffsetPoint>& pts = m.scatter.points;
   const std::size_t first = pts.size() > 200 ? pts.size() - 200 : 0;
   for (std::size_t i = pts.size(); i-- > first;) {
@@ -203,7 +209,9 @@ void draw_flicks_card(DrawList& dl, const AimModel& m, const Rect& card, float a
                 py + v.along * dy - v.across * dx, width, c);
     }
   };
-  push_clip(dl, Rect{card.x + 2, card.y + 2, card.w - 4, card.h - 4}, 20);
+  // The paths stay in the plot below the caption, as the scatter's points do: a flick that
+  // overshoots far or swings wide is cut at the plot's edge, never at the card's.
+  push_clip(dl, card_plot(card), kPlotRadius);
   const std::size_t n = m.flicks.size();
   const std::size_t first = n > 9 ? n - 9 : 0;
   float size_sum = 0;

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/count_text.h"
 #include "base/grouped_numbers.h"
+#include "base/numbers.h"
 #include "drill/replay_analyses.h"
 #include "kit/colors.h"
 #include "kit/font_metrics.h"
@@ -39,6 +41,9 @@ float half_difference(const std::vector<float>& v) {
 }
 
 std::string ms_text(float ms) { return fixed_text(ms, 0) + " ms"; }
+
+// The value to the nearest integer, grouped, with its sign: scores and their means may be negative.
+std::string grouped_nearest(float v) { return format_int_grouped(saturate_cast<std::int64_t>(std::round(v))); }
 
 }  // namespace
 
@@ -126,8 +131,8 @@ StatsModel stats_model(const Drill& d, std::span<const RunRecord> runs) {
       m.rows.push_back(row("Clicks a per-frame check gets wrong", "None this run"));
     } else {
       m.rows.push_back(coloured_row("Clicks a per-frame check gets wrong",
-                                    std::to_string(h + mi) + " (" + std::to_string(h) + " hits, " +
-                                        std::to_string(mi) + " misses)",
+                                    std::to_string(h + mi) + " (" + count_text(h, "hit", "hits") + ", " +
+                                        count_text(mi, "miss", "misses") + ")",
                                     kGoodGreen));
     }
   }
@@ -135,11 +140,11 @@ StatsModel stats_model(const Drill& d, std::span<const RunRecord> runs) {
   // Comparison with the earlier runs.
   if (const std::optional<HistoryComparison> c = compare_with_history(d, runs)) {
     m.compare_subtitle = "Better than " + fixed_text(c->share_beaten * 100, 0) + "% of your " +
-                         std::to_string(c->earlier) + " runs before this one.";
+                         count_text(c->earlier, "run", "runs") + " before this one.";
     const auto pct = [](float v) { return fixed_text(v * 100, 1) + "%"; };
     const float hits = static_cast<float>(d.hits);
     const std::uint64_t misses = std::uint64_t{d.misses} + d.escapes;
-    m.comparison.push_back({"Score", format_int_grouped(d.score), format_float_grouped(c->mean_score),
+    m.comparison.push_back({"Score", format_int_grouped(d.score), grouped_nearest(c->mean_score),
                             format_int_grouped(c->best_score), c->mean_score <= static_cast<float>(d.score)});
     m.comparison.push_back({"Accuracy", pct(acc), pct(c->mean_accuracy), pct(c->best_accuracy), c->mean_accuracy <= acc});
     m.comparison.push_back({"Hits", std::to_string(d.hits), fixed_text(c->mean_hits, 0), std::to_string(c->most_hits),
@@ -207,7 +212,7 @@ void draw_comparison(DrawList& dl, const StatsModel& m, const Rect& card, float 
 }
 
 void draw_score_chart(DrawList& dl, AnimStore& anims, const StatsModel& m, const Rect& card, float a, float dt) {
-  draw_results_card(dl, card, kCardBlue, a, "Your last " + std::to_string(m.scores.size()) + " runs",
+  draw_results_card(dl, card, kCardBlue, a, "Your last " + count_text(m.scores.size(), "run", "runs"),
                     "Score per run. The white dot is this one.");
   if (m.scores.size() < 2) {
     draw_text(dl, 0, 16.5f, 0, card.x + 34, card.y + 130, "Play a few more runs and your trend shows up here.",
@@ -224,7 +229,7 @@ void draw_score_chart(DrawList& dl, AnimStore& anims, const StatsModel& m, const
   for (const float v : {low, (low + high) / 2, high}) {
     const float y = y_of(v);
     draw_dashed_line(dl, left, right, y, 4, 9, with_alpha(kWhite, 0.07f * a));
-    draw_text_right(dl, 2, 13, 0, left - 12, y + 5, format_float_grouped(v), with_alpha(kCaption, a));
+    draw_text_right(dl, 2, 13, 0, left - 12, y + 5, grouped_nearest(v), with_alpha(kCaption, a));
   }
   std::vector<std::array<float, 2>> pts;
   const float n1 = static_cast<float>(m.scores.size() - 1);

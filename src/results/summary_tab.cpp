@@ -314,21 +314,29 @@ bool draw_coach(DrawList& dl, AnimStore& anims, const Drill& d, const SummaryMod
   draw_chip(dl, card.x + 34, card.y + 42, "Coach", kAmber, a);
   const float text_w = card.w - 68;
   const float bottom = card.y + card.h;
-  const float facts_top = bottom - 86 - 36 * static_cast<float>(m.facts.size());
+  const auto facts_top = [&](std::size_t rows) { return bottom - 86 - 36 * static_cast<float>(rows); };
   float text_end = card.y + 96;
   if (d.coach) {
     text_end = draw_text_block(dl, 1, 20, -0.015f, card.x + 34, card.y + 96, text_w, 28, d.coach->summary,
                                with_alpha(kTextPrimary, a), 3);
+    // The advice is what the card is for: it takes the lines it needs (at most four, as many as
+    // the card holds) and the quick facts below give way to it, last row first.
     const float advice_y = text_end + 40;
-    const float room = (m.facts.empty() ? bottom - 86 : facts_top - 48) - advice_y;
-    const auto lines = static_cast<std::uint32_t>(std::clamp(std::floor(room / 25.0f) + 1.0f, 1.0f, 4.0f));
+    const float room = bottom - 86 - advice_y;
+    const auto fit = static_cast<std::size_t>(std::clamp(std::floor(room / 25.0f) + 1.0f, 1.0f, 4.0f));
+    const std::size_t needed = wrap_text(dl, 0, 16.5f, 0, text_w, d.coach->advice).size();
+    const auto lines = static_cast<std::uint32_t>(std::clamp<std::size_t>(needed, 1, fit));
     text_end = draw_text_clamped(dl, 0, 16.5f, 0, card.x + 34, advice_y, text_w, 25, d.coach->advice,
                                  with_alpha(mix_rgb(kTextMuted, kTextPrimary, 0.35f), a), lines);
   }
-  if (!m.facts.empty() && facts_top > text_end + 20 + 27) {
-    draw_text(dl, 1, 15, 0, card.x + 34, facts_top - 12, "Quick facts", with_alpha(kTextMuted, a));
-    for (std::size_t i = 0; i < m.facts.size(); ++i) {
-      const float top = facts_top + 36 * static_cast<float>(i);
+  // The rows that fit below the text with their title; the later facts go first.
+  std::size_t facts = m.facts.size();
+  while (facts > 0 && facts_top(facts) <= text_end + 20 + 27) --facts;
+  if (facts > 0) {
+    const float top0 = facts_top(facts);
+    draw_text(dl, 1, 15, 0, card.x + 34, top0 - 12, "Quick facts", with_alpha(kTextMuted, a));
+    for (std::size_t i = 0; i < facts; ++i) {
+      const float top = top0 + 36 * static_cast<float>(i);
       if (i % 2 == 0)
         fill_rounded_rect(dl, Rect{card.x + 22, top + 2, text_w + 24, 32}, 9,
                           with_alpha(kTextPrimary, std::fmin(0.03f * a, 1.0f)));
