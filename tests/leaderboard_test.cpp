@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -352,4 +353,101 @@ TEST_F(LeaderboardPageFrames, OwnRunsSummaryAndThePicker) {
   EXPECT_EQ(app.list_scroll, bottom) << "stops at the end";
   frame(100, row_y, false, 1000);
   EXPECT_EQ(app.list_scroll, 0.0f);
+}
+
+namespace {
+
+// The page at 1280 × 720 (logical 1707 × 960) with one drill and runs of it, drawn with a
+// measurer that makes every character 10 px wide.
+class OwnRunsFrames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    set_api_demo_mode(true);  // the board request stays on the machine
+    app.settings.demo = true;
+    app.drills = {drill_def_new("Orbit")};
+    dl.measurer = &fake;
+  }
+  void add_run(std::int64_t score, std::uint64_t when) {
+    app.settings.runs.push_back(RunRecord{.drill = "Orbit", .skill = "Clicking", .score = score, .when_unix = when,
+                                          .accuracy = 0.5f});
+  }
+  void frame() {
+    FrameInput in;
+    in.dt = 1.0f / 60;
+    in.view_size[0] = 1707;
+    in.view_size[1] = 960;
+    dl.cmds.clear();
+    fake.layouts.clear();
+    draw_leaderboard_page(app, dl, in, kX, 40, kW);
+  }
+  const kit_test::FakeMeasure::Layout* layout(std::string_view text) const {
+    for (const auto& l : fake.layouts)
+      if (l.text == text) return &l;
+    return nullptr;
+  }
+  // The last one drawn in the own-runs tile: the summary comes after the rows and the chart.
+  const kit_test::FakeMeasure::Layout* own_layout(std::string_view text) const {
+    for (auto it = fake.layouts.rbegin(); it != fake.layouts.rend(); ++it)
+      if (it->text == text && it->x >= kOwnLeft && it->x < kOwnRight) return &*it;
+    return nullptr;
+  }
+
+  static constexpr float kX = 304, kW = 1347;  // the content column at 1707 logical px
+  static constexpr float kOwnLeft = kX + 296 + 14, kOwnRight = kOwnLeft + 430;  // round(0.22 w), round(0.42 (w − c1 − 28))
+  App app;
+  kit_test::FakeMeasure fake;
+  DrawList dl;
+};
+
+}  // namespace
+
+TEST_F(OwnRunsFrames, SummaryNumbersStandApartAndClearOfPlayIt) {
+  add_run(14'053, 100);
+  add_run(13'463, 200);
+  frame();
+  // Each column: its label over its value; widths at 10 px a character.
+  const std::pair<const char*, const char*> columns[] = {{"Best", "14,053"}, {"Average", "13,758"}, {"Accuracy", "50%"}};
+  float end = -1;
+  for (const auto& [label, value] : columns) {
+    const auto* l = own_layout(label);
+    const auto* v = own_layout(value);
+    ASSERT_TRUE(l && v) << label;
+    EXPECT_EQ(l->x, v->x) << label;
+    if (end >= 0) {
+      EXPECT_GE(l->x, end + 16) << label << " runs into the column before it";
+    }
+    end = l->x + 10.0f * std::fmax(static_cast<float>(std::string_view(label).size()),
+                                   static_cast<float>(std::string_view(value).size()));
+  }
+  // Play it: the 46 px pill in the own-runs tile, right of the numbers.
+  bool found = false;
+  for (const kit_test::RectCmd& r : kit_test::rect_cmds(dl)) {
+    if (std::fabs(r.h - 46) > 0.01f || r.x < kOwnLeft || r.x > kOwnRight) continue;
+    found = true;
+    EXPECT_GE(r.x, end + 16) << "Play it covers the last number";
+    EXPECT_GE(r.w, 7 * 10.0f + 40) << "Play it narrower than its label";
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(OwnRunsFrames, TheBestMarkerWaitsForTheWholeRevealAndThenStays) {
+  add_run(900, 100);
+  add_run(1'200, 200);
+  add_run(1'000, 300);
+  bool whole = false, shown = false;
+  for (int f = 0; f < 600; ++f) {
+    frame();
+    const auto spring = app.anims.springs.find("barbchart");
+    ASSERT_NE(spring, app.anims.springs.end());
+    whole = whole || spring->second.value >= 1.0f;
+    const bool marker = layout("Best 1,200") != nullptr;
+    if (marker) {
+      EXPECT_TRUE(whole) << "frame " << f << ": the marker before the reveal is whole";
+    }
+    if (whole) {
+      EXPECT_TRUE(marker) << "frame " << f << ": the marker left after the reveal was whole";
+    }
+    shown = shown || marker;
+  }
+  EXPECT_TRUE(shown);
 }

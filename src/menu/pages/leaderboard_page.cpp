@@ -14,6 +14,7 @@
 #include <cmath>
 #include <optional>
 
+#include "base/count_text.h"
 #include "base/grouped_numbers.h"
 #include "base/numbers.h"
 #include "board/board_cache.h"
@@ -49,7 +50,9 @@ constexpr std::size_t kSummaryRuns = 10;
 constexpr float kHeaderRowH = 40.0f;
 constexpr float kDrillRowH = 34.0f;
 constexpr float kBoardRowH = 36.0f;
-constexpr float kChartRevealDone = 0.995f;  // the chart's reveal counts as finished from here
+constexpr std::string_view kChartWholeId = "barbchartwhole";  // present once the chart's reveal was whole
+constexpr float kSummaryGap = 16.0f;        // least room between two summary numbers, and before Play it
+constexpr float kPlayLabelRoom = 40.0f;     // Play it's width beyond its label when the numbers need room
 
 Color faded(const Color& c, float a) { return with_alpha(c, c.a * a); }
 
@@ -197,9 +200,12 @@ void draw_chart(App& app, DrawList& dl, const FrameInput& in, std::span<const fl
     push_rect(dl, Rect{mx - len / 2, my - 1, len, 2}, radii, with_alpha(kWhite, 0.7f * A), 0, std::atan2(dy, dx));
   }
 
-  // The reveal spring settles on 1 from either side, crossing it more than once; the marker waits
-  // for the reveal to be done to the eye and then stays, instead of blinking with each crossing.
-  if (r >= kChartRevealDone) {
+  // The reveal spring settles on 1 from either side, crossing it more than once: the marker shows
+  // from the first frame the reveal is whole and then stays, instead of blinking with each
+  // crossing. A spring of its own under the chart's prefix remembers it until the chart replays.
+  const bool whole = r >= 1.0f || app.anims.springs.find(kChartWholeId) != app.anims.springs.end();
+  if (whole) {
+    animate(app.anims, kChartWholeId, 1.0f, in.dt, 1.0f, 1.0f);
     std::size_t best = 0;
     for (std::size_t k = 1; k < n; ++k)
       if (values[k] > values[best]) best = k;
@@ -224,7 +230,7 @@ bool draw_own_runs(App& app, DrawList& dl, const FrameInput& in, const Rect& T, 
   for (const RunRecord& r : app.settings.runs) count += r.drill == name;
 
   draw_text(dl, 1, 15, -0.01f, cx, T.y + 40, "Your best runs", faded(kTextPrimary, A));
-  draw_caption_right(dl, R, T.y + 40, std::to_string(count) + " runs", faded(kTextSecondary, A));
+  draw_caption_right(dl, R, T.y + 40, count_text(count, "run", "runs"), faded(kTextSecondary, A));
   draw_text(dl, 1, 32, -0.035f, cx - 1, T.y + 90, fit_text_ellipsis(dl, 1, 32, -0.035f, name, cw),
             faded(kTextPrimary, A));
 
@@ -277,13 +283,23 @@ bool draw_own_runs(App& app, DrawList& dl, const FrameInput& in, const Rect& T, 
   }
   const std::int64_t average = k > 0 ? sum / static_cast<std::int64_t>(k) : 0;
   const float accuracy = k > 0 ? acc_sum / static_cast<float>(k) : 0.0f;
-  const float bw = std::fmin(0.4f * cw, 170.0f);
+  float bw = std::fmin(0.4f * cw, 170.0f);
   const float step = (cw - bw - 16) / 3;
   const std::string values[3] = {format_int_grouped(rows[0].score), format_int_grouped(average), percent(accuracy)};
   const char* labels[3] = {"Best", "Average", "Accuracy"};
+  // The numbers stand at an even step unless one is wider than it: each then starts a gap after
+  // the one before, and Play it gives up width (down to its label's) so the last ends clear of it.
+  float column_x[3];
+  float end = cx;
   for (int j = 0; j < 3; ++j) {
-    draw_text(dl, 0, 13, -0.005f, cx + static_cast<float>(j) * step, L + 40, labels[j], faded(kTextSecondary, A));
-    draw_text(dl, 1, 22, -0.02f, cx + static_cast<float>(j) * step, L + 72, values[j], faded(kTextPrimary, A));
+    column_x[j] = j == 0 ? cx : std::fmax(cx + static_cast<float>(j) * step, end + kSummaryGap);
+    end = column_x[j] + std::fmax(measure_text(dl, 0, 13, -0.005f, labels[j]), measure_text(dl, 1, 22, -0.02f, values[j]));
+  }
+  const float play_least = measure_text(dl, 1, 16, -0.01f, "Play it") + kPlayLabelRoom;
+  bw = std::fmin(bw, std::fmax(R - end - kSummaryGap, play_least));
+  for (int j = 0; j < 3; ++j) {
+    draw_text(dl, 0, 13, -0.005f, column_x[j], L + 40, labels[j], faded(kTextSecondary, A));
+    draw_text(dl, 1, 22, -0.02f, column_x[j], L + 72, values[j], faded(kTextPrimary, A));
   }
   if (button(dl, app.anims, "tilebplay", Rect{R - bw, L + 30, bw, 46}, "Play it", false, A, in.dt).clicked) {
     start_drill(app, app.board_drill);
