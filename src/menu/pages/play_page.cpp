@@ -20,6 +20,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/count_text.h"
 #include "base/grouped_numbers.h"
 #include "base/numbers.h"
 #include "drill/view/bot_preview.h"
@@ -227,7 +228,7 @@ bool draw_up_next_header(App& app, DrawList& dl, const FrameInput& in, float x, 
                              120.0f, 20.0f);
   if (64 * fill > 0.5f)
     fill_rounded_rect(dl, Rect{a0 - 64, yl - 8, 64 * fill, 4}, 2, with_alpha(done ? kGoalDone : kAccent, u));
-  const std::string goal_text = done ? "Goal done, " + std::to_string(t) + " runs today"
+  const std::string goal_text = done ? "Goal done, " + count_text(t, "run", "runs") + " today"
                                      : std::to_string(t) + "/" + std::to_string(g) + " runs today";
   const float goal_w = measure_text(dl, 0, 14, -0.005f, goal_text);
   const float xg = a0 - 64 - 12 - goal_w;
@@ -313,20 +314,23 @@ bool draw_up_next_card(App& app, DrawList& dl, const FrameInput& in, std::size_t
 
 }  // namespace
 
-PlayLayout play_page_layout(float x, float y, float w, float window_h) {
+PlayLayout play_page_layout(float x, float y, float w, float window_h, const TileColumnNeeds& needs) {
   PlayLayout l;
-  const float c = (w - 48) / 4;
+  const float c4 = std::fmax((w - 48) / 4, needs.width);
+  const float c = (w - 48 - c4) / 3;
   l.column = c;
   const float h = std::clamp(window_h - y - 404, 400.0f, 540.0f);
   l.hero = Rect{x, y, 3 * c + 32, h};
   const float x4 = x + 3 * (c + 16);
-  const float th = (h - 16) / 2;
-  l.best_tile = Rect{x4, y, c, th};
-  l.rank_tile = Rect{x4, y + th + 16, c, th};
+  const float rank_h = std::fmax((h - 16) / 2, std::fmin(needs.rank_height, h - 16 - kLeastBestTileHeight));
+  const float best_h = h - 16 - rank_h;
+  l.best_tile = Rect{x4, y, c4, best_h};
+  l.rank_tile = Rect{x4, y + best_h + 16, c4, rank_h};
   l.header_baseline = y + h + 46;
   const float r = y + h + 68;
   const float rh = std::clamp(window_h - 36 - r, 250.0f, 380.0f);
-  for (std::size_t s = 0; s < 4; ++s) l.cards[s] = Rect{x + static_cast<float>(s) * (c + 16), r, c, rh};
+  for (std::size_t s = 0; s < 4; ++s)
+    l.cards[s] = Rect{x + static_cast<float>(s) * (c + 16), r, s == 3 ? c4 : c, rh};
   return l;
 }
 
@@ -348,7 +352,7 @@ std::string_view play_tagline(std::size_t index) { return kTaglines[index % 10];
 // ---------------------------------------------------------------- [SECTION] page
 
 void draw_play_page(App& app, DrawList& dl, FrameInput in, float x, float y, float w) {
-  const PlayLayout l = play_page_layout(x, y, w, in.view_size[1]);
+  const PlayLayout l = play_page_layout(x, y, w, in.view_size[1], play_tile_needs(dl, app.settings, (w - 48) / 4));
   const std::size_t today = app.drills.empty() ? 0 : daily_drill_index(app);
   if (draw_hero(app, dl, in, l.hero, today)) return;
   if (app.drills.empty()) return;

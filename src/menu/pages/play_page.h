@@ -22,16 +22,26 @@ namespace kavix {
 // x, y: the content column's left edge and the page's top, logical px; w: the column's width.
 void draw_play_page(App& app, DrawList& dl, FrameInput in, float x, float y, float w);
 
-// Where the page's parts stand for a content box and window height (logical px).
+// What the two tiles beside the hero ask of their column so that their texts stand whole
+// (play_tile_needs in play_parts.h); zeros ask nothing.
+struct TileColumnNeeds {
+  float width = 0;        // least width of the fourth column
+  float rank_height = 0;  // least height of the rank tile
+};
+
+// Where the page's parts stand for a content box and window height (logical px). Four columns
+// 16 px apart: by default each (w − 48) / 4 wide; a fourth column that its tiles need wider takes
+// that width and the other three share the rest, so the hero and the Up next row stay on one
+// grid. The rank tile takes the height it needs below the Voduderu tile, else half the column.
 struct PlayLayout {
-  float column = 0;              // column width c = (w - 48) / 4
+  float column = 0;              // width of columns 0..2
   Rect hero;                     // columns 0..2
-  Rect best_tile;                // column 3, top half
-  Rect rank_tile;                // column 3, bottom half
+  Rect best_tile;                // column 3, above
+  Rect rank_tile;                // column 3, below
   float header_baseline = 0;     // the Up next header's baseline
   std::array<Rect, 4> cards{};   // the Up next slots; the now-playing card takes slot 3
 };
-PlayLayout play_page_layout(float x, float y, float w, float window_h);
+PlayLayout play_page_layout(float x, float y, float w, float window_h, const TileColumnNeeds& needs = {});
 
 // The drill indices from start upward, below end, skipping excluded; at most n of them.
 std::vector<std::size_t> up_next_indices(std::size_t excluded, std::size_t start, std::size_t end, std::size_t n);

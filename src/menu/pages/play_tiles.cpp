@@ -3,12 +3,19 @@
 // run history every frame and keep nothing but springs: "barspark" draws the trend from the left,
 // "barrank{j}" grows skill j's bar; entering the page forgets both, so they play again.
 //
+// Their texts stand whole: the column is made as wide as the trend hint and the skill rows need
+// (play_tile_needs), and the rank note wraps, moving the skill rows down a line for each line it
+// adds while the rank tile takes the height that asks of the column.
+//
 // Sections:
+//   [SECTION] what the tiles show
 //   [SECTION] Voduderu tile
 //   [SECTION] rank tile
+//   [SECTION] what the tiles need
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "base/grouped_numbers.h"
@@ -29,11 +36,51 @@ namespace kavix {
 namespace {
 
 constexpr std::string_view kBenchmarkDrill = "Voduderu";
+constexpr std::size_t kTrendRuns = 14;
+constexpr float kTileInset = 28.0f;       // the tiles' text column, from either side
+constexpr float kRowGap = 28.0f;          // between the two columns of skill rows
+constexpr float kNameTierGap = 6.0f;      // least room between a skill's name and its tier
+constexpr float kNoteLineHeight = 20.0f;  // the rank note's lines
+constexpr float kLeastRowHeight = 30.0f;
+constexpr float kRankBottomRoom = 12.0f;  // below the last bar when the rank tile is made taller
 
 Color tier_color(std::size_t tier) {
   const std::uint32_t c = kRankTiers[tier].color;
   return Color{static_cast<float>((c >> 16) & 0xff) / 255.0f, static_cast<float>((c >> 8) & 0xff) / 255.0f,
                static_cast<float>(c & 0xff) / 255.0f, 1.0f};
+}
+
+// ---------------------------------------------------------------- [SECTION] what the tiles show
+
+// The hint under a trend of fewer than three runs; none once the trend draws.
+std::optional<std::string> trend_hint(std::size_t runs) {
+  if (runs >= 3) return std::nullopt;
+  const std::string name(kBenchmarkDrill);
+  return runs == 2 ? "One more " + name + " run and your trend shows up here."
+                   : std::to_string(3 - runs) + " more " + name + " runs and your trend shows up here.";
+}
+
+struct SkillRow {
+  std::string_view name;
+  bool ranked = false;
+  float mean = 0;              // of the newest ratings, when ranked
+  std::string_view tier_text;  // the tier's name when ranked, else "--"
+};
+
+SkillRow skill_row(const Settings& settings, std::size_t j) {
+  SkillRow row{kRankedSkills[j], false, 0, "--"};
+  const std::vector<float> ratings = recent_skill_ratings(settings.runs, row.name, 5);
+  if (ratings.size() < 3) return row;
+  for (const float r : ratings) row.mean += r;
+  row.mean /= static_cast<float>(ratings.size());
+  row.ranked = true;
+  row.tier_text = kRankTiers[tier_of_level(row.mean)].name;
+  return row;
+}
+
+float note_lines(const DrawList& dl, const std::string& note, float tile_w) {
+  const std::size_t n = wrap_text(dl, 0, 15, -0.01f, tile_w - 2 * kTileInset, note).size();
+  return static_cast<float>(std::max<std::size_t>(n, 1));
 }
 
 // ---------------------------------------------------------------- [SECTION] Voduderu tile
@@ -51,7 +98,7 @@ void draw_best_tile(App& app, DrawList& dl, const FrameInput& in, const Rect& re
             st.last ? "Last run " + format_int_grouped(*st.last) : "No runs yet. Go set one.",
             with_alpha(kTextMuted, v));
 
-  std::vector<float> scores = recent_drill_scores(app.settings.runs, kBenchmarkDrill, 14);
+  std::vector<float> scores = recent_drill_scores(app.settings.runs, kBenchmarkDrill, kTrendRuns);
   std::reverse(scores.begin(), scores.end());
   const std::size_t n = scores.size();
   if (n >= 3) {
@@ -72,9 +119,8 @@ void draw_best_tile(App& app, DrawList& dl, const FrameInput& in, const Rect& re
     fill_circle(dl, dot[0], dot[1], 4, with_alpha(kAccent, v));
   } else {
     fill_rounded_rect(dl, Rect{x + 28, y + h - 60, w - 56, 1}, 0, with_alpha(kWhite, 0.07f * v));
-    const std::string hint = n == 2 ? "One more " + name + " run and your trend shows up here."
-                                    : std::to_string(3 - n) + " more " + name + " runs and your trend shows up here.";
-    draw_text(dl, 0, 14, -0.01f, x + 28, y + h - 34, fit_text_cached(dl, 0, 14, -0.01f, hint, w - 56),
+    // The column is as wide as the hint (play_tile_needs); the cut is for windows too small for it.
+    draw_text(dl, 0, 14, -0.01f, x + 28, y + h - 34, fit_text_cached(dl, 0, 14, -0.01f, *trend_hint(n), w - 56),
               with_alpha(kTextSecondary, v));
   }
 }
@@ -89,24 +135,24 @@ void draw_rank_tile(App& app, DrawList& dl, const FrameInput& in, const Rect& re
   const std::size_t k = means.size();
   draw_split_row(dl, x + 28, x + w - 28, y + 42, "Rank", std::to_string(k) + "/6 skills", v);
   draw_overall_rank_headline(dl, app.settings, x, y, v);
-  draw_text(dl, 0, 15, -0.01f, x + 28, y + 134, fit_text_cached(dl, 0, 15, -0.01f, overall_rank_note(app.settings), w - 56),
-            with_alpha(kTextMuted, v));
+  const std::string note = overall_rank_note(app.settings);
+  draw_text_wrapped(dl, 0, 15, -0.01f, x + 28, y + 134, w - 56, kNoteLineHeight, note, with_alpha(kTextMuted, v));
 
-  const float rh = std::clamp((h - 198) / 3, 30.0f, 46.0f);
-  const float q = (w - 84) / 2;
+  // Each line the note adds moves the rows down by one.
+  const float extra = (note_lines(dl, note, w) - 1) * kNoteLineHeight;
+  const float rh = std::clamp((h - 198 - extra) / 3, kLeastRowHeight, 46.0f);
+  const float q = (w - 2 * kTileInset - kRowGap) / 2;
   for (std::size_t j = 0; j < kRankedSkills.size(); ++j) {
     const float xj = x + 28 + static_cast<float>(j % 2) * (q + 28);
-    const float yj = y + 172 + static_cast<float>(j / 2) * rh;
-    const std::vector<float> ratings = recent_skill_ratings(app.settings.runs, kRankedSkills[j], 5);
-    const bool ranked = ratings.size() >= 3;
-    float mu = 0;
-    for (const float r : ratings) mu += r;
-    if (ranked) mu /= static_cast<float>(ratings.size());
+    const float yj = y + 172 + extra + static_cast<float>(j / 2) * rh;
+    const SkillRow row = skill_row(app.settings, j);
+    const bool ranked = row.ranked;
+    const float mu = row.mean;
     const Color right = ranked ? tier_color(tier_of_level(mu)) : kTextSecondary;
-    const float right_w = draw_text_right(dl, 0, 13, -0.005f, xj + q, yj,
-                                          ranked ? kRankTiers[tier_of_level(mu)].name : "--", with_alpha(right, v));
-    // On a narrow tile the skill's name gives way to its tier.
-    draw_text(dl, 0, 14, -0.01f, xj, yj, fit_text_cached(dl, 0, 14, -0.01f, kRankedSkills[j], q - right_w - 6),
+    const float right_w = draw_text_right(dl, 0, 13, -0.005f, xj + q, yj, row.tier_text, with_alpha(right, v));
+    // The column is as wide as the rows need (play_tile_needs); on a window too small for that
+    // the skill's name gives way to its tier.
+    draw_text(dl, 0, 14, -0.01f, xj, yj, fit_text_cached(dl, 0, 14, -0.01f, row.name, q - right_w - kNameTierGap),
               with_alpha(ranked ? kTextPrimary : kTextMuted, v));
     fill_rounded_rect(dl, Rect{xj, yj + 10, q, 3}, 1.5f, with_alpha(kWhite, 0.07f * v));
     const float target = ranked ? std::fmin(1.0f, std::fmax(0.04f, mu / 9.0f)) : 0.0f;
@@ -118,6 +164,27 @@ void draw_rank_tile(App& app, DrawList& dl, const FrameInput& in, const Rect& re
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- [SECTION] what the tiles need
+
+TileColumnNeeds play_tile_needs(const DrawList& dl, const Settings& settings, float column) {
+  float q = 0;  // the widest skill row: its name, the gap and its tier
+  for (std::size_t j = 0; j < kRankedSkills.size(); ++j) {
+    const SkillRow row = skill_row(settings, j);
+    q = std::fmax(q, measure_text(dl, 0, 14, -0.01f, row.name) + kNameTierGap +
+                         measure_text(dl, 0, 13, -0.005f, row.tier_text));
+  }
+  TileColumnNeeds needs;
+  needs.width = std::fmax(column, 2 * (q + kTileInset) + kRowGap);
+  const std::size_t runs = recent_drill_scores(settings.runs, kBenchmarkDrill, kTrendRuns).size();
+  if (const std::optional<std::string> hint = trend_hint(runs))
+    needs.width = std::fmax(needs.width, measure_text(dl, 0, 14, -0.01f, *hint) + 2 * kTileInset);
+  // The rows from 172 px down (and a line lower for each line the note adds), the last bar 13 px
+  // under its baseline.
+  const float extra = (note_lines(dl, overall_rank_note(settings), needs.width) - 1) * kNoteLineHeight;
+  needs.rank_height = 172 + extra + 2 * kLeastRowHeight + 13 + kRankBottomRoom;
+  return needs;
+}
 
 void draw_play_tiles(App& app, DrawList& dl, const FrameInput& in, const Rect& best, const Rect& rank) {
   draw_best_tile(app, dl, in, best);
