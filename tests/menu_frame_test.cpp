@@ -37,9 +37,10 @@ std::array<Rect, kPageCount> item_rects() {
 }
 
 // One frame of the flyout's opening and closing with the mouse at (x, y).
-void flyout_frame(App& app, float x, float y, float dt = kDt) {
+void flyout_frame(App& app, float x, float y, float dt = kDt, bool clicked = false) {
   FrameInput in;
   in.dt = dt;
+  in.clicked = clicked;
   const auto items = item_rects();
   animate_flyout(app, in, x, y, items);
 }
@@ -165,6 +166,35 @@ TEST(Flyouts, DwellOpensOnlyDrillsAndSettingsAndTheCorridorKeepsThemOpen) {
   for (int i = 0; i < 15; ++i) flyout_frame(leave, 124, 211);
   flyout_frame(leave, 900, 150);
   EXPECT_FALSE(leave.flyout.open);
+}
+
+TEST(Flyouts, AClickOnTheItemClosesItsFlyoutUntilTheMouseComesBack) {
+  App app;
+  for (int i = 0; i < 15; ++i) flyout_frame(app, 124, 211);
+  ASSERT_TRUE(app.flyout.open);
+  // The click that chooses the Drills page: the panel would stand over the page's first cards.
+  flyout_frame(app, 124, 211, kDt, true);
+  EXPECT_FALSE(app.flyout.open);
+  for (int i = 0; i < 60; ++i) flyout_frame(app, 126, 212);
+  EXPECT_FALSE(app.flyout.open);
+  // Off the item and back: the dwell opens it again.
+  flyout_frame(app, 124, 300);
+  for (int i = 0; i < 15; ++i) flyout_frame(app, 124, 211);
+  EXPECT_TRUE(app.flyout.open);
+
+  // A click on another item moves on as before: Settings' flyout opens after its dwell.
+  flyout_frame(app, 124, 211, kDt, true);
+  for (int i = 0; i < 15; ++i) flyout_frame(app, 124, 411);
+  EXPECT_TRUE(app.flyout.open);
+  EXPECT_EQ(app.flyout.index, 5u);
+
+  // A demo scene's pinned flyout closes on the click too.
+  App pinned;
+  pinned.flyout.open = pinned.flyout.shown = pinned.flyout.pinned = true;
+  pinned.flyout.index = pinned.flyout.shown_index = 1;
+  flyout_frame(pinned, 124, 211);
+  flyout_frame(pinned, 124, 211, kDt, true);
+  EXPECT_FALSE(pinned.flyout.open);
 }
 
 TEST(Flyouts, RowsRunTheirEntriesOnlyWhileOpen) {

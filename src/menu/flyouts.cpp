@@ -1,5 +1,6 @@
 #include "menu/flyouts.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -52,7 +53,7 @@ void scan_for_dwell(App& app, const FrameInput& in, float x, float y, std::span<
   FlyoutState& f = app.flyout;
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (!rect_contains(items[i], x, y)) continue;
-    if (flyout_entry_count(i) == 0) break;
+    if (flyout_entry_count(i) == 0 || f.held_shut == i) break;
     if (f.candidate != i) {
       f.candidate = static_cast<std::uint32_t>(i);
       f.dwell = 0.0f;
@@ -91,6 +92,13 @@ void run_drill_row(App& app, std::size_t row) {
 void animate_flyout(App& app, const FrameInput& in, float x, float y, std::span<const Rect> items) {
   FlyoutState& f = app.flyout;
   f.in_corridor = false;
+  if (f.held_shut && (*f.held_shut >= items.size() || !rect_contains(items[*f.held_shut], x, y))) f.held_shut.reset();
+  const auto clicked = std::find_if(items.begin(), items.end(), [&](const Rect& r) { return rect_contains(r, x, y); });
+  if (in.clicked && clicked != items.end()) {
+    f.held_shut = static_cast<std::uint32_t>(clicked - items.begin());
+    f.pinned = false;
+    if (f.open) close_flyout(f);
+  }
   if (f.pinned) {
     // A demo scene opened it: it stays until the mouse moves, then behaves as if just opened.
     if (!f.panel) {

@@ -5,7 +5,9 @@
 //
 // Intent, not position, keeps a flyout open: a 0.22 s dwell opens it, and a triangle from the
 // last mouse position on the item to the panel's left edge (the corridor) keeps it open while the
-// mouse travels diagonally across the other items; resting 0.45 s in the corridor lets go.
+// mouse travels diagonally across the other items; resting 0.45 s in the corridor lets go. A click
+// on an item chooses its page: the flyout closes, and opens again only after the mouse has left
+// the item and come back, so it does not stand over the page just chosen.
 //
 // Main thread, inside the menu frame: animate_flyout before the page (the frame masks the page's
 // mouse while the pointer travels to the panel or lies in it), draw_nav_flyout after it.

@@ -44,6 +44,7 @@ struct FlyoutState {
   float grace = 0;              // s the mouse has rested inside the corridor
   bool in_corridor = false;     // this frame: the mouse travels toward the open panel
   bool pinned = false;          // demo scenes: held open until the mouse first moves
+  std::optional<std::uint32_t> held_shut;  // the item last clicked: no dwell on it until the mouse leaves it
 };
 
 // The toast's drag and swipe, reset whenever the toast's text changes.
