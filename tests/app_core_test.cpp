@@ -79,7 +79,7 @@ TEST_F(AppCore, StartupToastComesFromTheDrillsFileBeforeTheCommandLine) {
   const Case cases[] = {
       {"clean file, plain start", drills_text(2), false, std::nullopt},
       {"clean file, after the setup window", drills_text(2), true,
-       "Kavix is installed. You'll find it in your Start menu."},
+       "Kavix is installed. You'll find it in your applications menu."},
       {"one warning hides --installed", drills_text(2) + "oops\n", true, "drills.cfg line 7: expected key = value"},
       {"two warnings", drills_text(2) + "oops\nspeed = 3\n", false,
        "drills.cfg line 7: expected key = value (and 1 more)"},

@@ -145,7 +145,7 @@ TEST_F(AccountTest, SignUpLogOutLogInAndDeleteCarryTheAccountThroughTheSettings)
   EXPECT_EQ(panel.board_password, "");
   EXPECT_FALSE(panel.delete_confirm_open);
   EXPECT_TRUE(poll.save);
-  EXPECT_EQ(poll.toast, "Deleted ab_1 and its scores. Your runs on this PC are still here.");
+  EXPECT_EQ(poll.toast, "Deleted ab_1 and its scores. Your runs on this computer are still here.");
   EXPECT_EQ(request_board("Grid Shot", "").kind, BoardStateKind::Loading);  // the demo rows are gone
 }
 

@@ -184,7 +184,7 @@ TEST_F(AccountPanelFrames, LoggedInLinksAndTheSwitch) {
   EXPECT_TRUE(drew("Off, so nothing leaves your PC. Turn it on to show up here."));
   builtin = false;
   frame();
-  EXPECT_TRUE(drew("You've changed this drill in drills.cfg, so your runs on it stay on this PC."));
+  EXPECT_TRUE(drew("You've changed this drill in drills.cfg, so your runs on it stay on this computer."));
 
   // "Delete account" (x = 972 − 70 − 24 − 140) opens the confirmation on an empty, focused password.
   app.account.board_password = "left over";
@@ -211,7 +211,7 @@ TEST_F(AccountPanelFrames, LoggedInLinksAndTheSwitch) {
   EXPECT_FALSE(app.settings.post_scores);
   EXPECT_EQ(app.account.board_name, "ann_lee");
   EXPECT_TRUE(app.save_requested);
-  EXPECT_EQ(app.toast.text, "Logged out. Your runs stay on this PC.");
+  EXPECT_EQ(app.toast.text, "Logged out. Your runs stay on this computer.");
 }
 
 TEST_F(AccountPanelFrames, DeleteConfirmationAsksWithThePassword) {

@@ -172,7 +172,7 @@ TEST_F(LeaderboardOnScreen, AccountPostBoardLogOutAndDelete) {
   EXPECT_FALSE(api.account_exists("ann_lee"));
   EXPECT_FALSE(app().account.delete_confirm_open);
   EXPECT_EQ(app().account.board_password, "");
-  EXPECT_EQ(app().toast.text, "Deleted ann_lee and its scores. Your runs on this PC are still here.");
+  EXPECT_EQ(app().toast.text, "Deleted ann_lee and its scores. Your runs on this computer are still here.");
 
   // The password was never written to the settings file.
   ASSERT_TRUE(pump_until([&] { return std::filesystem::exists(data_.cfg()); }));

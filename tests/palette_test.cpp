@@ -317,7 +317,7 @@ TEST_F(Palette, ExportWritesTheCsvAndShowsItInTheFileManager) {
   std::filesystem::remove(csv);
   std::filesystem::create_directories(csv / "inside");
   run_palette_action(app, {PaletteActionKind::ExportRuns, 0, 0});
-  EXPECT_EQ(app.toast.text, std::string(kExportFailed));
+  EXPECT_EQ(app.toast.text, "Couldn't save the CSV. Check that " + folder.string() + " is writable.");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_FALSE(std::filesystem::exists(bin.log("xdg-open")));
 }

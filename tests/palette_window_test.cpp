@@ -135,7 +135,7 @@ TEST_F(PaletteOnScreen, EveryQuickActionDoesItsJob) {
 
   app().settings.runs.push_back(RunRecord{.drill = "Voduderu", .skill = "Clicking", .score = 4321});
   run_query("export");
-  EXPECT_EQ(app().toast.text, "Saved 1 runs to kavix-runs.csv.");
+  EXPECT_EQ(app().toast.text, "Saved 1 run to kavix-runs.csv.");
   EXPECT_TRUE(std::filesystem::exists(data_.folder() / "kavix-runs.csv"));
   const std::vector<std::string> shown = bin_.calls("xdg-open");
   ASSERT_EQ(shown.size(), 2u);

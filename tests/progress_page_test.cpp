@@ -360,5 +360,5 @@ TEST_F(ProgressPage, ExportRunsWritesTheCsvShowsItAndSaysSo) {
   std::filesystem::remove(folder / "kavix-runs.csv");
   std::filesystem::create_directories(folder / "kavix-runs.csv" / "inside");
   frame(button);
-  EXPECT_EQ(app.toast.text, std::string(kExportFailed));
+  EXPECT_EQ(app.toast.text, "Couldn't save the CSV. Check that " + folder.string() + " is writable.");
 }

@@ -133,11 +133,27 @@ TEST_F(SetupScreens, SavedRunsAndChips) {
   EXPECT_GT(chips.back().y, chips.front().y);  // six labels at this width take more than one row
 }
 
+TEST_F(SetupScreens, TheInstallSizeIsTheExecutables) {
+  const std::pair<std::uint64_t, std::string> cases[] = {
+      {3'754'296, "Takes about 3.8 MB."},  {13'000'000, "Takes about 13 MB."}, {9'940'000, "Takes about 9.9 MB."},
+      {9'960'000, "Takes about 10 MB."},   {20'000, "Takes about 0.1 MB."},  {0, ""},
+  };
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(install_size_footnote(bytes), text) << bytes;
+
+  // The install window measures the file an install copies: this program.
+  kavix_test::TempHome home;
+  const SetupApp app = new_setup_app(false);
+  EXPECT_EQ(app.install_bytes, std::filesystem::file_size("/proc/self/exe"));
+  EXPECT_EQ(new_setup_app(true).install_bytes, 0u);
+}
+
 TEST_F(SetupScreens, ConfirmFormsAndKeys) {
   SetupApp app = make(false);
   auto texts = frame(app);
   EXPECT_TRUE(has(texts, "Install Kavix"));
-  EXPECT_FALSE(has(texts, "Takes about 13 MB."));  // at 10 px a character it would run into Cancel
+  EXPECT_TRUE(std::none_of(texts.begin(), texts.end(), [](const std::string& t) {
+    return t.find("Takes about") != std::string::npos;  // no size known here; and at 10 px a character it would run into Cancel
+  }));
   EXPECT_TRUE(has(texts, "/home/player/.local/.../Kavix"));  // 300 px beside the Change pill
 
   app.installed_version = "0.0.9";

@@ -115,7 +115,7 @@ TEST(SetupState, FinishingAndForms) {
   EXPECT_EQ(install_form("0.2"), InstallForm::AlreadyHere);
   EXPECT_EQ(install_step_labels().size(), 3u);
   EXPECT_EQ(uninstall_step_labels(false),
-            (std::vector<std::string>{"Removing shortcuts", "Taking Kavix out of Installed apps",
+            (std::vector<std::string>{"Removing shortcuts", "Taking Kavix out of your applications",
                                       "Cleaning up the app folder"}));
 
   kavix_test::TempHome home;

@@ -39,7 +39,7 @@ void apply_deleted(Settings& settings, AccountPanel& panel, AccountPoll& out) {
   panel.account_message.reset();
   out.save = true;
   clear_board_cache();
-  out.toast = "Deleted " + name + " and its scores. Your runs on this PC are still here.";
+  out.toast = "Deleted " + name + " and its scores. Your runs on this computer are still here.";
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ std::optional<std::string> startup_toast(const DrillLoad& load, int argc, char**
     return "drills.cfg " + load.warnings[0] + " (and " + std::to_string(load.warnings.size() - 1) + " more)";
   for (int i = 1; i < argc && argv != nullptr; ++i)
     if (argv[i] != nullptr && std::string_view(argv[i]) == "--installed")
-      return std::string("Kavix is installed. You'll find it in your Start menu.");
+      return std::string("Kavix is installed. You'll find it in your applications menu.");
   return std::nullopt;
 }
 

@@ -18,7 +18,7 @@
 // The export is runs_export.h's, shared with the Progress page. Main thread.
 #include "menu/app.h"
 #include "menu/palette_items.h"
-#include "menu/runs_export.h"  // kExportFailed
+#include "menu/runs_export.h"  // export_failed_text
 
 namespace kavix {
 

@@ -5,20 +5,28 @@
 #include <string>
 #include <thread>
 
+#include "base/count_text.h"
 #include "menu/navigation.h"
 #include "platform/file_manager.h"
+#include "platform/folders.h"
 #include "store/csv_export.h"
 
 namespace kavix {
 
+std::string export_failed_text() {
+  const std::optional<std::filesystem::path> folder = data_folder();
+  return "Couldn't save the CSV. Check that " + (folder ? folder_text(*folder) : std::string("your data folder")) +
+         " is writable.";
+}
+
 void export_runs_and_show(App& app) {
   const std::optional<std::filesystem::path> written = export_runs_csv(app.settings.runs);
   if (!written) {
-    show_toast(app, std::string(kExportFailed));
+    show_toast(app, export_failed_text());
     return;
   }
   std::thread([file = *written] { show_in_file_manager(file); }).detach();
-  show_toast(app, "Saved " + std::to_string(app.settings.runs.size()) + " runs to kavix-runs.csv.");
+  show_toast(app, "Saved " + count_text(app.settings.runs.size(), "run", "runs") + " to kavix-runs.csv.");
 }
 
 }  // namespace kavix

@@ -7,16 +7,19 @@
 // The file manager is reached from a short-lived worker thread with an argument vector (the path
 // is one argument, whatever it holds), so the frame never waits for the session bus; a failure to
 // start it is ignored. Main thread.
-#include <string_view>
+#include <string>
 
 #include "menu/app.h"
 
 namespace kavix {
 
-inline constexpr std::string_view kExportFailed = "Couldn't save the CSV. Check that %APPDATA% is writable.";
+// The failure toast: "Couldn't save the CSV. Check that {} is writable." with the data folder as
+// the player reads it (folders.h's folder_text).
+std::string export_failed_text();
 
 // Writes the file, shows it and sets the toast: "Saved {n} runs to kavix-runs.csv." with the
-// history's length, or kExportFailed when there is no data folder or the file cannot be written.
+// history's length, or export_failed_text() when there is no data folder or the file cannot be
+// written.
 void export_runs_and_show(App& app);
 
 }  // namespace kavix

@@ -36,6 +36,15 @@ std::optional<std::filesystem::path> data_folder() {
   return *base / "Kavix";
 }
 
+std::string folder_text(const std::filesystem::path& folder) {
+  const std::optional<std::filesystem::path> home = env_path("HOME");
+  if (home && home->is_absolute()) {
+    const std::filesystem::path rel = folder.lexically_normal().lexically_relative(home->lexically_normal());
+    if (!rel.empty() && *rel.begin() != "..") return rel == "." ? "~" : "~/" + rel.string();
+  }
+  return folder.string();
+}
+
 std::optional<std::filesystem::path> localappdata_base() {
   if (auto p = env_path("LOCALAPPDATA")) return p;
   return xdg_data_home();

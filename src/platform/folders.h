@@ -8,6 +8,7 @@
 // uninstall entry. This module only computes paths; it creates nothing.
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace kavix {
 
@@ -26,5 +27,9 @@ std::optional<std::filesystem::path> xdg_data_home();
 
 // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config; none without HOME.
 std::optional<std::filesystem::path> xdg_config_home();
+
+// A folder as a sentence names it for the player: inside $HOME it is written from "~"
+// ("~/.local/share/Kavix"), elsewhere in full.
+std::string folder_text(const std::filesystem::path& folder);
 
 }  // namespace kavix

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <numbers>
 
+#include "base/number_text.h"
 #include "base/text_values.h"
 #include "base/utf8.h"
 #include "kit/font_metrics.h"
@@ -163,6 +164,16 @@ bool edit_install_folder(SetupApp& app, std::span<const SetupKey> keys, std::str
   return true;
 }
 
+std::string install_size_footnote(std::uint64_t bytes) {
+  if (bytes == 0) return {};
+  constexpr double kBytesPerMegabyte = 1e6;
+  const double mb = static_cast<double>(bytes) / kBytesPerMegabyte;
+  std::string out = "Takes about ";
+  if (mb < 9.95) append_fixed<1>(out, static_cast<float>(std::fmax(mb, 0.1)));
+  else append_int(out, static_cast<std::uint64_t>(std::llround(mb)));
+  return out + " MB.";
+}
+
 // ---------------------------------------------------------------- [SECTION] frame: side panel and window controls
 
 namespace {
@@ -257,7 +268,7 @@ void draw_install_confirm(SetupApp& app, DrawList& dl, float dt, float a, float 
       break;
     case InstallForm::AlreadyHere:
       draw_setup_heading(dl, "SETUP", kAccent, "Kavix is already here",
-                         fill("Version {} is installed on this PC. Open it, or reinstall if something seems broken.",
+                         fill("Version {} is installed on this computer. Open it, or reinstall if something seems broken.",
                               installed),
                          a, s);
       break;
@@ -308,7 +319,7 @@ void draw_install_confirm(SetupApp& app, DrawList& dl, float dt, float a, float 
     const char* label;
     const char* id;
     bool* value;
-  } options[] = {{"Add to Start menu", "in#sm", &app.start_menu_shortcut},
+  } options[] = {{"Add to applications menu", "in#sm", &app.start_menu_shortcut},
                  {"Add a desktop shortcut", "in#dt", &app.desktop_shortcut}};
   for (int i = 0; i < 2; ++i) {
     const float y = 330 + 44.0f * static_cast<float>(i) + s;
@@ -319,14 +330,15 @@ void draw_install_confirm(SetupApp& app, DrawList& dl, float dt, float a, float 
   draw_setup_divider(dl, a, s);
   static constexpr std::string_view kPrimary[] = {"Install", "Update", "Open Kavix"};
   static constexpr std::string_view kSecondary[] = {"Cancel", "Cancel", "Reinstall"};
-  static constexpr std::string_view kFootnote[] = {"Takes about 13 MB.", "Your runs stay put.", "Your runs stay put."};
   const auto f = static_cast<std::size_t>(form);
+  const std::string footnote = form == InstallForm::Fresh ? install_size_footnote(app.install_bytes)
+                                                          : std::string("Your runs stay put.");
   float primary_left = 0, secondary_left = 0;
   const bool go = setup_primary_button(app, dl, kPrimary[f], 56, a, s, dt, &primary_left);
   const bool second = setup_secondary_button(app, dl, "in#second", kSecondary[f], primary_left - 12, a, s, dt,
                                              &secondary_left);
-  if (344 + measure_text(dl, 0, 12.5f, 0, kFootnote[f]) + 16 < secondary_left)
-    draw_text_centred_on(dl, 0, 12.5f, 0, 346, kButtonRowMid + s, kFootnote[f], with_alpha(kTextSecondary, a));
+  if (!footnote.empty() && 344 + measure_text(dl, 0, 12.5f, 0, footnote) + 16 < secondary_left)
+    draw_text_centred_on(dl, 0, 12.5f, 0, 346, kButtonRowMid + s, footnote, with_alpha(kTextSecondary, a));
   if (app.quit) return;
   if (go) {
     if (app.folder_edit) finish_folder_edit(app, true);
@@ -362,7 +374,7 @@ void draw_working(SetupApp& app, DrawList& dl, float dt, float a, float s, unsig
 
 void draw_install_done(SetupApp& app, DrawList& dl, float dt, float a, float s) {
   draw_setup_heading(dl, "ALL SET", kSuccessGreen, "Kavix is installed",
-                     app.start_menu_shortcut ? "You'll find it in your Start menu. It keeps itself up to date, so this "
+                     app.start_menu_shortcut ? "You'll find it in your applications menu. It keeps itself up to date, so this "
                                                "is the only time you'll see this window."
                                              : "It keeps itself up to date, so this is the only time you'll see this "
                                                "window.",

@@ -53,6 +53,11 @@ void draw_step_list(SetupApp& app, DrawList& dl, float dt, float alpha, float y_
 // its end cut with "...".
 std::string shorten_install_folder(const DrawList& dl, std::string_view folder, float max_width);
 
+// The fresh install's footnote, "Takes about {} MB." with the size of the executable an install
+// copies in megabytes (10^6 bytes): one decimal below 10 MB, whole numbers from there; empty when
+// the size is unknown (0).
+std::string install_size_footnote(std::uint64_t bytes);
+
 // Typing the install folder where the system has no folder picker: Change opens the folder line
 // for typing (printable characters, at most kFolderEditMaxBytes bytes; Backspace removes one
 // character a press); Enter or "Done" keeps it, Escape drops it. A kept path that is absolute

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "base/utf8.h"
+#include "platform/own_executable.h"
 #include "setup/install_steps.h"
 #include "setup/uninstall_feedback.h"
 #include "setup/uninstall_steps.h"
@@ -40,6 +41,14 @@ void start_worker(const std::shared_ptr<SetupProgress>& progress, Job job, Body 
   }
 }
 
+// The file an install copies is this program's own executable.
+std::uint64_t own_executable_bytes() {
+  const std::optional<std::filesystem::path> exe = own_executable_path();
+  std::error_code ec;
+  const std::uintmax_t n = exe ? std::filesystem::file_size(*exe, ec) : 0;
+  return ec ? 0 : n;
+}
+
 }  // namespace
 
 std::optional<SetupShot> read_setup_shot() {
@@ -62,6 +71,7 @@ SetupApp new_setup_app(bool uninstall) {
   if (uninstall) app.saved_runs = load_settings().runs.size();
   app.install_folder = install_dir().value_or(std::filesystem::path("/") / kInstallFolderName);
   if (!uninstall) app.installed_version = installed_version();
+  if (!uninstall) app.install_bytes = own_executable_bytes();
   app.registered_folder = registered_install_dir();
   app.progress = new_setup_progress();
   app.uninstall = uninstall;
@@ -70,11 +80,11 @@ SetupApp new_setup_app(bool uninstall) {
 }
 
 std::vector<std::string> install_step_labels() {
-  return {"Copying Kavix", "Adding shortcuts", "Adding Kavix to Installed apps"};
+  return {"Copying Kavix", "Adding shortcuts", "Adding Kavix to your applications"};
 }
 
 std::vector<std::string> uninstall_step_labels(bool delete_user_data) {
-  std::vector<std::string> labels = {"Removing shortcuts", "Taking Kavix out of Installed apps"};
+  std::vector<std::string> labels = {"Removing shortcuts", "Taking Kavix out of your applications"};
   if (delete_user_data) labels.emplace_back("Deleting your runs and settings");
   labels.emplace_back("Cleaning up the app folder");
   return labels;

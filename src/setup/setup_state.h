@@ -69,6 +69,7 @@ struct SetupApp {
   std::string failure;                           // the sentence the Failed phase shows
   std::shared_ptr<SetupProgress> progress;       // the newest worker's record
   std::uint64_t saved_runs = 0;                  // runs in the settings file (uninstall window only)
+  std::uint64_t install_bytes = 0;               // size of the executable an install copies; 0 unknown (install window only)
   float phase_time = 0;                          // seconds since the phase began
   bool uninstall = false;                        // the window removes rather than installs
   bool start_menu_shortcut = true;               // install option
@@ -94,8 +95,8 @@ struct SetupApp {
 };
 
 // The record with its initial values: the screenshot request, the install folder (install_dir,
-// else "/Kavix"), the installed version (install window) or the saved runs (uninstall window),
-// the registered folder and a fresh progress record. Main thread.
+// else "/Kavix"), the installed version and the size of this executable (install window) or the
+// saved runs (uninstall window), the registered folder and a fresh progress record. Main thread.
 SetupApp new_setup_app(bool uninstall);
 
 // The screenshot request from the environment; none unless KAVIX_SETUP_SHOT is valid UTF-8.

@@ -59,7 +59,7 @@ std::string saved_runs_line(std::uint64_t saved_runs) {
 
 void draw_uninstall_confirm(SetupApp& app, DrawList& dl, float dt, float a, float s) {
   draw_setup_heading(dl, "UNINSTALL", kAccent, "Remove Kavix?",
-                     "This takes Kavix off this PC. You can download it again any time from " + web_host_name() + ".",
+                     "This takes Kavix off this computer. You can download it again any time from " + web_host_name() + ".",
                      a, s);
   const float k = clamp01(animate(app.anims, "in#dk", app.delete_user_data ? 1 : 0, dt, 200, 20));
   const Color border = with_alpha(mix_rgb(kWhite, kErrorRed, k), (0.07f + 0.48f * k) * a);
@@ -69,7 +69,7 @@ void draw_uninstall_confirm(SetupApp& app, DrawList& dl, float dt, float a, floa
   draw_text_wrapped(dl, 0, 13, 0, 362, 298 + s, 322, 19, saved_runs_line(app.saved_runs),
                     with_alpha(kTextSecondary, a));
   toggle(dl, app.anims, "in#dd", 712, 282 + s, app.delete_user_data, a, dt);
-  draw_text(dl, 0, 12.5f, 0, 346, 358 + s, "Nothing else on this PC is touched.", with_alpha(kTextSecondary, a));
+  draw_text(dl, 0, 12.5f, 0, 346, 358 + s, "Nothing else on this computer is touched.", with_alpha(kTextSecondary, a));
 
   draw_setup_divider(dl, a, s);
   float left = 0;

@@ -124,7 +124,7 @@ void draw_logged_in(App& app, DrawList& dl, const FrameInput& in, const Geometry
     s.post_scores = false;
     p.board_name = name;
     app.save_requested = true;
-    show_toast(app, "Logged out. Your runs stay on this PC.");
+    show_toast(app, "Logged out. Your runs stay on this computer.");
   }
 
   draw_text(dl, 0, 15.5f, -0.01f, g.cx, centred(dl, 0, 15.5f, g.L + 84), "Post my scores", faded(kTextPrimary, A));
@@ -192,7 +192,7 @@ void draw_account_panel(App& app, DrawList& dl, const FrameInput& in, const Rect
                        : "Make an account to post your runs. Just a name and a password, no email.";
     }
   } else if (!builtin) {
-    note = "You've changed this drill in drills.cfg, so your runs on it stay on this PC.";
+    note = "You've changed this drill in drills.cfg, so your runs on it stay on this computer.";
   } else {
     note = app.settings.post_scores ? "Your best run on each drill goes up under your name. Nothing else does."
                                     : "Off, so nothing leaves your PC. Turn it on to show up here.";
