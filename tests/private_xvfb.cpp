@@ -40,11 +40,12 @@ std::string read_ready_line(int fd) {
   return line;
 }
 
-PrivateXvfb::PrivateXvfb(const std::string& screen) {
+PrivateXvfb::PrivateXvfb(const std::string& screen, const std::vector<std::string>& options) {
   int ready[2];
   if (pipe(ready) != 0) return;
-  pid_ = spawn_quiet({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp"},
-                     environ, ready[0]);
+  std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp"};
+  argv.insert(argv.end(), options.begin(), options.end());
+  pid_ = spawn_quiet(argv, environ, ready[0]);
   close(ready[1]);
   // The server writes its display number and a line feed once it accepts clients.
   const std::string number = pid_ > 0 ? read_ready_line(ready[0]) : std::string();

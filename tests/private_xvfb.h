@@ -10,8 +10,9 @@ namespace kavix_test {
 
 class PrivateXvfb {
  public:
-  // Starts Xvfb with one screen of the given size ("WxHxDepth") and waits until it accepts clients.
-  explicit PrivateXvfb(const std::string& screen = "640x480x24");
+  // Starts Xvfb with one screen of the given size ("WxHxDepth") and any further server options
+  // (such as {"-dpi", "144"}), and waits until it accepts clients.
+  explicit PrivateXvfb(const std::string& screen = "640x480x24", const std::vector<std::string>& options = {});
   ~PrivateXvfb();  // stop()
   PrivateXvfb(const PrivateXvfb&) = delete;
   PrivateXvfb& operator=(const PrivateXvfb&) = delete;

@@ -8,7 +8,10 @@
 #include "vantleui-window/window_sdl.h"
 
 #include <chrono>
+#include <string_view>
 #include <thread>
+
+#include "vantleui-window/display_dpi.h"
 
 namespace kavix {
 
@@ -72,8 +75,16 @@ Window* window_create(const WindowAttributes& attrs, std::string* error) {
   if (attrs.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (!attrs.decorated) flags |= SDL_WINDOW_BORDERLESS;
   const int display = attrs.on_primary ? 0 : display_under_pointer();
+  // X11 windows have no scale of their own: a dpi_scaled one is made that much larger (each side
+  // truncated) and reports the scale. Other drivers scale through the drawable, as SDL gives it.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const float dpi_scale = attrs.dpi_scaled && driver != nullptr && std::string_view(driver) == "x11"
+                              ? x11_display_dpi_scale()
+                              : 1.0f;
+  const int width = static_cast<int>(static_cast<float>(attrs.width) * dpi_scale);
+  const int height = static_cast<int>(static_cast<float>(attrs.height) * dpi_scale);
   SDL_Window* sdl = SDL_CreateWindow(attrs.title, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                                     SDL_WINDOWPOS_CENTERED_DISPLAY(display), attrs.width, attrs.height, flags);
+                                     SDL_WINDOWPOS_CENTERED_DISPLAY(display), width, height, flags);
   if (sdl == nullptr) {
     if (error) *error = SDL_GetError();
     return nullptr;
@@ -87,6 +98,7 @@ Window* window_create(const WindowAttributes& attrs, std::string* error) {
   auto* w = new Window;
   w->sdl = sdl;
   w->gl = gl;
+  w->dpi_scale = dpi_scale;
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) w->refresh_hz = mode.refresh_rate;
   SDL_StartTextInput();
@@ -133,7 +145,7 @@ float window_scale_factor(const Window& w) {
   SDL_GetWindowSize(w.sdl, &ww, &wh);
   SDL_GL_GetDrawableSize(w.sdl, &dw, &dh);
   if (ww <= 0 || dw <= 0) return 0;
-  return static_cast<float>(dw) / static_cast<float>(ww);
+  return static_cast<float>(dw) / static_cast<float>(ww) * w.dpi_scale;
 }
 
 // Borderless fullscreen on the window's display. With a window manager SDL asks it; without one

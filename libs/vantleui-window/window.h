@@ -29,6 +29,8 @@ struct WindowAttributes {
   bool decorated = true;         // false: no title bar or border (the program draws its own)
   bool resizable = true;
   bool on_primary = false;       // centred on the primary display instead of the one under the pointer
+  bool dpi_scaled = false;       // width and height are logical: on X11 the window takes the X server's
+                                 // DPI scale (display_dpi.h) more pixels, and window_scale_factor includes it
 };
 
 // Logical keys the menus react to, whatever the physical key.
@@ -97,7 +99,8 @@ void window_set_visible(Window& w, bool visible);
 void window_focus(Window& w);
 bool window_visible(const Window& w);
 void window_minimize(Window& w);
-// Physical pixels per window coordinate (1 unless the display is high-density); 0 when unknown.
+// Physical pixels per logical pixel: the drawable's pixels per window coordinate (1 unless the
+// display is high-density), times the DPI scale of a dpi_scaled window; 0 when unknown.
 float window_scale_factor(const Window& w);
 // Hands the window to the window manager for a move that follows the pointer until the button
 // it holds is released (a borderless window's own title strip). Call right after the press; false

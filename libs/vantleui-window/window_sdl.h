@@ -18,6 +18,7 @@ struct Window {
   std::chrono::steady_clock::time_point last_present{};
   bool own_fullscreen = false;                          // fullscreen done by sizing (no window manager)
   SDL_Rect windowed_rect{0, 0, 0, 0};                   // where the window returns when leaving it
+  float dpi_scale = 1.0f;                               // physical pixels per logical one beyond SDL's (dpi_scaled)
 };
 
 bool window_manager_running(SDL_Window* w);

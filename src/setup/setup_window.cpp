@@ -35,7 +35,8 @@ void setup_resumed(SetupWindow& sw, EventLoop& loop) {
                                .visible = false,
                                .decorated = false,
                                .resizable = false,
-                               .on_primary = true};
+                               .on_primary = true,
+                               .dpi_scaled = true};
   std::string why;
   Window* w = window_create(attrs, &why);
   if (w == nullptr) fail("create window: " + why);
