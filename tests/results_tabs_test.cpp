@@ -318,6 +318,21 @@ TEST(StatsTab, NegativeScoresKeepTheirSignAndOneRunIsSingular) {
   draw_stats_tab(d, one.dl, one.anims, Rect{0, 0, 1600, 900}, std::vector<RunRecord>{me}, 1.0f, 1.0f / 60);
   EXPECT_TRUE(one.drew("Your last 1 run"));
   EXPECT_FALSE(one.drew("Your last 1 runs"));
+
+  // A long negative label moves the chart right rather than leave the card (its left edge at
+  // 776: the breakdown takes round(1584 × 0.48) and a 16 px gap).
+  before.score = -123'456;
+  TabTexts wide;
+  draw_stats_tab(d, wide.dl, wide.anims, Rect{0, 0, 1600, 900}, std::vector<RunRecord>{before, me}, 1.0f, 1.0f / 60);
+  for (const char* label : {"-142,124", "-61,228", "19,668"}) {
+    bool found = false;
+    for (const auto& l : wide.measure.layouts) {
+      if (l.text != label) continue;
+      found = true;
+      EXPECT_GE(l.x, 776 + 6) << label << " leaves the chart's card";
+    }
+    EXPECT_TRUE(found) << label;
+  }
 }
 
 TEST(AimTab, CellsHeatAndSentences) {

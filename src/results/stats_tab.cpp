@@ -4,6 +4,7 @@
 #include "results/stats_tab.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "base/count_text.h"
@@ -22,6 +23,7 @@ namespace kavix {
 namespace {
 
 constexpr Color kCaption{154 / 255.0f, 156 / 255.0f, 163 / 255.0f, 1};
+constexpr float kLabelInset = 6.0f;  // least room between the card's edge and a chart label
 
 StatRow row(std::string label, std::string value) { return StatRow{std::move(value), std::move(label), false, {}}; }
 StatRow coloured_row(std::string label, std::string value, const Color& c) {
@@ -219,14 +221,19 @@ void draw_score_chart(DrawList& dl, AnimStore& anims, const StatsModel& m, const
               with_alpha(kCaption, a));
     return;
   }
-  const float left = card.x + 64, right = card.x + card.w - 34;
-  const float top = card.y + 96, height = std::fmax(card.h - 96 - 34, 1.0f);
-  const float width = right - left;
   const auto [lo_it, hi_it] = std::minmax_element(m.scores.begin(), m.scores.end());
   const float pad = std::fmax(*hi_it - *lo_it, 1.0f) * 0.15f;
   const float low = *lo_it - pad, high = *hi_it + pad;
+  const std::array<float, 3> guides = {low, (low + high) / 2, high};
+  // The chart starts 64 px in, or further when a guide's label (a long or negative score) would
+  // otherwise reach the card's edge.
+  float label_w = 0;
+  for (const float v : guides) label_w = std::fmax(label_w, measure_text(dl, 2, 13, 0, grouped_nearest(v)));
+  const float left = card.x + std::fmax(64.0f, kLabelInset + label_w + 12), right = card.x + card.w - 34;
+  const float top = card.y + 96, height = std::fmax(card.h - 96 - 34, 1.0f);
+  const float width = right - left;
   auto y_of = [&](float v) { return top + (1 - (v - low) / std::fmax(high - low, 1.0f)) * height; };
-  for (const float v : {low, (low + high) / 2, high}) {
+  for (const float v : guides) {
     const float y = y_of(v);
     draw_dashed_line(dl, left, right, y, 4, 9, with_alpha(kWhite, 0.07f * a));
     draw_text_right(dl, 2, 13, 0, left - 12, y + 5, grouped_nearest(v), with_alpha(kCaption, a));
