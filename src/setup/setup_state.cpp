@@ -1,6 +1,7 @@
 #include "setup/setup_state.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <system_error>
 #include <thread>
@@ -28,7 +29,8 @@ float parse_delay(const std::optional<std::string>& text) {
   float value = 0;
   const char* end = text->data() + text->size();
   auto [ptr, ec] = std::from_chars(text->data(), end, value);
-  return ec == std::errc() && ptr == end ? value : kDefault;
+  // "nan" and "inf" parse, but no moment is ever that far away: they are not delays either.
+  return ec == std::errc() && ptr == end && std::isfinite(value) ? value : kDefault;
 }
 
 template <typename Job, typename Body>
