@@ -10,7 +10,6 @@
 #include "setup/install_steps.h"
 #include "setup/uninstall_feedback.h"
 #include "setup/uninstall_steps.h"
-#include "store/settings_file.h"
 #include "update/install_folder.h"
 #include "update/version.h"
 
@@ -61,7 +60,11 @@ SetupApp new_setup_app(bool uninstall) {
   setup_clock_origin();
   SetupApp app;
   app.shot = read_setup_shot();
-  if (uninstall) app.saved_runs = load_settings().runs.size();
+  if (uninstall) {  // a look only: the game's own load would set an unreadable file aside
+    const DataFolderSurvey saved = survey_data_folder();
+    app.saved_runs = saved.runs;
+    app.saved_files = saved.files;
+  }
   app.install_folder = install_dir().value_or(std::filesystem::path("/") / kInstallFolderName);
   if (!uninstall) app.installed_version = installed_version();
   app.registered_folder = registered_install_dir();

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "kit/anim_store.h"
+#include "setup/data_folder_survey.h"
 #include "setup/setup_progress.h"
 
 namespace kavix {
@@ -69,6 +70,7 @@ struct SetupApp {
   std::string failure;                           // the sentence the Failed phase shows
   std::shared_ptr<SetupProgress> progress;       // the newest worker's record
   std::uint64_t saved_runs = 0;                  // runs in the settings file (uninstall window only)
+  SavedFiles saved_files;                        // what else the data folder holds (uninstall window only)
   float phase_time = 0;                          // seconds since the phase began
   bool uninstall = false;                        // the window removes rather than installs
   bool start_menu_shortcut = true;               // install option
