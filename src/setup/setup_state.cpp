@@ -11,6 +11,7 @@
 #include "setup/uninstall_feedback.h"
 #include "setup/uninstall_steps.h"
 #include "update/install_folder.h"
+#include "update/uninstall_entry_values.h"
 #include "update/version.h"
 
 namespace kavix {
@@ -68,6 +69,7 @@ SetupApp new_setup_app(bool uninstall) {
   app.install_folder = install_dir().value_or(std::filesystem::path("/") / kInstallFolderName);
   if (!uninstall) app.installed_version = installed_version();
   app.registered_folder = registered_install_dir();
+  if (uninstall) app.created_folders = created_folders();
   app.progress = new_setup_progress();
   app.uninstall = uninstall;
   app.last_frame = app.started = std::chrono::steady_clock::now();
@@ -101,7 +103,12 @@ void start_setup_worker(SetupApp& app) {
   app.progress = new_setup_progress();
   if (app.uninstall) {
     app.step_labels = uninstall_step_labels(app.delete_user_data);
-    start_worker(app.progress, UninstallJob{app.progress, app.delete_user_data, app.timings}, uninstall_thread_main);
+    start_worker(app.progress,
+                 UninstallJob{.progress = app.progress,
+                              .delete_user_data = app.delete_user_data,
+                              .timings = app.timings,
+                              .created_folders = app.created_folders},
+                 uninstall_thread_main);
   } else {
     app.step_labels = install_step_labels();
     app.installed_to = app.install_folder;

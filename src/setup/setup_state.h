@@ -91,6 +91,7 @@ struct SetupApp {
   bool held = false;                             // the left button is down
   std::optional<std::filesystem::path> registered_folder;  // the entry's folder when the window opened: cleaned up after an uninstall
   std::optional<std::filesystem::path> installed_to;       // the folder the last install worker got: "Open Kavix now" starts it there
+  std::vector<std::filesystem::path> created_folders;      // the folders the install made (uninstall window): removed once empty
   SetupTimings timings;                          // the workers' pacing
   std::optional<std::string> folder_edit;        // the folder being typed (no folder picker on this system)
 };
