@@ -108,6 +108,9 @@ void window_set_fullscreen(Window& w, bool fullscreen);
 void window_set_cursor_captured(Window& w, bool captured);
 // Paces presentation to the display when the driver gives no vsync.
 void window_note_vsync(Window& w, bool driver_vsync);
+// The picture the window manager shows for the window (task bar, switcher): width × height
+// RGBA pixels, top row first, straight alpha. Copied; the caller keeps its pixels.
+void window_set_icon(Window& w, int width, int height, const std::uint8_t* rgba);
 
 // Runs until exit_requested is set by a callback.
 void run_event_loop(EventLoop& loop, const EventLoopCallbacks& cb);

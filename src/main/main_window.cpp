@@ -23,6 +23,7 @@
 #include "main/screenshot.h"
 #include "platform/clipboard.h"
 #include "scenes/test_scenes.h"
+#include "setup/app_icon.h"
 #include "store/settings_saver.h"
 
 namespace kavix {
@@ -67,6 +68,7 @@ void resumed(MainWindow& mw, EventLoop& loop) {
   std::string why;
   Window* w = window_create(attrs, &why);
   if (w == nullptr) exit_with_message("create window: " + why);
+  set_app_window_icon(*w);
   std::optional<Renderer> r = renderer_create(window_surface_host(*w), &why);
   if (!r) exit_with_message(why);
   int cw = 0, ch = 0;

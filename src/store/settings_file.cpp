@@ -417,7 +417,9 @@ std::uint64_t take_save_sequence() { return g_next_sequence.fetch_add(1, std::me
 SaveError write_settings_file(std::uint64_t sequence, const std::filesystem::path& path, std::string_view text) {
   std::lock_guard lock(g_write_mutex);
   if (sequence < g_written_sequence) return SaveError::None;  // a newer snapshot is already on disk
-  if (const WriteResult w = write_file_atomic(path, text, FileAccess::OwnerOnly); !w) return save_error_of(w.error);
+  if (const WriteResult folder = ensure_private_folder(path.parent_path()); !folder) return save_error_of(folder.error);
+  if (const WriteResult w = write_file_atomic(path, text, FileAccess::OwnerOnly, LinkAtName::FollowPlayersOwn); !w)
+    return save_error_of(w.error);
   g_written_sequence = sequence;
   return SaveError::None;
 }

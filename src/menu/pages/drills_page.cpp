@@ -40,11 +40,11 @@
 #include "kit/widget_behaviour.h"
 #include "kit/widgets.h"
 #include "menu/drill_start.h"
+#include "menu/drills_editor.h"
 #include "menu/navigation.h"
 #include "menu/pages/text_cache.h"
 #include "menu/pages/drill_facts.h"
 #include "menu/pages/drill_panel.h"
-#include "platform/spawn.h"
 #include "signature/rank_tier.h"
 #include "store/favourites.h"
 #include "store/run_queries.h"
@@ -193,16 +193,6 @@ void type_search(App& app, const FrameInput& in) {
   }
 }
 
-// Starts the player's text editor on the drills file with argument vectors only: the desktop's
-// opener first, then the usual desktop editors. False when none could be started.
-bool open_in_text_editor(const std::filesystem::path& file) {
-  static constexpr const char* kOpeners[] = {"xdg-open", "gnome-text-editor", "gedit", "kate", "mousepad", "xed"};
-  for (const char* program : kOpeners)
-    if (start_program(ProgramStart{.program = program, .args = {file.string()}, .own_session = true, .quiet = true}))
-      return true;
-  return false;
-}
-
 // ---------------------------------------------------------------- [SECTION] header
 
 // The header, its buttons and the search box. True when Random drill was clicked.
@@ -222,12 +212,8 @@ bool draw_header(App& app, DrawList& dl, const FrameInput& in, float x, float to
             with_alpha(kTextMuted, head));
 
   const float R = x + w;
-  if (button(dl, app.anims, "drills#edit", Rect{R - 132, top + 24, 132, 44}, "Edit drills", true, head, dt).clicked) {
-    if (const std::optional<std::filesystem::path> path = drills_cfg_path()) {
-      if (open_in_text_editor(*path)) show_toast(app, "Save the file and the drills update here.");
-      else show_toast(app, "No text editor could be started. The file is " + path->string() + ".");
-    }
-  }
+  if (button(dl, app.anims, "drills#edit", Rect{R - 132, top + 24, 132, 44}, "Edit drills", true, head, dt).clicked)
+    open_drills_file(app);
   if (button(dl, app.anims, "drills#lists", Rect{R - 266, top + 24, 124, 44}, "Playlists", false, head, dt).clicked) {
     app.overlay = Overlay::Playlists;
     anim_forget_prefix(app.anims, "ov#");
