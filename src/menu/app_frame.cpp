@@ -30,6 +30,7 @@
 #include "sound/hit_sounds.h"
 #include "sound/sound_controls.h"
 #include "store/run_queries.h"
+#include "store/settings_file.h"
 
 namespace kavix {
 namespace {
@@ -184,6 +185,11 @@ void app_frame(App& app, DrawList& dl, const FrameInput& in) {
       app.toast.text = std::move(notice);
       app.toast.age = -kLongNoticeExtraSeconds;
     }
+  }
+  // So is the first save that had to move the oldest runs to the archive.
+  if (auto moved = take_archive_notice()) {
+    app.toast.text = std::move(moved);
+    app.toast.age = -kLongNoticeExtraSeconds;
   }
   check_drills_file(app, in.dt);
 

@@ -73,24 +73,30 @@ mode_t file_mode(FileAccess access) {
     case FileAccess::Normal: break;
   }
   return 0644;
+
+// Opens a regular file for reading, its status in st; -1 with the status to answer otherwise.
+int open_regular_file(const std::filesystem::path& path, struct stat& st, ReadStatus& status) {
+  // O_NONBLOCK: opening a named pipe for reading would otherwise wait for a writer for ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    status = (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Failed;
+    return -1;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    status = ReadStatus::Failed;
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace
 
 ReadResult read_file_whole(const std::filesystem::path& path, std::size_t max_bytes) {
   ReadResult r;
-  // O_NONBLOCK: opening a named pipe for reading would otherwise wait for a writer for ever.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    r.status = (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Failed;
-    return r;
-  }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    r.status = ReadStatus::Failed;
-    return r;
-  }
+  int fd = open_regular_file(path, st, r.status);
+  if (fd < 0) return r;
   if (static_cast<std::uint64_t>(st.st_size) > max_bytes) {
     ::close(fd);
     r.status = ReadStatus::TooLarge;
@@ -190,6 +196,45 @@ bool is_temp_name(std::string_view name) {
   const std::string_view tail = name.substr(name.size() - kTempDigits);
   if (name.substr(name.size() - kTempDigits - kTempMark.size(), kTempMark.size()) != kTempMark) return false;
   return tail.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+
+ReadResult read_file_tail(const std::filesystem::path& path, std::size_t max_bytes) {
+  ReadResult r;
+  struct stat st {};
+  const int fd = open_regular_file(path, st, r.status);
+  if (fd < 0) return r;
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  const std::uint64_t from = size > max_bytes ? size - max_bytes : 0;
+  r.bytes.resize(static_cast<std::size_t>(size - from));
+  std::size_t got = 0;
+  while (got < r.bytes.size()) {
+    const ssize_t n = ::pread(fd, r.bytes.data() + got, r.bytes.size() - got, static_cast<off_t>(from + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  r.bytes.resize(got);
+  r.status = ReadStatus::Ok;
+  return r;
+}
+
+WriteResult append_to_file(const std::filesystem::path& path, std::string_view bytes, FileAccess access, bool sync) {
+  const std::filesystem::path parent = path.parent_path().empty() ? "." : path.parent_path();
+  if (const WriteResult made = ensure_folder(parent, access); !made) return made;
+  // O_NONBLOCK: a named pipe in the file's place fails at once instead of waiting for a reader;
+  // O_NOFOLLOW: a link planted at the name is refused rather than appended through.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW,
+                        access == FileAccess::OwnerOnly ? 0600 : 0644);
+  if (fd < 0) return {errno};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return {EINVAL};
+  }
+  int error = write_all(fd, bytes);
+  if (error == 0 && sync && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return {error};
 }
 
 std::size_t remove_stale_temp_files(const std::filesystem::path& folder) {

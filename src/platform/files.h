@@ -90,6 +90,15 @@ std::filesystem::path write_target(const std::filesystem::path& path);
 // Whether a file name is one of write_file_atomic's temporary files (`<name>.tmp-<12 hex digits>`).
 bool is_temp_name(std::string_view name);
 
+// Reads at most the last max_bytes of a regular file (the whole file when it is smaller).
+ReadResult read_file_tail(const std::filesystem::path& path, std::size_t max_bytes);
+
+// Appends bytes at the end of the file, creating it (and its folder) when missing; with `sync`
+// the file is flushed to disk before this returns. Unlike write_file_atomic, a crash can leave
+// part of the bytes at the end: callers of a file that only grows tell a cut-off last line by
+// its missing line feed.
+WriteResult append_to_file(const std::filesystem::path& path, std::string_view bytes, FileAccess access, bool sync);
+
 // Removes the temporary files write_file_atomic leaves when the process dies mid-write
 // (`<name>.tmp-<12 hex digits>`, regular files only) from the folder; answers how many.
 std::size_t remove_stale_temp_files(const std::filesystem::path& folder);

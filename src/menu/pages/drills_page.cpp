@@ -116,7 +116,7 @@ std::vector<DrillGroup> visible_drill_groups(std::span<const DrillDef> drills, c
     return skill_index(a.skill) < skill_index(b.skill);
   });
   if (sort == DrillSort::Usual) return groups;
-  const std::vector<DrillStats> stats = drill_stats_all(settings.runs, drills);
+  const std::vector<DrillStats> stats = drill_stats_all(settings, drills);
   auto key = [&](std::size_t i) -> std::int64_t {
     switch (sort) {
       case DrillSort::YourBest:
@@ -467,7 +467,7 @@ void draw_drills_page(App& app, DrawList& dl, FrameInput in, float x, float top,
   }
 
   // Groups and cards.
-  const std::vector<DrillStats> stats = drill_stats_all(app.settings.runs, app.drills);
+  const std::vector<DrillStats> stats = drill_stats_all(app.settings, app.drills);
   const std::size_t played =
       static_cast<std::size_t>(std::count_if(stats.begin(), stats.end(), [](const DrillStats& s) { return s.runs > 0; }));
   const Rect area{g.list_x - 30, g.area_top(), g.list_w + 60, g.area_bottom() - g.area_top()};
@@ -482,7 +482,7 @@ void draw_drills_page(App& app, DrawList& dl, FrameInput in, float x, float top,
       const float sw = draw_text(dl, 1, 16, -0.015f, x + 18, band_y + 36, grp.skill, with_alpha(kTextPrimary, head));
       draw_text(dl, 0, 13.5f, 0, x + 18 + sw + 10, band_y + 36, std::to_string(grp.drills.size()) + " drills",
                 with_alpha(kTextSecondary, head));
-      const std::vector<float> ratings = recent_skill_ratings(app.settings.runs, grp.skill, 5);
+      const std::vector<float> ratings = recent_skill_ratings(app.settings, grp.skill, 5);
       if (ratings.size() >= 3) {
         float mean = 0;
         for (const float r : ratings) mean += r;
