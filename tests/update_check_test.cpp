@@ -119,6 +119,18 @@ TEST(UpdateRules, ManifestTable) {
       {doc(R"("0.2.0")", url, digest, "-3"), false},
       {doc(R"("0.2.0")", url, digest, R"("12")"), false},
       {doc("2", url, digest, "12"), false},
+      {doc(R"("10.20.30.40")", url, digest, "12"), true},
+      {doc(R"("7")", url, digest, "12"), true},
+      {doc(R"("v0.2")", url, digest, "12"), false},  // a version is digits and dots only
+      {doc(R"("0.2.0-beta")", url, digest, "12"), false},
+      {doc(R"("0.2.0\n")", url, digest, "12"), false},
+      {doc(R"("0.2\u0000.1")", url, digest, "12"), false},
+      {doc(R"("0..2")", url, digest, "12"), false},
+      {doc(R"(".2")", url, digest, "12"), false},
+      {doc(R"("0.2.")", url, digest, "12"), false},
+      {doc(R"("")", url, digest, "12"), false},
+      {doc("\"" + std::string(32, '9') + "\"", url, digest, "12"), true},
+      {doc("\"" + std::string(30'000, '9') + "\"", url, digest, "12"), false},  // 30,000 digits
       {doc(R"("0.2.0")", url, "\"" + hex + "a\"", "12"), false},
       {doc(R"("0.2.0")", R"("http://kavix.gg/dl/kavix-0.2.0")", digest, "12"), false},
       {doc(R"("0.2.0")", R"("https://kavix.gg.evil.io/dl/kavix")", digest, "12"), false},
