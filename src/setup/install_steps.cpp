@@ -28,9 +28,7 @@ std::error_code copy_self_to(const std::filesystem::path& exe, const std::filesy
   std::filesystem::create_directories(folder, ec);
   if (ec) return ec;
   if (same_folder(exe.parent_path(), folder)) return {};
-  if ((ec = write_new_executable(exe, folder))) return ec;
-  if ((ec = swap_in_new_executable(folder))) discard_new_executable(folder);
-  return ec;
+  return replace_executable(exe, folder);
 }
 
 std::string copy_error_message(std::error_code failure, std::string_view folder) {
