@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "fake_programs.h"
+#include "new_executables.h"
 #include "platform/uninstall_entry.h"
 #include "setup/install_steps.h"
 #include "setup/setup_state.h"
@@ -52,7 +53,7 @@ TEST(InstallSteps, CopiesAddsLaunchersAndTheEntry) {
   EXPECT_FALSE(last.error);
   EXPECT_EQ(read_bytes(folder / "kavix"), "\x7f" "ELF first");
   EXPECT_EQ(mode_of(folder / "kavix"), 0755u);
-  EXPECT_FALSE(std::filesystem::exists(folder / "kavix.new"));
+  EXPECT_EQ(kavix_test::new_executables(folder), std::vector<std::string>{});
   for (const path& launcher : {home.menu_shortcut(), home.root() / "Desktop/Kavix.desktop"}) {
     const std::string text = read_bytes(launcher);
     EXPECT_NE(text.find("Exec=\"" + (folder / "kavix").string() + "\"\n"), std::string::npos) << launcher;
@@ -115,7 +116,7 @@ TEST(InstallSteps, AFailedCopyChangesNothingAndSaysWhy) {
   EXPECT_EQ(last.error, "Copying Kavix into " + folder.string() +
                             " failed (File exists (os error 17)). Close Kavix if it's open, then try again.");
   EXPECT_EQ(read_bytes(folder / "kavix"), "installed");
-  EXPECT_FALSE(std::filesystem::exists(folder / "kavix.new"));
+  EXPECT_EQ(kavix_test::new_executables(folder), std::vector<std::string>{});
   EXPECT_FALSE(std::filesystem::exists(home.entry()));
 
   last = run_install({.folder = folder, .exe = home.root() / "missing"});

@@ -35,9 +35,7 @@ std::error_code copy_self_to(const std::filesystem::path& exe, const std::filesy
   if (const WriteResult made = ensure_folder(folder, FileAccess::Normal, created); !made)
     return {made.error, std::generic_category()};
   if (same_folder(exe.parent_path(), folder)) return {};
-  if ((ec = write_new_executable(exe, folder))) return ec;
-  if ((ec = swap_in_new_executable(folder))) discard_new_executable(folder);
-  return ec;
+  return replace_executable(exe, folder);
 }
 
 std::string copy_error_message(std::error_code failure, std::string_view folder) {

@@ -14,9 +14,10 @@
 //   2     uninstall entry                       3   ("Adding Kavix to Installed apps")
 //
 // Only the copy can fail; its failure is reported in one of three sentences after a 0.4 s pause,
-// and the folder is left as it was. The copy goes through "kavix.new" and an atomic swap that
-// keeps the replaced executable as "kavix.old" (update/executable_swap.h), so no moment leaves
-// the folder without a whole "kavix". The silent install (--install-only) runs the same three
+// and the folder is left as it was. The copy waits for the folder's lock (an update check may be
+// replacing the executable), goes through a new file of its own and an atomic swap that keeps
+// the replaced executable as "kavix.old" (update/executable_swap.h), so no moment leaves the
+// folder without a whole "kavix". The silent install (--install-only) runs the same three
 // steps without a window, with the menu launcher only.
 //
 // This module does not decide where to install (update/install_folder.h), nor draw anything.

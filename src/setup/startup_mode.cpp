@@ -11,6 +11,7 @@
 #include "platform/own_executable.h"
 #include "setup/install_steps.h"
 #include "setup/uninstall_steps.h"
+#include "update/executable_swap.h"
 #include "update/install_folder.h"
 #include "update/update_check.h"
 
@@ -85,8 +86,13 @@ bool check_update_now() { return check_for_update().has_value(); }
 StartupMode startup_mode(int argc, char** argv) {
   const StartupInputs in = read_startup_inputs(std::vector<std::string>(argv, argv + argc), own_executable_path());
   const StartupDecision d = decide_startup_mode(in);
-  if (d.notice) std::fprintf(stderr, "%s\n", d.notice->c_str());
-  if (d.delete_old_executable) ::unlink((*in.install_folder / kOldExecutableName).c_str());
+  if (d.notice) std::fprintf(stderr, "%s
+", d.notice->c_str());
+  if (d.delete_old_executable) {
+    ::unlink((*in.install_folder / kOldExecutableName).c_str());
+    if (const std::optional<FolderLock> lock = FolderLock::try_take(*in.install_folder))
+      remove_abandoned_new_executables(*lock);
+  }
   switch (d.action) {
     case StartupAction::None: break;
     case StartupAction::SilentUninstall: silent_uninstall(); break;
