@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "sound/sound_controls.h"
 #include "temp_data_folder.h"
+#include "typing_burst.h"
 
 using namespace kavix;
 
@@ -178,6 +179,11 @@ TEST_F(DrillsPage, TypingFiltersArrowsMoveAndEscapeClears) {
   frame({{MenuKeyCode::Escape}});
   EXPECT_EQ(app_.drill_query, "");
   EXPECT_EQ(app_.selected_drill, 4u);  // it stays while visible
+  // A correction typed within one frame lands as typed: every Backspace in its place.
+  const FrameInput burst = kit_test::typing_burst({"numbez", MenuKeyCode::Backspace, "r 55", MenuKeyCode::Backspace});
+  frame(burst.menu_keys, burst.typed_text);
+  EXPECT_EQ(app_.drill_query, "number 5");
+  frame({{MenuKeyCode::Escape}});
 
   // The list is 1500 - 450 - 24 = 1026 px wide: three columns. Clicking holds D0..D2 in one row,
   // Tracking D3, D4 below, Reaction D5 below that.

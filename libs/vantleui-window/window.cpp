@@ -245,6 +245,7 @@ NamedKey named_of(SDL_Keycode sym) {
     case SDLK_LEFT: return NamedKey::ArrowLeft;
     case SDLK_RIGHT: return NamedKey::ArrowRight;
     case SDLK_SPACE: return NamedKey::Space;
+    case SDLK_DELETE: return NamedKey::Delete;
     default: return NamedKey::Other;
   }
 }

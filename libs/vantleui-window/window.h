@@ -32,7 +32,9 @@ struct WindowAttributes {
 };
 
 // Logical keys the menus react to, whatever the physical key.
-enum class NamedKey : std::uint8_t { Other, Enter, Escape, Backspace, ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Space };
+enum class NamedKey : std::uint8_t {
+  Other, Enter, Escape, Backspace, ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Space, Delete
+};
 
 // Modifier bits as the program stores them.
 namespace modifier {

@@ -137,6 +137,7 @@ struct App {
   std::optional<UndoSnapshot> undo;
   std::string typed_value;                      // sensitivity or DPI text being typed
   TypedKind typed_kind = TypedKind::None;
+  bool typed_selected = false;                  // all of typed_value is selected: typing replaces it
   PaletteState palette;                         // the command palette; its query absent while hidden
   BindAction key_capture = BindAction::None;    // a binding slot waiting for a key
   bool key_capture_secondary = false;           // ...its secondary key

@@ -179,18 +179,21 @@ bool page_takes_keys(const App& app) {
          app.overlay == Overlay::None;
 }
 
+// The frame's typing in the order it arrived: text appends, each Backspace erases a character,
+// Escape empties the query.
 void type_search(App& app, const FrameInput& in) {
-  if (type_into_drill_query(app.drill_query, in.typed_text)) app.drills_scroll = 0;
-  bool erased = false, cleared = false;
-  for (const MenuKey& k : in.menu_keys) {
-    if (k.code == MenuKeyCode::Backspace && !erased) {
-      erased = true;
-      if (!app.drill_query.empty()) app.drill_query.erase(utf8_char_start(app.drill_query, app.drill_query.size() - 1));
-    } else if (k.code == MenuKeyCode::Escape && !cleared) {
-      cleared = true;
-      app.drill_query.clear();
-    }
-  }
+  std::string& q = app.drill_query;
+  walk_typing(
+      in,
+      [&](std::string_view text) {
+        if (type_into_drill_query(q, text)) app.drills_scroll = 0;
+        return true;
+      },
+      [&](const MenuKey& k) {
+        if (k.code == MenuKeyCode::Backspace && !q.empty()) q.erase(utf8_char_start(q, q.size() - 1));
+        else if (k.code == MenuKeyCode::Escape) q.clear();
+        return true;
+      });
 }
 
 // ---------------------------------------------------------------- [SECTION] header
