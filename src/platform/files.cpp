@@ -73,6 +73,7 @@ mode_t file_mode(FileAccess access) {
     case FileAccess::Normal: break;
   }
   return 0644;
+}
 
 // Opens a regular file for reading, its status in st; -1 with the status to answer otherwise.
 int open_regular_file(const std::filesystem::path& path, struct stat& st, ReadStatus& status) {
@@ -196,6 +197,7 @@ bool is_temp_name(std::string_view name) {
   const std::string_view tail = name.substr(name.size() - kTempDigits);
   if (name.substr(name.size() - kTempDigits - kTempMark.size(), kTempMark.size()) != kTempMark) return false;
   return tail.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
 
 ReadResult read_file_tail(const std::filesystem::path& path, std::size_t max_bytes) {
   ReadResult r;

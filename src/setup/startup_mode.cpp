@@ -86,8 +86,7 @@ bool check_update_now() { return check_for_update().has_value(); }
 StartupMode startup_mode(int argc, char** argv) {
   const StartupInputs in = read_startup_inputs(std::vector<std::string>(argv, argv + argc), own_executable_path());
   const StartupDecision d = decide_startup_mode(in);
-  if (d.notice) std::fprintf(stderr, "%s
-", d.notice->c_str());
+  if (d.notice) std::fprintf(stderr, "%s\n", d.notice->c_str());
   if (d.delete_old_executable) {
     ::unlink((*in.install_folder / kOldExecutableName).c_str());
     if (const std::optional<FolderLock> lock = FolderLock::try_take(*in.install_folder))
