@@ -273,6 +273,8 @@ TEST_F(DrillsPage, EditDrillsFallsThroughToAnEditorThatOpensTheFile) {
       frame();
     }
     EXPECT_EQ(app_.toast.text, c.toast);
-    EXPECT_EQ(bin.calls("gedit").back(), (data_.folder() / "drills.cfg").string());
+    const std::vector<std::string> gedit = bin.calls("gedit");
+    ASSERT_FALSE(gedit.empty()) << "gedit was never tried";
+    EXPECT_EQ(gedit.back(), (data_.folder() / "drills.cfg").string());
   }
 }
