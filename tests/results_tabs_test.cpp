@@ -274,12 +274,12 @@ TEST(StatsTab, ComparisonAndChart) {
   a.misses = 4;
   RunRecord me = a;
   me.score = 300;
-  const StatsModel first = stats_model(d, std::vector<RunRecord>{me});
+  const StatsModel first = stats_model(d, Settings{.runs = {me}});
   EXPECT_FALSE(first.compare_subtitle);
   EXPECT_TRUE(first.comparison.empty());
   ASSERT_EQ(first.scores.size(), 1u);
 
-  const StatsModel m = stats_model(d, std::vector<RunRecord>{a, a, me});
+  const StatsModel m = stats_model(d, Settings{.runs = {a, a, me}});
   ASSERT_TRUE(m.compare_subtitle);
   EXPECT_EQ(*m.compare_subtitle, "Better than 100% of your 2 runs before this one.");
   ASSERT_EQ(m.comparison.size(), 5u);
@@ -307,7 +307,7 @@ TEST(StatsTab, NegativeScoresKeepTheirSignAndOneRunIsSingular) {
   // Scores -200 and 1,000: the chart pads 180 either side, so its guides read -380, 400 and
   // 1,180; the average of the one earlier run is -200.
   TabTexts two;
-  draw_stats_tab(d, two.dl, two.anims, Rect{0, 0, 1600, 900}, std::vector<RunRecord>{before, me}, 1.0f, 1.0f / 60);
+  draw_stats_tab(d, two.dl, two.anims, Rect{0, 0, 1600, 900}, Settings{.runs = {before, me}}, 1.0f, 1.0f / 60);
   for (const char* label : {"-380", "400", "1,180", "-200"}) EXPECT_TRUE(two.drew(label)) << label;
   EXPECT_FALSE(two.drew("380"));
   EXPECT_FALSE(two.drew("200"));
@@ -315,7 +315,7 @@ TEST(StatsTab, NegativeScoresKeepTheirSignAndOneRunIsSingular) {
   EXPECT_TRUE(two.drew("Better than 100% of your 1 run before this one."));
 
   TabTexts one;
-  draw_stats_tab(d, one.dl, one.anims, Rect{0, 0, 1600, 900}, std::vector<RunRecord>{me}, 1.0f, 1.0f / 60);
+  draw_stats_tab(d, one.dl, one.anims, Rect{0, 0, 1600, 900}, Settings{.runs = {me}}, 1.0f, 1.0f / 60);
   EXPECT_TRUE(one.drew("Your last 1 run"));
   EXPECT_FALSE(one.drew("Your last 1 runs"));
 
@@ -323,7 +323,7 @@ TEST(StatsTab, NegativeScoresKeepTheirSignAndOneRunIsSingular) {
   // 776: the breakdown takes round(1584 × 0.48) and a 16 px gap).
   before.score = -123'456;
   TabTexts wide;
-  draw_stats_tab(d, wide.dl, wide.anims, Rect{0, 0, 1600, 900}, std::vector<RunRecord>{before, me}, 1.0f, 1.0f / 60);
+  draw_stats_tab(d, wide.dl, wide.anims, Rect{0, 0, 1600, 900}, Settings{.runs = {before, me}}, 1.0f, 1.0f / 60);
   for (const char* label : {"-142,124", "-61,228", "19,668"}) {
     bool found = false;
     for (const auto& l : wide.measure.layouts) {

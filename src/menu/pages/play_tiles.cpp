@@ -69,7 +69,7 @@ struct SkillRow {
 
 SkillRow skill_row(const Settings& settings, std::size_t j) {
   SkillRow row{kRankedSkills[j], false, 0, "--"};
-  const std::vector<float> ratings = recent_skill_ratings(settings.runs, row.name, 5);
+  const std::vector<float> ratings = recent_skill_ratings(settings, row.name, 5);
   if (ratings.size() < 3) return row;
   for (const float r : ratings) row.mean += r;
   row.mean /= static_cast<float>(ratings.size());
@@ -91,14 +91,14 @@ void draw_best_tile(App& app, DrawList& dl, const FrameInput& in, const Rect& re
   const float x = R.x, y = R.y, w = R.w, h = R.h, v = tile.entrance;
   const std::string name(kBenchmarkDrill);
   draw_split_row(dl, x + 28, x + w - 28, y + 42, name + " best", "60 s", v);
-  const DrillStats st = drill_stats(app.settings.runs, kBenchmarkDrill);
+  const DrillStats st = drill_stats(app.settings, kBenchmarkDrill);
   draw_text(dl, 1, 54, -0.05f, x + 26, y + 112, st.best ? format_int_grouped(*st.best) : "--",
             with_alpha(kTextPrimary, v));
   draw_text(dl, 0, 15, -0.01f, x + 28, y + 142,
             st.last ? "Last run " + format_int_grouped(*st.last) : "No runs yet. Go set one.",
             with_alpha(kTextMuted, v));
 
-  std::vector<float> scores = recent_drill_scores(app.settings.runs, kBenchmarkDrill, kTrendRuns);
+  std::vector<float> scores = recent_drill_scores(app.settings, kBenchmarkDrill, kTrendRuns);
   std::reverse(scores.begin(), scores.end());
   const std::size_t n = scores.size();
   if (n >= 3) {
@@ -176,7 +176,7 @@ TileColumnNeeds play_tile_needs(const DrawList& dl, const Settings& settings, fl
   }
   TileColumnNeeds needs;
   needs.width = std::fmax(column, 2 * (q + kTileInset) + kRowGap);
-  const std::size_t runs = recent_drill_scores(settings.runs, kBenchmarkDrill, kTrendRuns).size();
+  const std::size_t runs = recent_drill_scores(settings, kBenchmarkDrill, kTrendRuns).size();
   if (const std::optional<std::string> hint = trend_hint(runs))
     needs.width = std::fmax(needs.width, measure_text(dl, 0, 14, -0.01f, *hint) + 2 * kTileInset);
   // The rows from 172 px down (and a line lower for each line the note adds), the last bar 13 px
