@@ -327,6 +327,28 @@ TEST_F(ProgressPage, ArrowsAndChipsChangeTheChartAndRestartItsDrawingIn) {
   EXPECT_GT(app.page_clock, clock);
 }
 
+TEST_F(ProgressPage, GridlineValuesStayInsideTheChartCard) {
+  // Scores whose values need a sign and six digits, and short ones: each value left of the plot
+  // starts inside the card (its left edge at kX).
+  for (const std::int64_t score : {std::int64_t{-142'000}, std::int64_t{40}}) {
+    app.settings.runs = runs_of(app.drills[0].name, {score, score + 9'000, score + 4'000});
+    for (int i = 0; i < 60; ++i) frame();
+    const std::vector<RunRecord> series = app.settings.runs;
+    const std::vector<float> lines = progress_gridlines(progress_scale(series));
+    ASSERT_FALSE(lines.empty());
+    for (const float v : lines) {
+      const std::string label = progress_gridline_label(v);
+      bool found = false;
+      for (const auto& l : fake.layouts) {
+        if (l.text != label) continue;
+        found = true;
+        EXPECT_GE(l.x, kX + 6) << label << " leaves the chart card";
+      }
+      EXPECT_TRUE(found) << label;
+    }
+  }
+}
+
 TEST_F(ProgressPage, ExportRunsWritesTheCsvShowsItAndSaysSo) {
   kavix_test::FakePrograms bin;
   bin.add("xdg-open");

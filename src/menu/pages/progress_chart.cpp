@@ -65,6 +65,10 @@ std::vector<float> progress_gridlines(const ProgressScale& scale) {
   return out;
 }
 
+std::string progress_gridline_label(float value) {
+  return format_int_grouped(saturate_cast<std::int64_t>(std::round(value)));
+}
+
 std::size_t run_label_step(std::size_t n) {
   if (n < 13) return 1;
   if (n < 21) return 2;
@@ -127,8 +131,7 @@ void draw_progress_chart(DrawList& dl, AnimStore& anims, const ProgressChartInpu
   for (const float v : progress_gridlines(sc)) {
     const float y = line_y(v);
     fill_line(dl, px, y, pw, 1, with_alpha(kWhite, 0.07f * f));
-    draw_text_right(dl, 2, 11.5f, 0, px - 12, y + 4, format_int_grouped(whole(std::round(v))),
-                    with_alpha(kTextSecondary, f));
+    draw_text_right(dl, 2, 11.5f, 0, px - 12, y + 4, progress_gridline_label(v), with_alpha(kTextSecondary, f));
   }
   fill_line(dl, px, std::round(pb), pw, 1, with_alpha(kWhite, 0.12f * f));
 

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct ProgressScale {
 ProgressScale progress_scale(std::span<const RunRecord> series);
 // The gridlines' values, lowest first: the multiples of the step from lo up to hi inclusive.
 std::vector<float> progress_gridlines(const ProgressScale& scale);
+// A gridline's value as written left of the plot: the score rounded, grouped, with its sign.
+std::string progress_gridline_label(float value);
 // Every how many runs a run number is written under the chart of n runs (the newest always is).
 std::size_t run_label_step(std::size_t n);
 // The number, among all the drill's total runs, of the oldest of the n runs shown (1-based).

@@ -90,6 +90,7 @@ ProgressNumbers progress_numbers(const Settings& settings, std::string_view dril
 namespace {
 
 constexpr Color kHoverLift{0.357f, 0.349f, 0.33f, 0.0f};  // muted + this = primary
+constexpr float kChartLabelInset = 6.0f;  // least room between the chart card's edge and a gridline value
 
 Color tier_color(std::size_t tier) {
   const std::uint32_t c = kRankTiers[tier].color;
@@ -208,10 +209,17 @@ void draw_chart_card(App& app, DrawList& dl, float dt, const Rect& card, float f
 
   const std::int64_t best = best_drill_score(app.settings, shown).value_or(0);
   const std::uint64_t total = drill_run_positions(app.settings, shown).size();
+  // The plot starts 54 px in, or further when a gridline's value (a long or negative score),
+  // written 12 px left of it, would otherwise reach the card's edge.
+  float label_w = 0;
+  if (!series.empty())
+    for (const float v : progress_gridlines(progress_scale(series)))
+      label_w = std::fmax(label_w, measure_text(dl, 2, 11.5f, 0, progress_gridline_label(v)));
+  const float plot_x = std::fmax(54.0f, kChartLabelInset + label_w + 12);
   draw_progress_chart(dl, app.anims,
                       ProgressChartInput{.series = series, .best = best, .total = total, .name = shown,
-                                         .plot = Rect{tx + 54, ty + 116, tw - 118, th - 168}, .alpha = f,
-                                         .page_time = app.page_clock, .dt = dt});
+                                         .plot = Rect{tx + plot_x, ty + 116, tw - plot_x - 64, th - 168},
+                                         .alpha = f, .page_time = app.page_clock, .dt = dt});
 }
 
 // ---------------------------------------------------------------- [SECTION] Rank card
