@@ -68,6 +68,7 @@ void finish_bench() {
 
 void gather_frame_input(MainWindow& mw, Instant now, FrameInput& in) {
   App& app = mw.app;
+  reset_frame_input(in);
   // Clocks.
   float dt = seconds_between(mw.last_frame, now);
   mw.last_frame = now;
@@ -112,7 +113,7 @@ void gather_frame_input(MainWindow& mw, Instant now, FrameInput& in) {
   in.dt = std::fmin(dt, kMaxFrameStep);
 
   // Age the samples against the frame instant.
-  in.samples = events_to_samples(mw.merged_events, now);
+  events_to_samples(mw.merged_events, now, in.samples);
 
   // Keys.
   in.pressed_keys.swap(mw.pressed_keys);
@@ -129,7 +130,7 @@ void gather_frame_input(MainWindow& mw, Instant now, FrameInput& in) {
 void frame_tick(MainWindow& mw, EventLoop& loop) {
   App& app = mw.app;
   const Instant now = Clock::now();
-  FrameInput in;
+  FrameInput& in = mw.frame_input;
   gather_frame_input(mw, now, in);
 
   // The fonts load on a worker while the window and the renderer are made.
@@ -139,9 +140,10 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
   if (mw.window) window_client_size(*mw.window, &cw, &ch);
   if (mw.fonts) font_store_begin_frame(*mw.fonts, ui_scale_for_height(ch));
 
-  // A fresh draw list and the application's pass.
+  // The emptied draw list and the application's pass.
   const Instant build_start = Clock::now();
-  DrawList dl;
+  DrawList& dl = mw.draw_list;
+  reset_draw_list(dl);
   dl.measurer = mw.fonts.get();
   dl.mouse[0] = in.mouse[0];
   dl.mouse[1] = in.mouse[1];
@@ -159,6 +161,7 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
   }
   pump_saves(*app.saver, app.settings, now);
   const double build_ms = std::chrono::duration<double, std::milli>(Clock::now() - build_start).count();
+  mw.last_ui_ms = build_ms;
 
   // Cover art, render, benchmark sample.
   if (mw.renderer) {
