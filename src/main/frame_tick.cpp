@@ -9,6 +9,7 @@
 #include "kit/profiler.h"
 #include "kit/widget_behaviour.h"
 #include "main/screenshot.h"
+#include "main/start_report.h"
 #include "nowplaying/cover_art.h"
 #include "platform/files.h"
 #include "scenes/test_scenes.h"
@@ -49,15 +50,6 @@ void screenshot_step(MainWindow& mw, EventLoop& loop, float time, Instant now) {
     r.capture_requested = true;
     mw.capture_asked_at = now;
   }
-}
-
-// KAVIX_START_REPORT=<file>: the steady clock (CLOCK_MONOTONIC) at the first content frame's
-// present, in nanoseconds, for the start-up benchmark that started the process.
-void report_first_content_frame() {
-  const char* path = std::getenv("KAVIX_START_REPORT");
-  if (path == nullptr) return;
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-  (void)write_file_atomic(path, std::to_string(ns) + "\n");
 }
 
 }  // namespace
@@ -177,10 +169,7 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
       kit_stats_add("frame.submit", 0, mw.renderer->timings.submit_ms);
       kit_stats_add("frame.present", 0, mw.renderer->timings.present_ms);
     }
-    if (!mw.start_reported) {
-      mw.start_reported = true;
-      report_first_content_frame();
-    }
+    note_start_moments(mw.start_moments, dl, !mw.sheet && app.intro_t >= kIntroMenuFrom);
   }
 
   if (!mw.shot_path) {
