@@ -21,6 +21,7 @@
 #include "main/fatal.h"
 #include "main/frame_tick.h"
 #include "main/screenshot.h"
+#include "menu/drill_start.h"
 #include "platform/clipboard.h"
 #include "scenes/test_scenes.h"
 #include "store/settings_saver.h"
@@ -271,6 +272,8 @@ int run_main_window(MainWindow& mw) {
     if (!m.shot_path) frame_tick(m, l);
   };
   run_event_loop(loop, cb);
+  // A run that ended on the last frame joins the history before the saves are flushed.
+  settle_run_end(mw.app);
   // Whatever way the loop ended, every save that was asked for reaches the file; runs that still
   // cannot be saved are named on the way out.
   const SaveError error = flush_saves(*mw.app.saver, mw.app.settings);
