@@ -90,6 +90,10 @@ void pop_clip(DrawList& dl) {
 const ClipRect* current_clip(const DrawList& dl) { return dl.clips.empty() ? nullptr : &dl.clips.back(); }
 
 void reset_draw_list(DrawList& dl) {
+  if (dl.cmds.capacity() > dl.cmds_touched) {
+    dl.cmds.resize(dl.cmds.capacity());
+    dl.cmds_touched = dl.cmds.capacity();
+  }
   dl.cmds.clear();
   dl.clips.clear();
 }

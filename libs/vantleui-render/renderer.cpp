@@ -291,6 +291,17 @@ void renderer_destroy(Renderer& r) {
 
 // ---------------------------------------------------------------- [SECTION] frame
 
+void renderer_convert(Renderer& r, const DrawCmd* cmds, std::size_t count) {
+  commands_to_instances(cmds, count, r.instances);
+  build_scissor_batches(cmds, count, r.batches);
+  if (r.instances.capacity() > r.instances_touched) {
+    const std::size_t n = r.instances.size();
+    r.instances.resize(r.instances.capacity());
+    r.instances.resize(n);
+    r.instances_touched = r.instances.capacity();
+  }
+}
+
 void renderer_present_clear(Renderer& r, const float clear[4]) {
   if (gpu::surface_current_texture(r.surface).id == 0) return;
   gpu::surface_present_clear(r.surface, {clear[0], clear[1], clear[2], clear[3]});
@@ -332,8 +343,7 @@ bool renderer_render(Renderer& r, const std::vector<DrawCmd>& cmds, const float 
   const std::size_t first =
       leading_background(cmds.data(), cmds.size(), static_cast<float>(r.config.width) / r.scale,
                          static_cast<float>(r.config.height) / r.scale, frame_clear);
-  commands_to_instances(cmds.data() + first, cmds.size() - first, r.instances);
-  build_scissor_batches(cmds.data() + first, cmds.size() - first, r.batches);
+  renderer_convert(r, cmds.data() + first, cmds.size() - first);
   const Clock::time_point t1 = Clock::now();
   // The atlas is made full size by the first frame that draws a glyph: a frame before it may
   // have measured text (which rasterises glyphs) without drawing any, and the atlas stays dirty
