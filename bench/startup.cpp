@@ -19,7 +19,7 @@
 // system's driver and device. The label says which driver that was here and whether it opened a
 // device; without one (no sound card) Kavix runs on without sound, as it would for a player.
 //
-// Needs a display and xdotool: run it under xvfb-run (scripts/bench runs it with the others).
+// Needs a display and xdotool: run it under xvfb-run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
