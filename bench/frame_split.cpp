@@ -11,11 +11,15 @@
 //   BM_RunEndFrame/<runs>     kRunEnds runs of a 60 s drill played by the bot, each fast-forwarded
 //                             to its last 0.1 s and then played out frame by frame; the frame the
 //                             run ends on (the end-of-run hand-off and the first results frame)
-//   BM_SteadyFrameFaults/<page>/<runs>  the game's own page faults in a steady frame: the frame
-//                             tick with no window or GPU (the UI pass and what surrounds it), then
-//                             the conversion of its draw list into instances, kSteadyFrames frames
-//                             after kWarmFrames; counters faults (per frame) and max_faults.
-//                             Target: 0
+//   BM_HeadlessFrames/<page>/<runs>  the same pages with no window or GPU: the frame tick (the UI
+//                             pass and what surrounds it) and the conversion of its draw list,
+//                             kWarmFrames + kSteadyFrames frames. Its counters are the game's own:
+//                             cpu_p50, cpu_p99, cpu_max (the main thread's CPU time, which other
+//                             processes on a busy machine cannot add to; target as above), faults
+//                             (minor page faults per steady frame, after kWarmFrames; target: 0)
+//                             and max_faults
+//   BM_HeadlessRunEnd/<runs>  the run-end frames of BM_RunEndFrame with no window or GPU;
+//                             end_cpu_p50, end_cpu_p99, end_cpu_max as above
 //
 // Counters, milliseconds of UI pass + conversion unless named otherwise:
 //   first             the very first frame (its glyphs are rasterised then)
@@ -25,7 +29,7 @@
 //   ui_p99, convert_p99  the two parts on their own
 //   tick_faults       minor page faults of the main thread per frame over the second half of the
 //                     frames, the whole tick: a software driver's present faults in pages of its
-//                     own every frame (BM_SteadyFrameFaults counts the game's own)
+//                     own every frame (BM_HeadlessFrames counts the game's own)
 // For BM_RunEndFrame: end_p50, end_p99 (of 20 run ends, the second worst), end_max, and the frame
 // after (next_p50, next_max).
 //
@@ -33,6 +37,7 @@
 // present waits for the rasteriser; that wait is not the frame's own work and is not counted.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -81,18 +86,48 @@ double at(std::vector<double> v, double q) {
   return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
 }
 
+double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
 // One frame's figures.
 struct FrameCost {
   double ui = 0;       // ms
   double convert = 0;  // ms
+  double cpu = 0;      // ms of the main thread's CPU time over both (headless frames only)
   long faults = 0;     // minor page faults of the whole tick
   double own() const { return ui + convert; }
 };
+
+// Sets the frame tick's clocks so the next tick is `frame` frames of 1/60 s after start-up and one
+// after the last, whatever the wall clock did, with the pointer at (x, y).
+void step_clock(MainWindow& mw, long frame, float x, float y) {
+  mw.mouse[0] = x;
+  mw.mouse[1] = y;
+  const Clock::time_point now = Clock::now();
+  const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameStep));
+  mw.last_frame = now - step;
+  mw.started = now - step * frame;
+}
+
+// Frame i with the pointer gliding back and forth across the window every 240 frames.
+template <class H>
+FrameCost glide_frame(H& h, int i) {
+  const float k = static_cast<float>(i % 240) / 239.0f;
+  const float x = 400.0f + 1200.0f * (k < 0.5f ? 2.0f * k : 2.0f - 2.0f * k);
+  return h.frame(x, 300.0f + 0.4f * x);
+}
 
 // The game's main window on a real window and renderer, the frame tick stepping 1/60 s of page
 // time per frame whatever the wall clock did.
 class Harness {
  public:
+  static constexpr bool kThreadCpu = false;
+
   Harness(benchmark::State& state, App app) {
     std::string why;
     if (!window_system_start(&why)) {
@@ -129,23 +164,12 @@ class Harness {
 
   // One frame tick 1/60 s of page time after the last, the pointer at (x, y).
   FrameCost frame(float x, float y) {
-    mw_->mouse[0] = x;
-    mw_->mouse[1] = y;
-    const Clock::time_point now = Clock::now();
-    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameStep));
-    mw_->last_frame = now - step;
-    mw_->started = now - step * (++frames_);
+    step_clock(*mw_, ++frames_, x, y);
     const long f0 = minor_faults();
     frame_tick(*mw_, loop_);
-    return {mw_->last_ui_ms, mw_->renderer->timings.convert_ms, minor_faults() - f0};
+    return {.ui = mw_->last_ui_ms, .convert = mw_->renderer->timings.convert_ms, .faults = minor_faults() - f0};
   }
-
-  // The pointer's glide for frame i: back and forth across the window every 240 frames.
-  FrameCost glide(int i) {
-    const float k = static_cast<float>(i % 240) / 239.0f;
-    const float x = 400.0f + 1200.0f * (k < 0.5f ? 2.0f * k : 2.0f - 2.0f * k);
-    return frame(x, 300.0f + 0.4f * x);
-  }
+  FrameCost glide(int i) { return glide_frame(*this, i); }
 
  private:
   Window* window_ = nullptr;
@@ -227,13 +251,13 @@ void fast_forward(App& app, float left) {
   }
 }
 
-void BM_RunEndFrame(benchmark::State& state) {
-  const bench::TempFolder folder;
-  Harness h(state, app_with_runs(folder, Page::Play, static_cast<std::size_t>(state.range(0))));
-  if (!h.ok()) return;
+// kRunEnds runs of the first drill, each played by the bot to its last 0.1 s outside any frame and
+// then frame by frame to its end; the frame the run ends on and the one after it.
+template <class H>
+void report_run_ends(benchmark::State& state, H& h) {
   App& app = h.app();
   for (int i = 0; i < 30; ++i) h.glide(i);  // the menu's own first frames out of the way
-  std::vector<double> end_frames, next_frames;
+  std::vector<FrameCost> end_frames, next_frames;
   for (auto _ : state) {
     for (int run = 0; run < kRunEnds; ++run) {
       start_drill(app, 0);
@@ -247,8 +271,8 @@ void BM_RunEndFrame(benchmark::State& state) {
       for (int i = 0; i < 600 && app.drill->phase != RunPhase::Finished; ++i) {
         const FrameCost c = h.frame(960, 540);
         if (app.drill->phase == RunPhase::Finished) {
-          end_frames.push_back(c.own());
-          next_frames.push_back(h.frame(960, 540).own());
+          end_frames.push_back(c);
+          next_frames.push_back(h.frame(960, 540));
         }
       }
       leave_drill(app);
@@ -256,51 +280,100 @@ void BM_RunEndFrame(benchmark::State& state) {
       for (int i = 0; i < 10; ++i) h.glide(i);
     }
   }
-  state.counters["end_p50"] = at(end_frames, 0.50);
-  state.counters["end_p99"] = at(end_frames, 0.99);
-  state.counters["end_max"] = at(end_frames, 1.0);
-  state.counters["next_p50"] = at(next_frames, 0.50);
-  state.counters["next_max"] = at(next_frames, 1.0);
+  const auto own = [](const std::vector<FrameCost>& v) {
+    std::vector<double> out;
+    for (const FrameCost& c : v) out.push_back(c.own());
+    return out;
+  };
+  const std::vector<double> end = own(end_frames), next = own(next_frames);
+  state.counters["end_p50"] = at(end, 0.50);
+  state.counters["end_p99"] = at(end, 0.99);
+  state.counters["end_max"] = at(end, 1.0);
+  state.counters["next_p50"] = at(next, 0.50);
+  state.counters["next_max"] = at(next, 1.0);
   state.counters["runs_ended"] = static_cast<double>(end_frames.size());
+  if (!H::kThreadCpu) return;
+  std::vector<double> cpu;
+  for (const FrameCost& c : end_frames) cpu.push_back(c.cpu);
+  state.counters["end_cpu_p50"] = at(cpu, 0.50);
+  state.counters["end_cpu_p99"] = at(cpu, 0.99);
+  state.counters["end_cpu_max"] = at(cpu, 1.0);
+}
+
+void BM_RunEndFrame(benchmark::State& state) {
+  const bench::TempFolder folder;
+  Harness h(state, app_with_runs(folder, Page::Play, static_cast<std::size_t>(state.range(0))));
+  if (!h.ok()) return;
+  report_run_ends(state, h);
 }
 BENCHMARK(BM_RunEndFrame)->Arg(0)->Arg(20000)->Arg(100000)->ArgName("runs")->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The frame tick as the game runs it, minus the window and the GPU: what is left is the game's own
-// work, and every page it faults in is the game's.
-void BM_SteadyFrameFaults(benchmark::State& state) {
-  const bench::TempFolder folder;
-  MainWindow mw = main_window_new(
-      app_with_runs(folder, static_cast<Page>(state.range(0)), static_cast<std::size_t>(state.range(1))),
-      std::make_unique<FontStore>(load_fonts()), std::nullopt, 3.0f);
-  EventLoop loop;
-  Renderer converter;  // never created: it only converts
-  const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameStep));
-  long total = 0, most = 0;
-  for (auto _ : state) {
-    for (int i = 0; i < kWarmFrames + kSteadyFrames; ++i) {
-      const float k = static_cast<float>(i % 240) / 239.0f;
-      mw.mouse[0] = 400.0f + 1200.0f * (k < 0.5f ? 2.0f * k : 2.0f - 2.0f * k);
-      mw.mouse[1] = 300.0f + 0.4f * mw.mouse[0];
-      const Clock::time_point now = Clock::now();
-      mw.last_frame = now - step;
-      mw.started = now - step * (i + 1);
-      const long f0 = minor_faults();
-      frame_tick(mw, loop);
-      renderer_convert(converter, mw.draw_list.cmds.data(), mw.draw_list.cmds.size());
-      const long faults = minor_faults() - f0;
-      if (i >= kWarmFrames) {
-        total += faults;
-        most = std::max(most, faults);
-      }
-    }
+// The frame tick as the game runs it, minus the window and the GPU, then the conversion of its
+// draw list: what is left is the game's own work, every page it faults in is the game's, and its
+// thread CPU time is what other processes on a busy machine cannot add to.
+class Headless {
+ public:
+  static constexpr bool kThreadCpu = true;
+
+  explicit Headless(App app)
+      : mw_(main_window_new(std::move(app), std::make_unique<FontStore>(load_fonts()), std::nullopt, 3.0f)) {}
+
+  App& app() { return mw_.app; }
+
+  FrameCost frame(float x, float y) {
+    step_clock(mw_, ++frames_, x, y);
+    const long f0 = minor_faults();
+    const double c0 = thread_cpu_ms();
+    const Clock::time_point t0 = Clock::now();
+    frame_tick(mw_, loop_);
+    const Clock::time_point t1 = Clock::now();
+    renderer_convert(converter_, mw_.draw_list.cmds.data(), mw_.draw_list.cmds.size());
+    const Clock::time_point t2 = Clock::now();
+    return {.ui = ms(t1 - t0), .convert = ms(t2 - t1), .cpu = thread_cpu_ms() - c0, .faults = minor_faults() - f0};
   }
+  FrameCost glide(int i) { return glide_frame(*this, i); }
+
+ private:
+  MainWindow mw_;
+  EventLoop loop_;
+  Renderer converter_;  // never created: it only converts
+  long frames_ = 0;
+};
+
+void BM_HeadlessFrames(benchmark::State& state) {
+  const bench::TempFolder folder;
+  Headless h(app_with_runs(folder, static_cast<Page>(state.range(0)), static_cast<std::size_t>(state.range(1))));
+  std::vector<FrameCost> costs;
+  costs.reserve(kWarmFrames + kSteadyFrames);
+  for (auto _ : state)
+    for (int i = 0; i < kWarmFrames + kSteadyFrames; ++i) costs.push_back(h.glide(i));
+  std::vector<double> own, cpu;
+  long total = 0, most = 0;
+  for (std::size_t i = 0; i < costs.size(); ++i) {
+    own.push_back(costs[i].own());
+    cpu.push_back(costs[i].cpu);
+    if (i < kWarmFrames) continue;
+    total += costs[i].faults;
+    most = std::max(most, costs[i].faults);
+  }
+  state.counters["p99"] = at(own, 0.99);
+  state.counters["cpu_p50"] = at(cpu, 0.50);
+  state.counters["cpu_p99"] = at(cpu, 0.99);
+  state.counters["cpu_max"] = at(cpu, 1.0);
   state.counters["faults"] = static_cast<double>(total) / kSteadyFrames;
   state.counters["max_faults"] = static_cast<double>(most);
 }
-BENCHMARK(BM_SteadyFrameFaults)
+BENCHMARK(BM_HeadlessFrames)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 20000, 100000}})
     ->ArgNames({"page", "runs"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+void BM_HeadlessRunEnd(benchmark::State& state) {
+  const bench::TempFolder folder;
+  Headless h(app_with_runs(folder, Page::Play, static_cast<std::size_t>(state.range(0))));
+  report_run_ends(state, h);
+}
+BENCHMARK(BM_HeadlessRunEnd)->Arg(0)->Arg(20000)->Arg(100000)->ArgName("runs")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
