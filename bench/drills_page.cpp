@@ -21,6 +21,7 @@
 #include "main/fonts.h"
 #include "menu/app.h"
 #include "menu/pages/drills_page.h"
+#include "temp_folder.h"
 #include "vantleui-render/renderer.h"
 
 using namespace kavix;
@@ -57,11 +58,8 @@ std::size_t page_frame(App& app, FontStore& fonts, float t, float view_h, std::v
   return dl.cmds.size();
 }
 
-// An app built as the demo scene builds it, in a throw-away data folder.
+// An app built as the demo scene builds it, in the current data folder.
 App bench_app() {
-  char pattern[] = "/tmp/kavix-bench-XXXXXX";
-  const char* dir = mkdtemp(pattern);
-  setenv("APPDATA", dir ? dir : "/tmp", 1);
   setenv("KAVIX_DEMO", "drills", 1);
   setenv("KAVIX_SEED", "6", 1);
   App app = app_new();
@@ -70,6 +68,8 @@ App bench_app() {
 }
 
 void run_frames(benchmark::State& state, float view_h, bool scrolling) {
+  const bench::TempFolder folder;
+  folder.as_appdata();
   FontStore fonts = load_fonts();
   font_store_begin_frame(fonts, 1.0f);
   App app = bench_app();

@@ -21,6 +21,7 @@
 #include "menu_app.h"
 #include "menu/intro_clock.h"
 #include "menu/navigation.h"
+#include "temp_folder.h"
 #include "vantleui-render/renderer.h"
 
 using namespace kavix;
@@ -30,13 +31,7 @@ namespace {
 constexpr float kW = 1920, kH = 1080;
 
 App menu_app(Page page) {
-  static const bool folder = [] {
-    char pattern[] = "/tmp/kavix-bench-menu-XXXXXX";
-    setenv("APPDATA", mkdtemp(pattern), 1);
-    unsetenv("KAVIX_DEMO");
-    return true;
-  }();
-  benchmark::DoNotOptimize(folder);
+  unsetenv("KAVIX_DEMO");
   return bench::menu_app_with_history(page);
 }
 
@@ -67,6 +62,8 @@ std::size_t menu_frame(App& app, FontStore& fonts, int frame, std::vector<GpuIns
 }
 
 void BM_MenuFrameFlyout(benchmark::State& state) {
+  const bench::TempFolder folder;
+  folder.as_appdata();
   FontStore fonts = load_fonts();
   font_store_begin_frame(fonts, 1.0f);
   App app = menu_app(static_cast<Page>(state.range(0)));

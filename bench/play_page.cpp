@@ -20,6 +20,7 @@
 #include "menu/app.h"
 #include "menu/pages/play_page.h"
 #include "nowplaying/now_playing_worker.h"
+#include "temp_folder.h"
 #include "vantleui-render/renderer.h"
 
 using namespace kavix;
@@ -56,11 +57,8 @@ std::size_t page_frame(App& app, FontStore& fonts, float t, std::vector<GpuInsta
   return dl.cmds.size();
 }
 
-// An app built as the demo scene builds it, in a throw-away data folder.
+// An app built as the demo scene builds it, in the current data folder.
 App bench_app(bool seeded) {
-  char pattern[] = "/tmp/kavix-bench-XXXXXX";
-  const char* dir = mkdtemp(pattern);
-  setenv("APPDATA", dir ? dir : "/tmp", 1);
   setenv("KAVIX_DEMO", "play", 1);
   if (seeded) {
     setenv("KAVIX_SEED", "8", 1);
@@ -75,6 +73,8 @@ App bench_app(bool seeded) {
 }
 
 void run_frames(benchmark::State& state, bool seeded) {
+  const bench::TempFolder folder;
+  folder.as_appdata();
   FontStore fonts = load_fonts();
   font_store_begin_frame(fonts, 1.0f);
   App app = bench_app(seeded);

@@ -1,6 +1,7 @@
 // Turning a frame's draw commands into GPU instances and scissor batches: 10,000 mixed commands
-// (rectangles, glyphs, images; some under square and rounded clips). The "allocs" counter is the
-// number of heap allocations per iteration once the output vectors are warm; it must stay 0.
+// (rectangles, glyphs, images; some under square and rounded clips). Target: at most 0.1 ms. The
+// "allocs" counter is the number of heap allocations per iteration once the output vectors are
+// warm; it must stay 0.
 #include <benchmark/benchmark.h>
 
 #include "count_allocations.h"

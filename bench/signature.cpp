@@ -1,5 +1,5 @@
 // Signature speed: building the player's signature from a history of 20,000 runs (target: at
-// most 20 ms), which the Signature page does whenever the number of stored runs changes.
+// most 8 ms), which the Signature page does whenever the number of stored runs changes.
 //
 // Every run carries all eleven aim features, spread over each feature's whole scale in no order,
 // so every list the aggregate orders is as long and as shuffled as a history can make it.

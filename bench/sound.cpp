@@ -1,5 +1,5 @@
 // Sound benchmarks. Target: mixing 48 voices into one 384-frame output buffer takes at most
-// 50 us (the buffer plays for 8 ms), also with cold caches, as the audio thread meets it.
+// 20 us (the buffer plays for 8 ms); with cold caches, as the audio thread meets it, at most 50 us.
 #include <benchmark/benchmark.h>
 
 #include <array>

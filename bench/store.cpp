@@ -17,6 +17,7 @@
 #include "store/settings_file.h"
 #include "store/settings_saver.h"
 #include "history.h"
+#include "temp_folder.h"
 
 using namespace kavix;
 
@@ -25,22 +26,10 @@ namespace {
 constexpr std::size_t kRuns = 20000;
 
 // A fresh temporary folder as APPDATA for the whole program, removed when the program ends.
-struct BenchFolder {
-  std::filesystem::path root;
-  BenchFolder() {
-    char pattern[] = "/tmp/kavix-bench-XXXXXX";
-    root = mkdtemp(pattern);
-    setenv("APPDATA", root.c_str(), 1);
-  }
-  ~BenchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
-};
-
 const std::filesystem::path& bench_folder() {
-  static const BenchFolder folder;
-  return folder.root;
+  static const bench::TempFolder folder;
+  static const std::filesystem::path& path = folder.as_appdata().path();
+  return path;
 }
 
 const Settings& history() {

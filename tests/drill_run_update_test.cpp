@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "drill/run_update.h"
 #include "drill_run_fixture.h"
@@ -163,6 +164,27 @@ TEST(DrillRunUpdate, InputAfterTheEndIsDroppedButTheFrameIsRecorded) {
   EXPECT_EQ(d.yaw, yaw);
   EXPECT_EQ(d.results_time, 0.5f);
   EXPECT_EQ(d.replay_frames.size(), frames + 1);
+}
+
+TEST(DrillRunUpdate, ARunThatKeepsNoRecordKeepsNoReplayButItsAimTrace) {
+  struct Case {
+    bool records, trace;
+  };
+  for (const Case c : {Case{true, false}, Case{false, false}, Case{false, true}}) {
+    SCOPED_TRACE(std::string(c.records ? "records" : "no record") + (c.trace ? ", aim trace" : ""));
+    Settings s = quiet_settings();
+    Drill d = drill_new(drill_from("targets = 3\nspawn = box 8 3\ntime = 2"), 5);
+    d.records = c.records;
+    if (c.trace) d.aim_trace.emplace();
+    play_countdown(d, s);
+    for (int i = 0; i < 100; ++i) drill_update(d, 0.01f, {}, kNoKeys, s);
+    EXPECT_EQ(d.replay_frames.size(), c.records ? 100u : 0u);
+    EXPECT_EQ(d.replay_targets.empty(), !c.records);
+    if (c.trace) {
+      ASSERT_EQ(d.aim_trace->size(), 100u);
+      EXPECT_NE(d.aim_trace->back().target_serial, 0u);  // the aim sample still finds its target
+    }
+  }
 }
 
 TEST(DrillRunUpdate, MotionSamplesKeepTheReportRateStatistics) {

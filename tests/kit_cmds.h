@@ -46,9 +46,10 @@ struct FakeMeasure final : TextMeasure {
     return w;
   }
   float line_height(float size) override { return size; }
-  std::vector<GlyphQuad> layout(std::string_view text, float size, float x, float y, const Color& color) override {
+  void layout_into(std::string_view text, float size, float x, float y, const Color& color,
+                   std::vector<GlyphQuad>& quads) override {
     layouts.push_back({std::string(text), size, x, y, color});
-    return {GlyphQuad{{x, y, 1, 1}, color, {}}};
+    quads.assign({GlyphQuad{{x, y, 1, 1}, color, {}}});
   }
 };
 

@@ -214,6 +214,36 @@ TEST_F(MainWindowEvents, GatheringCapsTheStepAndAgesSamplesInOrder) {
   EXPECT_TRUE(mw_.input_events.empty());
 }
 
+TEST_F(MainWindowEvents, OneInputServesFrameAfterFrame) {
+  // The frame tick keeps one input: nothing a frame held may reach the next, while its lists
+  // keep their storage.
+  const Instant now = Clock::now();
+  mw_.app.intro_t = kIntroLength;
+  mw_.clicked = true;
+  mw_.wheel = 2;
+  mw_.held_keys = {"ArrowLeft", "Mouse4"};
+  mw_.menu_keys = {{MenuKeyCode::Enter, 0}};
+  mw_.typed_text = "ab";
+  mw_.pressed_keys = {"KeyA"};
+  mw_.input_events = {{InputKind::Motion, 1, 1, now}, {InputKind::Motion, 2, 2, now}};
+  FrameInput in;
+  gather_frame_input(mw_, now, in);
+  ASSERT_EQ(in.samples.size(), 2u);
+  ASSERT_EQ(in.move_keys[0], 1);
+  ASSERT_TRUE(in.clicked && in.back_held);
+
+  mw_.held_keys.clear();
+  gather_frame_input(mw_, now + std::chrono::milliseconds(16), in);
+  EXPECT_TRUE(in.samples.empty());
+  EXPECT_GE(in.samples.capacity(), 2u);
+  EXPECT_TRUE(in.menu_keys.empty());
+  EXPECT_TRUE(in.typed_text.empty());
+  EXPECT_TRUE(in.pressed_keys.empty());
+  EXPECT_EQ(in.move_keys[0] + in.move_keys[1] + in.move_keys[2] + in.move_keys[3], 0);
+  EXPECT_FALSE(in.clicked || in.any_press || in.back_held || in.held);
+  EXPECT_EQ(in.wheel, 0.0f);
+}
+
 TEST(MainWindowRules, UiScaleFromClientHeight) {
   EXPECT_NEAR(ui_scale_for_height(900), 0.8333f, 1e-4f);
   EXPECT_EQ(ui_scale_for_height(600), 0.75f);

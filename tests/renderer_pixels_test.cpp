@@ -249,6 +249,28 @@ TEST_F(RendererPixels, ImageAndGlyphQuadsSampleTheirAtlases) {
   EXPECT_EQ(red(80, 20), 0);
 }
 
+TEST_F(RendererPixels, TheGlyphAtlasIsMadeByTheFirstFrameThatDrawsAGlyph) {
+  // Text measured before the first frame rasterised glyphs: the atlas is dirty.
+  std::vector<std::uint8_t> atlas(kGlyphAtlasSize * kGlyphAtlasSize, 0);
+  for (int y = 8; y < 12; ++y)
+    for (int x = 8; x < 12; ++x) atlas[y * kGlyphAtlasSize + x] = 255;
+  bool dirty = true;
+  DrawList no_text;
+  rect(no_text, {10, 10, 20, 20}, 0);
+  ASSERT_TRUE(renderer_render(r_, no_text.cmds, kBlack, {atlas.data(), &dirty}));
+  EXPECT_TRUE(dirty);
+  EXPECT_FALSE(r_.glyph_atlas_loaded);
+
+  DrawList text;
+  const float g = 1.0f / kGlyphAtlasSize;
+  push_glyphs(text, {GlyphQuad{{70, 10, 20, 20}, {0, 1, 0, 1}, {9 * g, 9 * g, 11 * g, 11 * g}}});
+  r_.capture_requested = true;
+  ASSERT_TRUE(renderer_render(r_, text.cmds, kBlack, {atlas.data(), &dirty}));
+  EXPECT_FALSE(dirty);
+  EXPECT_TRUE(r_.glyph_atlas_loaded);
+  EXPECT_GT(green(80, 20), 200);
+}
+
 namespace {
 
 // The current frame as the GPU layer copies it out: rows top to bottom, in the surface's format.

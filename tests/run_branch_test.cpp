@@ -120,3 +120,44 @@ TEST_F(RunBranch, ApplyTakesTheCoachsSensitivity) {
   EXPECT_EQ(*app_.toast.text, "New sens saved. It kicks in on your next run.");
   ASSERT_TRUE(app_.drill);  // the results stay
 }
+
+// The frame a counted run ends on only starts its analyses; the next frame, or leaving the run
+// before it, finishes the end: the record joins the history and the coach has spoken.
+TEST(RunEnd, TheNextFrameOrLeavingFinishesIt) {
+  TempDataFolder data;
+  for (const bool leave : {false, true}) {
+    SCOPED_TRACE(leave ? "leaving at once" : "one more frame");
+    App app = app_new();
+    app.settings.demo = true;
+    app.settings.sound = false;
+    app.drills = {kavix_test::drill_from("mode = click\nspawn = center\ntime = 1", "Short")};
+    start_drill(app, 0);
+    ASSERT_TRUE(app.drill);
+    app.demo_aimer.emplace();
+    FrameInput in;
+    in.view_size[0] = kW;
+    in.view_size[1] = kH;
+    in.dt = kDt;
+    const auto frame = [&] {
+      DrawList dl;
+      begin_widget_frame(app.anims);
+      run_branch(app, dl, in);
+    };
+    for (int i = 0; i < 600 && app.drill->phase != RunPhase::Finished; ++i) frame();
+    ASSERT_EQ(app.drill->phase, RunPhase::Finished);
+    EXPECT_TRUE(app.run_end.has_value());
+    EXPECT_TRUE(app.settings.runs.empty());
+    EXPECT_FALSE(app.drill->coach.has_value());
+
+    if (leave) {
+      leave_drill(app);
+    } else {
+      frame();
+      ASSERT_TRUE(app.drill);
+      EXPECT_TRUE(app.drill->coach.has_value());
+    }
+    EXPECT_FALSE(app.run_end.has_value());
+    ASSERT_EQ(app.settings.runs.size(), 1u);
+    EXPECT_EQ(app.settings.runs[0].drill, "Short");
+  }
+}

@@ -43,11 +43,11 @@ struct FakeMeasure final : TextMeasure {
     return w;
   }
   float line_height(float size) override { return size; }
-  std::vector<GlyphQuad> layout(std::string_view text, float size, float x, float y, const Color& color) override {
+  void layout_into(std::string_view text, float size, float x, float y, const Color& color,
+                   std::vector<GlyphQuad>& quads) override {
     layouts.push_back({std::string(text), size, x, y, color});
-    std::vector<GlyphQuad> quads;
+    quads.clear();
     for (std::size_t pos = 0; pos < text.size(); next_utf8_char(text, pos)) quads.push_back({{x, y, 1, 1}, color, {}});
-    return quads;
   }
 };
 

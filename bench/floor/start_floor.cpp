@@ -1,7 +1,8 @@
 // The start-up floor: the least a program can do before its first frame on this machine. It
 // opens an SDL2 window over the display with a GL 3.3 core context, clears once, presents, and (with
-// KAVIX_START_REPORT=<file>) writes the steady clock at that present in nanoseconds, as Kavix
-// does at its first content frame. bench_startup runs both side by side.
+// KAVIX_START_REPORT=<file>) writes the steady clock at that present in nanoseconds as its
+// "content" moment, in the form Kavix reports its start-up moments. bench_startup runs both side
+// by side.
 #include <SDL.h>
 #include <SDL_opengl.h>
 
@@ -40,7 +41,7 @@ int main(int, char**) {
                         std::chrono::steady_clock::now().time_since_epoch())
                         .count();
     if (std::FILE* f = std::fopen(path, "w")) {
-      std::fprintf(f, "%lld\n", static_cast<long long>(ns));
+      std::fprintf(f, "content %lld\n", static_cast<long long>(ns));
       std::fclose(f);
     }
   }

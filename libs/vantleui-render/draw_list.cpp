@@ -47,7 +47,7 @@ void push_rect(DrawList& dl, const Rect& rect, const float radii[4], const Color
   dl.cmds.push_back(c);
 }
 
-void push_glyphs(DrawList& dl, std::vector<GlyphQuad> quads) {
+void push_glyphs(DrawList& dl, const std::vector<GlyphQuad>& quads) {
   if (quads.empty()) return;
   // Grow geometrically: reserving exactly what this line needs would copy the whole list again
   // for every line of text drawn.
@@ -88,6 +88,15 @@ void pop_clip(DrawList& dl) {
 }
 
 const ClipRect* current_clip(const DrawList& dl) { return dl.clips.empty() ? nullptr : &dl.clips.back(); }
+
+void reset_draw_list(DrawList& dl) {
+  if (dl.cmds.capacity() > dl.cmds_touched) {
+    dl.cmds.resize(dl.cmds.capacity());
+    dl.cmds_touched = dl.cmds.capacity();
+  }
+  dl.cmds.clear();
+  dl.clips.clear();
+}
 
 Rect cmd_rect(const DrawCmd& c) { return Rect{c.payload[0], c.payload[1], c.payload[2], c.payload[3]}; }
 

@@ -7,7 +7,10 @@
 // on top of the clip stack when it was appended. The list also carries the frame's pointer
 // state, so widgets can hit-test while they draw, and the text measurer.
 //
-// The draw list does not draw, sort, cull or merge anything; it only records.
+// The draw list does not draw, sort, cull or merge anything; it only records. Its owner keeps
+// one list from frame to frame and empties it with `reset_draw_list`, so a frame's thousands of
+// commands reuse the last frame's storage instead of allocating and faulting it in anew.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +50,8 @@ static_assert(sizeof(DrawCmd) == 21 * 4, "a draw command is 21 numbers of 32 bit
 struct DrawList {
   std::vector<DrawCmd> cmds;
   std::vector<ClipRect> clips;     // the clip stack; back() is the current clip
+  std::vector<GlyphQuad> glyphs;   // scratch: the quads of the text being drawn
+  std::size_t cmds_touched = 0;    // commands whose storage has been written at least once
   float mouse[2] = {0, 0};         // cursor, logical pixels
   float wheel = 0;                 // wheel lines this frame
   bool clicked = false;            // left button went down this frame (after the intro)
@@ -59,11 +64,16 @@ struct DrawList {
 // pixels, blur < 0 draws only an outline |blur| wide. rotation in radians about the centre.
 void push_rect(DrawList& dl, const Rect& rect, const float radii[4], const Color& color, float blur,
                float rotation);
-void push_glyphs(DrawList& dl, std::vector<GlyphQuad> quads);
+void push_glyphs(DrawList& dl, const std::vector<GlyphQuad>& quads);
 void push_image(DrawList& dl, const ImageQuad& quad);
 void push_clip(DrawList& dl, const Rect& rect, float radius);
 void pop_clip(DrawList& dl);
 const ClipRect* current_clip(const DrawList& dl);
+// Empties the commands and the clip stack for the next frame, keeping their storage; the pointer
+// state and the measurer are left for the caller to set. Storage the list grew into is written
+// through once here, so a later frame that draws a few more commands than any before finds its
+// pages already in memory.
+void reset_draw_list(DrawList& dl);
 
 // Reads a command's payload back as the record of its kind (tests and the renderer).
 Rect cmd_rect(const DrawCmd& c);

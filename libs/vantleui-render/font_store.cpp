@@ -374,14 +374,21 @@ float font_store_line_height(FontStore& s, float size) {
 
 std::vector<GlyphQuad> font_store_layout(FontStore& s, std::string_view text, float size, float x, float y,
                                          const Color& color) {
-  if (s.fonts.empty()) return {};
+  std::vector<GlyphQuad> quads;
+  font_store_layout_into(s, text, size, x, y, color, quads);
+  return quads;
+}
+
+void font_store_layout_into(FontStore& s, std::string_view text, float size, float x, float y, const Color& color,
+                            std::vector<GlyphQuad>& quads) {
+  quads.clear();
+  if (s.fonts.empty()) return;
   const FontEntry& f = s.fonts[current_font(s)];
   const float ascent = f.line_metrics ? f.line_metrics->ascent * size / f.units_per_em : size;
   const float baseline = std::round((y + ascent) * s.scale);
   const float step = current_tracking(s) * size * s.scale;
   constexpr float kInvAtlas = 1.0f / static_cast<float>(kAtlasSize);
   float pen = x * s.scale;
-  std::vector<GlyphQuad> quads;
   quads.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) {
     const GlyphSlot g = font_store_glyph(s, next_utf8_char(text, pos), size);
@@ -398,13 +405,13 @@ std::vector<GlyphQuad> font_store_layout(FontStore& s, std::string_view text, fl
     }
     pen += g.advance + step;
   }
-  return quads;
 }
 
 float FontStore::measure(std::string_view text, float size) { return font_store_measure(*this, text, size); }
 float FontStore::line_height(float size) { return font_store_line_height(*this, size); }
-std::vector<GlyphQuad> FontStore::layout(std::string_view text, float size, float x, float y, const Color& color) {
-  return font_store_layout(*this, text, size, x, y, color);
+void FontStore::layout_into(std::string_view text, float size, float x, float y, const Color& color,
+                            std::vector<GlyphQuad>& out) {
+  font_store_layout_into(*this, text, size, x, y, color, out);
 }
 
 std::vector<std::uint8_t> dilate_glyph(std::span<const std::uint8_t> bitmap, std::uint32_t w, std::uint32_t h,

@@ -132,8 +132,8 @@ class FontStore final : public TextMeasure {
   // TextMeasure, in the font and tracking of `style`.
   float measure(std::string_view text, float size) override;
   float line_height(float size) override;
-  std::vector<GlyphQuad> layout(std::string_view text, float size, float x, float y,
-                                const Color& color) override;
+  void layout_into(std::string_view text, float size, float x, float y, const Color& color,
+                   std::vector<GlyphQuad>& out) override;
 };
 
 // A store holding the font as font 0 (no bold), empty cache, zero atlas, scale 1, style
@@ -153,6 +153,9 @@ float font_store_measure(FontStore& store, std::string_view text, float size);
 float font_store_line_height(FontStore& store, float size);
 std::vector<GlyphQuad> font_store_layout(FontStore& store, std::string_view text, float size,
                                          float x, float y, const Color& color);
+// font_store_layout written over out's contents, keeping its storage.
+void font_store_layout_into(FontStore& store, std::string_view text, float size, float x, float y,
+                            const Color& color, std::vector<GlyphQuad>& out);
 
 enum class DilateAxis { Horizontal, Vertical };
 

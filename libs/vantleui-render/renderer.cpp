@@ -21,50 +21,49 @@ namespace kavix {
 
 void commands_to_instances(const DrawCmd* cmds, std::size_t count, std::vector<GpuInstance>& out) {
   out.resize(count);
-  for (std::size_t i = 0; i < count; ++i) {
+  GpuInstance* g = out.data();
+  // Every field of every instance is written once, straight from the command: no clearing
+  // first, and only the fields that differ by kind behind a branch.
+  for (std::size_t i = 0; i < count; ++i, ++g) {
     const DrawCmd& c = cmds[i];
     const float* p = c.payload;
-    GpuInstance& g = out[i];
-    g = GpuInstance{};
-    g.pos[0] = p[0];
-    g.pos[1] = p[1];
-    g.size[0] = p[2];
-    g.size[1] = p[3];
-    switch (c.kind) {
-      case DrawKind::Rect:
-        // Command radii are tl, tr, br, bl; the shader wants tr, br, tl, bl.
-        g.radius[0] = p[5];
-        g.radius[1] = p[6];
-        g.radius[2] = p[4];
-        g.radius[3] = p[7];
-        std::memcpy(g.color, p + 8, sizeof g.color);
-        g.blur = p[12];
-        g.rotation = p[13];
-        g.mode = 0.0f;
-        break;
-      case DrawKind::Glyph:
-      case DrawKind::Image:
-        // Both carry colour then uv; an image also has one radius for all four corners.
-        std::memcpy(g.color, p + 4, sizeof g.color);
-        g.uv_min[0] = p[8];
-        g.uv_min[1] = p[9];
-        g.uv_max[0] = p[10];
-        g.uv_max[1] = p[11];
-        if (c.kind == DrawKind::Image) {
-          g.radius[0] = g.radius[1] = g.radius[2] = g.radius[3] = p[12];
-          g.mode = 2.0f;
-        } else {
-          g.mode = 1.0f;
-        }
-        break;
+    g->pos[0] = p[0];
+    g->pos[1] = p[1];
+    g->size[0] = p[2];
+    g->size[1] = p[3];
+    if (c.kind == DrawKind::Rect) {
+      // Command radii are tl, tr, br, bl; the shader wants tr, br, tl, bl.
+      g->radius[0] = p[5];
+      g->radius[1] = p[6];
+      g->radius[2] = p[4];
+      g->radius[3] = p[7];
+      std::memcpy(g->color, p + 8, sizeof g->color);
+      g->blur = p[12];
+      g->mode = 0.0f;
+      g->uv_min[0] = g->uv_min[1] = g->uv_max[0] = g->uv_max[1] = 0.0f;
+      g->rotation = p[13];
+    } else {
+      // Glyphs and images both carry colour then uv; an image also has one radius for all four
+      // corners.
+      const bool image = c.kind == DrawKind::Image;
+      const float r = image ? p[12] : 0.0f;
+      g->radius[0] = g->radius[1] = g->radius[2] = g->radius[3] = r;
+      std::memcpy(g->color, p + 4, sizeof g->color);
+      g->blur = 0.0f;
+      g->mode = image ? 2.0f : 1.0f;
+      std::memcpy(g->uv_min, p + 8, sizeof g->uv_min);
+      std::memcpy(g->uv_max, p + 10, sizeof g->uv_max);
+      g->rotation = 0.0f;
     }
     // Square clips are left to the scissor; only rounded ones reach the shader.
     if (c.has_clip == 1 && c.clip_radius > 0) {
-      std::memcpy(g.clip, c.clip, sizeof g.clip);
-      g.clip_r = c.clip_radius;
+      std::memcpy(g->clip, c.clip, sizeof g->clip);
+      g->clip_r = c.clip_radius;
     } else {
-      g.clip_r = -1.0f;
+      g->clip[0] = g->clip[1] = g->clip[2] = g->clip[3] = 0.0f;
+      g->clip_r = -1.0f;
     }
+    g->padding[0] = g->padding[1] = 0.0f;
   }
 }
 
@@ -87,27 +86,31 @@ std::size_t leading_background(const DrawCmd* cmds, std::size_t count, float vie
   return n;
 }
 
+namespace {
+
+// Whether b is drawn with a's scissor: both unclipped, or both clipped to equal rectangles.
+bool same_scissor(const DrawCmd& a, const DrawCmd& b) {
+  if (a.has_clip == 0) return b.has_clip == 0;
+  return a.has_clip == 1 && b.has_clip == 1 && a.clip[0] == b.clip[0] && a.clip[1] == b.clip[1] &&
+         a.clip[2] == b.clip[2] && a.clip[3] == b.clip[3];
+}
+
+}  // namespace
+
 void build_scissor_batches(const DrawCmd* cmds, std::size_t count, std::vector<ScissorBatch>& out) {
   out.clear();
-  for (std::size_t i = 0; i < count; ++i) {
-    const DrawCmd& c = cmds[i];
-    const auto index = static_cast<std::uint32_t>(i);
-    if (!out.empty()) {
-      ScissorBatch& last = out.back();
-      const bool same = (last.has_clip == 0 && c.has_clip == 0) ||
-                        (last.has_clip == 1 && c.has_clip == 1 && last.clip[0] == c.clip[0] &&
-                         last.clip[1] == c.clip[1] && last.clip[2] == c.clip[2] && last.clip[3] == c.clip[3]);
-      if (same) {
-        last.end = index + 1;
-        continue;
-      }
-    }
+  // One batch per run of commands that share the first one's scissor.
+  for (std::size_t first = 0; first < count;) {
+    const DrawCmd& c = cmds[first];
+    std::size_t end = first + 1;
+    while (end < count && same_scissor(c, cmds[end])) ++end;
     ScissorBatch b;
     b.has_clip = c.has_clip;
     std::memcpy(b.clip, c.clip, sizeof b.clip);
-    b.first = index;
-    b.end = index + 1;
+    b.first = static_cast<std::uint32_t>(first);
+    b.end = static_cast<std::uint32_t>(end);
     out.push_back(b);
+    first = end;
   }
 }
 
@@ -288,6 +291,17 @@ void renderer_destroy(Renderer& r) {
 
 // ---------------------------------------------------------------- [SECTION] frame
 
+void renderer_convert(Renderer& r, const DrawCmd* cmds, std::size_t count) {
+  commands_to_instances(cmds, count, r.instances);
+  build_scissor_batches(cmds, count, r.batches);
+  if (r.instances.capacity() > r.instances_touched) {
+    const std::size_t n = r.instances.size();
+    r.instances.resize(r.instances.capacity());
+    r.instances.resize(n);
+    r.instances_touched = r.instances.capacity();
+  }
+}
+
 void renderer_present_clear(Renderer& r, const float clear[4]) {
   if (gpu::surface_current_texture(r.surface).id == 0) return;
   gpu::surface_present_clear(r.surface, {clear[0], clear[1], clear[2], clear[3]});
@@ -329,10 +343,15 @@ bool renderer_render(Renderer& r, const std::vector<DrawCmd>& cmds, const float 
   const std::size_t first =
       leading_background(cmds.data(), cmds.size(), static_cast<float>(r.config.width) / r.scale,
                          static_cast<float>(r.config.height) / r.scale, frame_clear);
-  commands_to_instances(cmds.data() + first, cmds.size() - first, r.instances);
-  build_scissor_batches(cmds.data() + first, cmds.size() - first, r.batches);
+  renderer_convert(r, cmds.data() + first, cmds.size() - first);
   const Clock::time_point t1 = Clock::now();
-  if (atlas.pixels != nullptr && atlas.dirty != nullptr && *atlas.dirty) {
+  // The atlas is made full size by the first frame that draws a glyph: a frame before it may
+  // have measured text (which rasterises glyphs) without drawing any, and the atlas stays dirty
+  // until then.
+  const bool atlas_wanted =
+      r.glyph_atlas_loaded ||
+      std::any_of(cmds.begin(), cmds.end(), [](const DrawCmd& c) { return c.kind == DrawKind::Glyph; });
+  if (atlas.pixels != nullptr && atlas.dirty != nullptr && *atlas.dirty && atlas_wanted) {
     *atlas.dirty = false;
     // Only the rows that changed: a new glyph's shelf is a few dozen rows of the 2048.
     std::uint32_t top = 0, bottom = kGlyphAtlasSize;
@@ -347,7 +366,6 @@ bool renderer_render(Renderer& r, const std::vector<DrawCmd>& cmds, const float 
     }
     bottom = std::min(bottom, kGlyphAtlasSize);
     if (top < bottom) {
-      // The atlas is made full size by the first frame that has a glyph to show.
       if (!r.glyph_atlas_loaded)
         make_full_atlas(r, r.glyph_atlas, "glyph-atlas", kGlyphAtlasSize, gpu::TextureFormat::R8Unorm);
       gpu::queue_write_texture(r.device, r.glyph_atlas, 0, top, kGlyphAtlasSize, bottom - top,

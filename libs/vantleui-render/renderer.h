@@ -99,8 +99,10 @@ struct Renderer {
   std::string capture_error;            // set when a requested read-back failed
   RenderTimings timings;                // the last rendered frame's split
   bool glyph_atlas_loaded = false;      // the glyph atlas was made full size and uploaded once
-  // Reused every frame so a warm frame allocates nothing.
+  // Reused every frame so a warm frame allocates nothing; storage the instances grew into is
+  // written through once, so a frame with more instances than any before faults nothing in.
   std::vector<GpuInstance> instances;
+  std::size_t instances_touched = 0;
   std::vector<ScissorBatch> batches;
 };
 
@@ -118,6 +120,9 @@ void renderer_destroy(Renderer& r);
 // Draws and presents one frame, first uploading the glyph atlas when it is dirty. Returns false
 // when the surface texture was unavailable (the frame is skipped; callers go on).
 bool renderer_render(Renderer& r, const std::vector<DrawCmd>& cmds, const float clear[4], GlyphAtlasRef atlas = {});
+// The CPU side of a frame: the commands into the renderer's kept instances and scissor batches.
+// Touches no GPU object, so a renderer that was never created may convert too (benchmarks).
+void renderer_convert(Renderer& r, const DrawCmd* cmds, std::size_t count);
 // Presents an empty frame of the clear colour as cheaply as a frame can be: the window's own
 // buffer cleared and swapped, the pipeline and the surface texture untouched.
 void renderer_present_clear(Renderer& r, const float clear[4]);

@@ -31,9 +31,18 @@ class TextMeasure {
   virtual float measure(std::string_view text, float size) = 0;
   // Line height at size, logical pixels.
   virtual float line_height(float size) = 0;
-  // Glyph quads of text at size with the line's top-left at (x, y).
-  virtual std::vector<GlyphQuad> layout(std::string_view text, float size, float x, float y,
-                                        const Color& color) = 0;
+  // The glyph quads of text at size with the line's top-left at (x, y), written over out's
+  // contents; out keeps its storage, so a caller that holds on to it lays out text without
+  // allocating.
+  virtual void layout_into(std::string_view text, float size, float x, float y, const Color& color,
+                           std::vector<GlyphQuad>& out) = 0;
+
+  // The same quads in a list of their own.
+  std::vector<GlyphQuad> layout(std::string_view text, float size, float x, float y, const Color& color) {
+    std::vector<GlyphQuad> quads;
+    layout_into(text, size, x, y, color, quads);
+    return quads;
+  }
 };
 
 }  // namespace kavix

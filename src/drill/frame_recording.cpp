@@ -9,6 +9,7 @@
 namespace kavix {
 
 void record_frame(Drill& d, const RunParams& p) {
+  if (!d.records && !d.aim_trace) return;
   const std::array<float, 3> eye = eye_position(d);
   const bool cued = d.def.cue != Cue::None;
   const std::size_t first = d.replay_targets.size();
@@ -21,6 +22,10 @@ void record_frame(Drill& d, const RunParams& p) {
       aim_target = &t;
       aim_dir = a;
     }
+    if (!d.records) {
+      if (aim_target != nullptr) break;  // only the aim sample is kept
+      continue;
+    }
     if (d.replay_targets.size() - first == std::numeric_limits<std::uint16_t>::max()) continue;
     d.replay_targets.push_back(ReplayTarget{.yaw = d.yaw + wrap_half_turn(a.yaw - d.yaw),
                                             .pitch = a.pitch,
@@ -28,11 +33,12 @@ void record_frame(Drill& d, const RunParams& p) {
                                             .serial = t.serial,
                                             .grey = static_cast<std::uint8_t>(t.decoy || (!t.armed && cued))});
   }
-  d.replay_frames.push_back(ReplayFrame{.time = d.clock,
-                                        .yaw = d.yaw,
-                                        .pitch = d.pitch,
-                                        .first_target = static_cast<std::uint32_t>(first),
-                                        .target_count = static_cast<std::uint16_t>(d.replay_targets.size() - first)});
+  if (d.records)
+    d.replay_frames.push_back(ReplayFrame{.time = d.clock,
+                                          .yaw = d.yaw,
+                                          .pitch = d.pitch,
+                                          .first_target = static_cast<std::uint32_t>(first),
+                                          .target_count = static_cast<std::uint16_t>(d.replay_targets.size() - first)});
   if (!d.aim_trace) return;
   AimSample s{.time = d.clock, .view_yaw = d.yaw, .view_pitch = d.pitch,
               .target_yaw = d.yaw, .target_pitch = d.pitch, .hits = d.hits, .misses = d.misses};

@@ -13,7 +13,7 @@
 //   running frame     samples replayed (motion turns the view, shots are judged), the world
 //                     stepped to the frame's end, the frame recorded; when the clock reaches the
 //                     drill's time the run finishes, and a run that records says the
-//                     end-of-run hand-off is due (the caller runs finish_run)
+//                     end-of-run hand-off is due (the caller begins it, results/finish_run.h)
 //   finished frame    only the clocks, results clock, feedback timers and body (keys released)
 //
 // A run is a pure function of its definition, seed, input and sensitivity settings. Input that

@@ -4,6 +4,12 @@ namespace kavix {
 
 std::vector<InputSample> events_to_samples(const std::vector<InputEvent>& sorted, Instant frame_instant) {
   std::vector<InputSample> out;
+  events_to_samples(sorted, frame_instant, out);
+  return out;
+}
+
+void events_to_samples(const std::vector<InputEvent>& sorted, Instant frame_instant, std::vector<InputSample>& out) {
+  out.clear();
   out.reserve(sorted.size());
   for (const InputEvent& e : sorted) {
     InputSample s;
@@ -20,7 +26,22 @@ std::vector<InputSample> events_to_samples(const std::vector<InputEvent>& sorted
     }
     out.push_back(s);
   }
-  return out;
+}
+
+void reset_frame_input(FrameInput& in) {
+  std::vector<MenuKey> menu_keys = std::move(in.menu_keys);
+  std::string typed_text = std::move(in.typed_text);
+  std::vector<InputSample> samples = std::move(in.samples);
+  std::vector<std::string> pressed_keys = std::move(in.pressed_keys);
+  in = FrameInput{};
+  menu_keys.clear();
+  typed_text.clear();
+  samples.clear();
+  pressed_keys.clear();
+  in.menu_keys = std::move(menu_keys);
+  in.typed_text = std::move(typed_text);
+  in.samples = std::move(samples);
+  in.pressed_keys = std::move(pressed_keys);
 }
 
 }  // namespace kavix

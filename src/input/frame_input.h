@@ -81,6 +81,12 @@ struct FrameInput {
 
 // Ages events against the frame instant; kinds and deltas are copied, order is kept.
 std::vector<InputSample> events_to_samples(const std::vector<InputEvent>& sorted, Instant frame_instant);
+// The same, written over out's contents; out keeps its storage.
+void events_to_samples(const std::vector<InputEvent>& sorted, Instant frame_instant, std::vector<InputSample>& out);
+
+// A frame input as a new one is, its lists emptied but keeping their storage, so one input
+// serves frame after frame without allocating.
+void reset_frame_input(FrameInput& in);
 
 // The frame's typing in the order it arrived: each stretch of typed text (never empty) goes to
 // on_text, each menu key to on_key, interleaved by the keys' places among the text. Either callback

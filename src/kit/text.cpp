@@ -49,7 +49,8 @@ float draw_text(DrawList& dl, std::uint32_t font, float size, float tracking, fl
     if (dl.measurer == nullptr) return;
     width = dl.measurer->measure(text, size);
     const float top = y - kit_font_metric(dl, font).ascent * size;
-    push_glyphs(dl, dl.measurer->layout(text, size, x, top, color));
+    dl.measurer->layout_into(text, size, x, top, color, dl.glyphs);
+    push_glyphs(dl, dl.glyphs);
   });
   return width;
 }

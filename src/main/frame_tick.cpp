@@ -9,6 +9,7 @@
 #include "kit/profiler.h"
 #include "kit/widget_behaviour.h"
 #include "main/screenshot.h"
+#include "main/start_report.h"
 #include "nowplaying/cover_art.h"
 #include "platform/files.h"
 #include "scenes/test_scenes.h"
@@ -51,15 +52,6 @@ void screenshot_step(MainWindow& mw, EventLoop& loop, float time, Instant now) {
   }
 }
 
-// KAVIX_START_REPORT=<file>: the steady clock (CLOCK_MONOTONIC) at the first content frame's
-// present, in nanoseconds, for the start-up benchmark that started the process.
-void report_first_content_frame() {
-  const char* path = std::getenv("KAVIX_START_REPORT");
-  if (path == nullptr) return;
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-  (void)write_file_atomic(path, std::to_string(ns) + "\n");
-}
-
 }  // namespace
 
 void finish_bench() {
@@ -68,6 +60,7 @@ void finish_bench() {
 
 void gather_frame_input(MainWindow& mw, Instant now, FrameInput& in) {
   App& app = mw.app;
+  reset_frame_input(in);
   // Clocks.
   float dt = seconds_between(mw.last_frame, now);
   mw.last_frame = now;
@@ -112,7 +105,7 @@ void gather_frame_input(MainWindow& mw, Instant now, FrameInput& in) {
   in.dt = std::fmin(dt, kMaxFrameStep);
 
   // Age the samples against the frame instant.
-  in.samples = events_to_samples(mw.merged_events, now);
+  events_to_samples(mw.merged_events, now, in.samples);
 
   // Keys.
   in.pressed_keys.swap(mw.pressed_keys);
@@ -129,7 +122,7 @@ void gather_frame_input(MainWindow& mw, Instant now, FrameInput& in) {
 void frame_tick(MainWindow& mw, EventLoop& loop) {
   App& app = mw.app;
   const Instant now = Clock::now();
-  FrameInput in;
+  FrameInput& in = mw.frame_input;
   gather_frame_input(mw, now, in);
 
   // The fonts load on a worker while the window and the renderer are made.
@@ -139,9 +132,10 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
   if (mw.window) window_client_size(*mw.window, &cw, &ch);
   if (mw.fonts) font_store_begin_frame(*mw.fonts, ui_scale_for_height(ch));
 
-  // A fresh draw list and the application's pass.
+  // The emptied draw list and the application's pass.
   const Instant build_start = Clock::now();
-  DrawList dl;
+  DrawList& dl = mw.draw_list;
+  reset_draw_list(dl);
   dl.measurer = mw.fonts.get();
   dl.mouse[0] = in.mouse[0];
   dl.mouse[1] = in.mouse[1];
@@ -159,6 +153,7 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
   }
   pump_saves(*app.saver, app.settings, now);
   const double build_ms = std::chrono::duration<double, std::milli>(Clock::now() - build_start).count();
+  mw.last_ui_ms = build_ms;
 
   // Cover art, render, benchmark sample.
   if (mw.renderer) {
@@ -174,10 +169,7 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
       kit_stats_add("frame.submit", 0, mw.renderer->timings.submit_ms);
       kit_stats_add("frame.present", 0, mw.renderer->timings.present_ms);
     }
-    if (!mw.start_reported) {
-      mw.start_reported = true;
-      report_first_content_frame();
-    }
+    note_start_moments(mw.start_moments, dl, !mw.sheet && app.intro_t >= kIntroMenuFrom);
   }
 
   if (!mw.shot_path) {

@@ -1,7 +1,7 @@
 #pragma once
 // One frame of the main window, in a fixed order: clocks and UI scale, the input gathered since
-// the last frame merged into time order and aged, the application's update-and-draw pass into a
-// fresh draw list, the cover-art upload, the render, and then the frame's requests (cursor
+// the last frame merged into time order and aged, the application's update-and-draw pass into the
+// draw list (emptied, its storage kept from the last frame), the cover-art upload, the render, and then the frame's requests (cursor
 // capture, quit, fullscreen, redraw; or, in screenshot mode, the capture and exit).
 #include "main/main_window.h"
 

@@ -21,6 +21,7 @@
 #include "main/fatal.h"
 #include "main/frame_tick.h"
 #include "main/screenshot.h"
+#include "menu/drill_start.h"
 #include "platform/clipboard.h"
 #include "platform/quit_signals.h"
 #include "scenes/test_scenes.h"
@@ -54,6 +55,7 @@ namespace {
 // the process here: the saver thread it is stuck in cannot be joined.
 int end_with_saves(MainWindow& mw) {
   App& app = mw.app;
+  settle_run_end(app);  // a run that ended on the last frame joins the history first
   const SaveError error = flush_saves(*app.saver, app.settings, quit_save_deadline());
   int code = mw.exit_code;
   if (const auto line = quit_save_line(*app.saver, app.settings, error)) {

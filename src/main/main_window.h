@@ -20,6 +20,7 @@
 
 #include "input/derovuvu.h"
 #include "input/frame_input.h"
+#include "main/start_report.h"
 #include "menu/app.h"
 #include "vantleui-render/font_store.h"
 #include "vantleui-render/renderer.h"
@@ -55,8 +56,11 @@ struct MainWindow {
   std::optional<Instant> capture_asked_at;
   double capture_give_up = 10;              // seconds to wait for a requested capture
   int exit_code = 0;                        // the process's exit code when the loop ends
-  bool start_reported = false;              // KAVIX_START_REPORT: the first content frame was noted
-  // Scratch reused every frame.
+  StartMoments start_moments;               // KAVIX_START_REPORT: the start-up moments passed
+  double last_ui_ms = 0;                    // the last frame's update-and-draw pass, milliseconds
+  // Reused every frame, emptied but never freed: a frame's buffers keep the last frame's storage.
+  DrawList draw_list;                       // the frame's draw commands
+  FrameInput frame_input;                   // the frame's input
   std::vector<InputEvent> frame_events;     // the window's events taken for the frame
   std::vector<DerovuvuEvent> raw_events;    // the raw queue drained for the frame
   std::vector<InputEvent> merged_events;    // both, in time order

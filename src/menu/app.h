@@ -31,6 +31,7 @@
 #include "menu/palette_state.h"
 #include "platform/text_editor.h"
 #include "playlist/playlist.h"
+#include "results/finish_run.h"
 #include "signature/signature.h"
 #include "store/settings.h"
 #include "store/settings_saver.h"
@@ -95,6 +96,7 @@ struct App {
   std::optional<CardPreview> play_preview;      // the Play page's bot-played preview
   std::optional<CardPreview> drills_preview;    // the Drills page panel's bot-played preview
   std::optional<BotAimState> demo_aimer;        // the "live" scene: the bot plays the current run
+  std::optional<RunEnd> run_end;                // the run that ended last frame, its analyses under way
   FinderState finder;                           // the sensitivity finder; phase None when not running
   std::optional<PlaylistQueue> playlist_queue;  // the playlist being played
 

@@ -16,6 +16,7 @@ constexpr std::size_t kPlayerTraceRoom = 16384;  // aim samples reserved for a p
 constexpr std::size_t kFinderTraceRoom = 8192;   // ...for a finder test run
 
 void replace_run(App& app, const DrillDef& def) {
+  settle_run_end(app);
   app.seed = step_seed(app.seed);
   anim_forget_prefix(app.anims, "gs#");
   app.drill.reset();  // the previous run goes before the new one is built
@@ -64,6 +65,7 @@ void start_finder_round(App& app) {
 }
 
 void leave_drill(App& app) {
+  settle_run_end(app);
   if (app.finder.phase != FinderPhase::None) app.finder = FinderState{};
   app.drill.reset();
   app.demo_aimer.reset();
@@ -71,6 +73,12 @@ void leave_drill(App& app) {
   anim_forget_prefix(app.anims, "gs#");
   app.page_clock = 0.0f;
   anim_forget_prefix(app.anims, "tile");
+}
+
+void settle_run_end(App& app) {
+  if (!app.run_end) return;
+  if (app.drill && app.saver) complete_run_end(*app.run_end, *app.drill, app.settings, *app.saver);
+  app.run_end.reset();
 }
 
 void start_playlist(App& app, const Playlist& playlist) {

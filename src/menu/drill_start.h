@@ -16,6 +16,9 @@ void start_drill(App& app, std::size_t index);
 void start_finder_round(App& app);
 // Ends the run (and a running finder) and brings the menu page's entrance back.
 void leave_drill(App& app);
+// Finishes the end of the run that ended on an earlier frame, waiting for its analyses if need
+// be; nothing when none is pending. Every step that replaces or drops the run calls it first.
+void settle_run_end(App& app);
 // Plays the playlist's drills that are loaded, from the first; a toast when none is.
 void start_playlist(App& app, const Playlist& playlist);
 

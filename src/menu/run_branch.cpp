@@ -201,6 +201,7 @@ KeyOutcome handle_run_keys(App& app, const FrameInput& in, PageAction action) {
 // ---------------------------------------------------------------- [SECTION] branch
 
 void step_current_run(App& app, const FrameInput& in) {
+  settle_run_end(app);
   Drill& d = *app.drill;
   bool handoff_due = false;
   if (app.demo_aimer) {
@@ -209,7 +210,7 @@ void step_current_run(App& app, const FrameInput& in) {
   } else {
     handoff_due = drill_update(d, in.dt, in.samples, held_moves(in), app.settings);
   }
-  if (handoff_due) finish_run(d, app.settings, *app.saver);
+  if (handoff_due) app.run_end = begin_run_end(d, app.settings);
 }
 
 void run_branch(App& app, DrawList& dl, const FrameInput& in) {

@@ -13,6 +13,11 @@ bool load_audio_driver() {
   return loaded;
 }
 
+std::string current_audio_driver() {
+  const char* name = SDL_GetCurrentAudioDriver();
+  return name != nullptr ? name : "";
+}
+
 AudioOut open_audio_out() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return {};
   SDL_AudioSpec want{};

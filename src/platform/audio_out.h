@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace kavix {
 
@@ -23,6 +24,10 @@ struct AudioOut {
 // a later `open_audio_out` on another thread does not start the driver alongside the window's
 // start-up. False when no driver can be loaded. Safe to call more than once.
 bool load_audio_driver();
+
+// The name of the sound system's driver loaded by load_audio_driver ("pulseaudio", "alsa",
+// "dummy", ...); empty when none is loaded.
+std::string current_audio_driver();
 
 // Opens the default device at 48 kHz, signed 16-bit, 2 channels and starts it playing.
 // `device` is 0 when there is no device or it cannot be opened.

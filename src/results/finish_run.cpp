@@ -11,6 +11,7 @@
 #include "drill/run_params.h"
 #include "drill/run_sounds.h"
 #include "finder/motion_analysis.h"
+#include "platform/threads.h"
 #include "results/rank_changes.h"
 #include "signature/run_analysis.h"
 #include "store/run_queries.h"
@@ -77,8 +78,9 @@ std::uint32_t misses_and_escapes(const Drill& d) {
 
 }  // namespace
 
-void finish_run(Drill& d, Settings& settings, SettingsSaver& saver) {
-  const float accuracy = run_accuracy(d);
+RunEnd begin_run_end(Drill& d, const Settings& settings) {
+  RunEnd end;
+  end.accuracy = run_accuracy(d);
   const RunParams p = run_params(d.def);
   const bool tracking = d.def.mode == Mode::Track;
 
@@ -87,41 +89,54 @@ void finish_run(Drill& d, Settings& settings, SettingsSaver& saver) {
 
   if (settings.sound) play_end_chime(d.earlier_best && d.score > *d.earlier_best);
 
-  std::optional<MotionStats> stats;
-  if (d.aim_trace) {
-    const std::vector<AimSample> trace = std::move(*d.aim_trace);
-    d.aim_trace.reset();
-    stats = analyse_motion(d.def, trace, d.kills, accuracy);
-    if (stats) update_sens_watch(settings, *stats);
-  }
-
   d.level = run_level(RunLevelInput{.kills = d.kills,
                                     .reaction_times = d.reaction_times,
                                     .start_yaw = 0.0f,
                                     .start_pitch = start_pitch(p),
-                                    .accuracy = accuracy,
+                                    .accuracy = end.accuracy,
                                     .motion_speed = p.speed,
                                     .size = p.size,
                                     .distance = p.distance,
                                     .mode = static_cast<std::uint8_t>(d.def.mode)});
 
-  d.coach = run_coach_text(run_summary(d, settings, stats));
+  // The worker's own copies: the trace leaves the drill; the rest stays for the results and the
+  // replay.
+  std::optional<std::vector<AimSample>> trace = std::move(d.aim_trace);
+  d.aim_trace.reset();
+  std::optional<std::vector<float>> reactions;
+  if (d.def.mode == Mode::React) reactions = d.reaction_times;
+  end.analyses = std::async(
+      std::launch::async,
+      [def = d.def, trace = std::move(trace), kills = d.kills, accuracy = end.accuracy,
+       samples = replay_feature_samples(d.replay_frames, d.replay_targets, tracking), shots = feature_shots(d.clicks),
+       reactions = std::move(reactions), tracking] {
+        name_current_thread("kavix-run-end");
+        RunAnalyses out;
+        if (trace) out.motion = analyse_motion(def, *trace, kills, accuracy);
+        out.features = compute_aim_features(samples, shots, reactions, tracking);
+        return out;
+      });
+  return end;
+}
+
+void complete_run_end(RunEnd& end, Drill& d, Settings& settings, SettingsSaver& saver) {
+  const RunAnalyses analyses = end.analyses.get();
+  if (analyses.motion) update_sens_watch(settings, *analyses.motion);
+
+  d.coach = run_coach_text(run_summary(d, settings, analyses.motion));
 
   const RankBaseline before = rank_baseline(settings, d.def.skill);
 
-  const std::optional<std::vector<float>> reactions =
-      d.def.mode == Mode::React ? std::optional<std::vector<float>>(d.reaction_times) : std::nullopt;
   RunRecord record;
   record.drill = d.def.name;
   record.skill = d.def.skill;
   record.score = d.score;
   record.when_unix = unix_now();
-  record.accuracy = accuracy;
+  record.accuracy = end.accuracy;
   record.hits = d.hits;
   record.misses = misses_and_escapes(d);
   record.rating = d.level ? *d.level : -1.0f;
-  record.features = compute_aim_features(replay_feature_samples(d.replay_frames, d.replay_targets, tracking),
-                                         feature_shots(d.clicks), reactions, tracking);
+  record.features = analyses.features;
   settings.runs.push_back(std::move(record));
 
   if (d.level) {
@@ -133,7 +148,12 @@ void finish_run(Drill& d, Settings& settings, SettingsSaver& saver) {
   request_save(saver, settings);
 
   if (is_builtin_drill(d.def))
-    post_run_to_board(settings, d.def.name, d.score, accuracy, d.hits, misses_and_escapes(d), d.def.time);
+    post_run_to_board(settings, d.def.name, d.score, end.accuracy, d.hits, misses_and_escapes(d), d.def.time);
+}
+
+void finish_run(Drill& d, Settings& settings, SettingsSaver& saver) {
+  RunEnd end = begin_run_end(d, settings);
+  complete_run_end(end, d, settings, saver);
 }
 
 }  // namespace kavix

@@ -115,7 +115,8 @@ void setup_frame(SetupWindow& sw, EventLoop& loop) {
 
   const float scale = sw.renderer ? sw.renderer->scale : 1.0f;
   if (sw.fonts) font_store_begin_frame(*sw.fonts, scale);
-  DrawList dl;
+  DrawList& dl = sw.draw_list;
+  reset_draw_list(dl);
   dl.measurer = sw.fonts.get();
   dl.mouse[0] = app.mouse_x;
   dl.mouse[1] = app.mouse_y;

@@ -38,6 +38,7 @@ struct SetupWindow {
   std::optional<Renderer> renderer;  // made on the first resume
   Window* window = nullptr;          // made on the first resume
   SetupWindowServices services;
+  DrawList draw_list;                // the frame's commands, emptied each frame, storage kept
 };
 
 // Runs the window to its end. Main thread, once.

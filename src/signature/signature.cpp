@@ -26,9 +26,18 @@ bool has_any_feature(const AimFeatures& f) {
 }  // namespace
 
 std::optional<std::size_t> signature_skill_index(std::string_view skill) {
-  for (std::size_t s = 0; s < kSkillNames.size(); ++s) {
-    if (skill == kSkillNames[s]) return s;
+  // The six names begin with six different letters: the first one picks the only candidate.
+  std::size_t s = kSkillNames.size();
+  switch (skill.empty() ? '\0' : skill.front()) {
+    case 'C': s = 0; break;
+    case 'T': s = 1; break;
+    case 'S': s = 2; break;
+    case 'R': s = 3; break;
+    case 'P': s = 4; break;
+    case 'M': s = 5; break;
+    default: return std::nullopt;
   }
+  if (skill == kSkillNames[s]) return s;
   return std::nullopt;
 }
 
