@@ -23,7 +23,9 @@
 //   9. The setup window.
 // Arguments match whole, byte for byte, anywhere in the command line, in any order.
 //
-// This module reports nothing to the player: a probe that fails makes its rule not apply.
+// This module reports nothing to the player but one line on standard error when rule 6 sets
+// "--install-only" aside, and one when the silent install refuses a folder whose path the
+// uninstall entry could not give back; a probe that fails makes its rule not apply.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -65,6 +67,7 @@ struct StartupDecision {
   StartupMode mode = StartupMode::Run;
   StartupAction action = StartupAction::None;
   bool delete_old_executable = false;  // rule 4: kavix.old and abandoned new executables
+  std::optional<std::string> notice;   // one line for standard error: an argument this start ignores, and why
 };
 
 // The rules above. Pure.

@@ -71,7 +71,7 @@ std::optional<std::filesystem::path> export_runs_csv(std::span<const RunRecord> 
   const auto cfg = settings_path();
   if (!cfg) return std::nullopt;
   const std::filesystem::path folder = cfg->parent_path();
-  if (!ensure_folder(folder, FileAccess::OwnerOnly)) return std::nullopt;
+  if (!ensure_private_folder(folder)) return std::nullopt;
   const std::filesystem::path path = folder / "kavix-runs.csv";
   if (!write_file_atomic(path, format_runs_csv(runs))) return std::nullopt;
   return path;
