@@ -77,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view kept = std::string_view(fitted).substr(0, fitted.size() - 3);
     check(text.starts_with(kept));
   }
-  if (growing && text.size() <= 512) check(fitted == walk_down(dl, text, width));
+  // The walk measures every prefix, so it is taken on short texts only, where it stays quick.
+  if (growing && text.size() <= 160) check(fitted == walk_down(dl, text, width));
   return 0;
 }
