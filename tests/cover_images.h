@@ -80,8 +80,10 @@ inline std::string exif_block(int orientation, bool big_endian = false) {
 }
 
 // JPEG bytes (quality 95, no chroma subsampling) of a w × h picture; `app1` is written as an
-// APP1 marker when it is not empty (an Exif block, say). Alpha is dropped.
-inline std::string jpeg_bytes(int w, int h, const Paint& paint, const std::string& app1 = {}) {
+// APP1 marker when it is not empty (an Exif block, say). Alpha is dropped. With cmyk, the picture
+// is stored as CMYK the way Adobe's files are (inks inverted, with Adobe's marker): red, green and
+// blue become the inverted cyan, magenta and yellow, with no black.
+inline std::string jpeg_bytes(int w, int h, const Paint& paint, const std::string& app1 = {}, bool cmyk = false) {
   const std::vector<std::uint8_t> rgba = paint_pixels(w, h, paint);
   jpeg_compress_struct c{};
   jpeg_error_mgr errors{};
@@ -92,8 +94,9 @@ inline std::string jpeg_bytes(int w, int h, const Paint& paint, const std::strin
   jpeg_mem_dest(&c, &mem, &size);
   c.image_width = static_cast<JDIMENSION>(w);
   c.image_height = static_cast<JDIMENSION>(h);
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
+  const int channels = cmyk ? 4 : 3;
+  c.input_components = channels;
+  c.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, 95, TRUE);
   c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
@@ -101,11 +104,13 @@ inline std::string jpeg_bytes(int w, int h, const Paint& paint, const std::strin
   if (!app1.empty())
     jpeg_write_marker(&c, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(app1.data()),
                       static_cast<unsigned>(app1.size()));
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 3);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * channels);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-      std::copy_n(p, 3, &row[static_cast<std::size_t>(x) * 3]);
+      std::uint8_t* out = &row[static_cast<std::size_t>(x) * channels];
+      std::copy_n(p, 3, out);
+      if (cmyk) out[3] = 255;  // no black ink, inverted
     }
     JSAMPROW line = row.data();
     jpeg_write_scanlines(&c, &line, 1);

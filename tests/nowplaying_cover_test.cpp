@@ -153,6 +153,7 @@ TEST(NowPlayingCover, EveryFormatDecodes) {
   const std::pair<const char*, std::string> images[] = {
       {"PNG", png_bytes(300, 200, paint)},
       {"JPEG", jpeg_bytes(300, 200, paint)},
+      {"CMYK JPEG", jpeg_bytes(300, 200, paint, {}, true)},
       {"BMP", bmp_bytes(300, 200, paint)},
   };
   for (const auto& [format, bytes] : images) {

@@ -17,7 +17,13 @@
 namespace kavix {
 
 inline constexpr std::uint32_t kMaxCoverImageSide = 8192;
+#if defined(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
+// A fuzzing build takes far smaller images, so that each of its millions of runs stays quick; the
+// checks and the paths through the decoders are the same.
+inline constexpr std::uint64_t kMaxCoverImagePixels = 256ull * 256ull;
+#else
 inline constexpr std::uint64_t kMaxCoverImagePixels = 4096ull * 4096ull;
+#endif
 inline constexpr int kMaxJpegScans = 500;
 
 struct CoverImage {
