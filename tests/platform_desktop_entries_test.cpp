@@ -10,6 +10,7 @@
 #include "platform/desktop_entries.h"
 #include "platform/uninstall_entry.h"
 #include "temp_home.h"
+#include "wait_until.h"
 
 namespace kavix {
 namespace {
@@ -29,7 +30,7 @@ TEST(DesktopEntries, ADesktopStartsExactlyThatProgram) {
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0755u);
   EXPECT_EQ(kavix_test::run_child("/usr/bin/gio", {"launch", file.string()}), 0);
-  for (int i = 0; i < 1000 && !std::filesystem::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(kavix_test::wait_until([&] { return std::filesystem::exists(marker); }));
   EXPECT_EQ(kavix_test::read_bytes(marker), folder.string() + "|0");
 
   const std::string text = desktop_entry_text({"Kavix", " lead", "/a/100%/kavix", "/a/line\nbreak"});

@@ -1,11 +1,11 @@
 #pragma once
 // Test fixture: the web host for updates on the loopback address. It serves /latest.json and the
 // executables under /dl/, each set by the test, plus two hosts that misbehave: /dl/endless never
-// ends its body, /slow/... answers after a pause. Starting it points KAVIX_WEB_BASE at it.
-#include <chrono>
+// ends its body, /slow/... answers only once the fixture ends, so a check given any time-out
+// times out. Starting it points KAVIX_WEB_BASE at it.
+#include <condition_variable>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "https_server.h"
 #include "temp_home.h"
@@ -18,6 +18,7 @@ class UpdateHost {
   explicit UpdateHost(TempHome& home) {
     server_.http().Get("/latest.json", [this](const httplib::Request&, httplib::Response& r) {
       std::lock_guard lock(mutex_);
+      ++manifest_requests_;
       if (manifest_.empty()) r.status = 404;
       else r.set_content(manifest_, "application/json");
     });
@@ -33,13 +34,22 @@ class UpdateHost {
       else r.set_content(payload_, "application/octet-stream");
     });
     server_.http().Get(R"(/slow/(.+))", [this](const httplib::Request& q, httplib::Response& r) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-      std::lock_guard lock(mutex_);
+      std::unique_lock lock(mutex_);
+      ending_.wait(lock, [this] { return end_; });
       r.set_content(q.matches[1] == "latest.json" ? manifest_ : payload_, "application/octet-stream");
     });
     server_.start();
     home.set("KAVIX_WEB_BASE", base());
   }
+  ~UpdateHost() {
+    {
+      std::lock_guard lock(mutex_);
+      end_ = true;
+    }
+    ending_.notify_all();
+  }
+  UpdateHost(const UpdateHost&) = delete;
+  UpdateHost& operator=(const UpdateHost&) = delete;
 
   std::string base() const { return server_.base(); }
 
@@ -47,6 +57,11 @@ class UpdateHost {
   void set_manifest(const std::string& text) {
     std::lock_guard lock(mutex_);
     manifest_ = text;
+  }
+  // Requests for /latest.json so far.
+  int manifest_requests() {
+    std::lock_guard lock(mutex_);
+    return manifest_requests_;
   }
   // The bytes served at /dl/kavix-0.2.0.
   void set_payload(const std::string& bytes) {
@@ -63,7 +78,10 @@ class UpdateHost {
   }
 
  private:
-  std::mutex mutex_;
+  std::mutex mutex_;  // guards the fields below
+  std::condition_variable ending_;
+  bool end_ = false;
+  int manifest_requests_ = 0;
   std::string manifest_;
   std::string payload_;
   LoopbackHttps server_;  // last: stopped before what its handlers read goes away
