@@ -13,12 +13,14 @@
 // middle of one and to have finished everything before it.
 #include <sdbus-c++/sdbus-c++.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kavix_test {
@@ -41,7 +43,11 @@ class FakeMprisPlayer {
       std::lock_guard g(mutex_);
       return status_;
     });
-    object_->registerProperty("Metadata").onInterface(player).withGetter([this] { return metadata(); });
+    object_->registerProperty("Metadata").onInterface(player).withGetter([this] {
+      ++readings_;
+      std::this_thread::sleep_for(answer_delay_.load());  // a slow player: the reader waits inside its call
+      return metadata();
+    });
     object_->registerProperty("Position").onInterface(player).withGetter([this] {
       std::lock_guard g(mutex_);
       return static_cast<std::int64_t>(position_now() * 1e6);
@@ -62,6 +68,10 @@ class FakeMprisPlayer {
     track_ = std::move(track);
   }
   void play_from(double position_s) { set(position_s, "Playing"); }
+  // How long the player takes to answer each reading (0 at first).
+  void set_answer_delay(std::chrono::milliseconds delay) { answer_delay_ = delay; }
+  // Readings of the track (its metadata) begun so far.
+  int readings() const { return readings_.load(); }
   void pause_at(double position_s) { set(position_s, "Paused"); }
 
   // While held, a reading of the track (its Metadata) waits until released; it holds up the
@@ -127,6 +137,8 @@ class FakeMprisPlayer {
   bool hold_ = false;
   int held_ = 0;
   int reads_ = 0;
+  std::atomic<std::chrono::milliseconds> answer_delay_{std::chrono::milliseconds(0)};
+  std::atomic<int> readings_{0};
 };
 
 }  // namespace kavix_test

@@ -3,7 +3,7 @@
 //   every frame       drills-file check (a metadata read once a second, a reload on change)
 //   intro  < 2.84 s   the intro clock, its skip and hit sounds; only the intro is drawn
 //   intro 2.84..3.64  the UI root runs under the intro (menu keys and typed text held back)
-//   after 3.64 s      the UI root alone: account poll, then the drill page, or the shortcuts,
+//   after 3.64 s      the UI root alone: account poll, the "Edit drills" openers, then the drill page, or the shortcuts,
 //                     the menu and the palette in front of it
 //
 // Sections:
@@ -19,6 +19,7 @@
 #include "drill/drills_file.h"
 #include "games/game_table.h"
 #include "menu/account_poll.h"
+#include "menu/drills_editor.h"
 #include "menu/app.h"
 #include "menu/global_shortcuts.h"
 #include "menu/intro.h"
@@ -29,6 +30,7 @@
 #include "sound/hit_sounds.h"
 #include "sound/sound_controls.h"
 #include "store/run_queries.h"
+#include "store/settings_file.h"
 
 namespace kavix {
 namespace {
@@ -138,6 +140,7 @@ FrameInput parked_input(const FrameInput& in) {
 
 void ui_root(App& app, DrawList& dl, const FrameInput& in) {
   poll_account_status(app);
+  poll_drills_editor(app);
   if (app.drill) {
     app.palette.query.reset();
     draw_main_view(app, dl, in);
@@ -182,6 +185,11 @@ void app_frame(App& app, DrawList& dl, const FrameInput& in) {
       app.toast.text = std::move(notice);
       app.toast.age = -kLongNoticeExtraSeconds;
     }
+  }
+  // So is the first save that had to move the oldest runs to the archive.
+  if (auto moved = take_archive_notice()) {
+    app.toast.text = std::move(moved);
+    app.toast.age = -kLongNoticeExtraSeconds;
   }
   check_drills_file(app, in.dt);
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/numbers.h"
-#include "base/text_values.h"
 #include "finder/sens_test_drill.h"
 #include "menu/navigation.h"
 #include "store/run_queries.h"
@@ -15,13 +14,6 @@ namespace {
 
 constexpr std::size_t kPlayerTraceRoom = 16384;  // aim samples reserved for a played run
 constexpr std::size_t kFinderTraceRoom = 8192;   // ...for a finder test run
-
-std::optional<std::int64_t> best_stored_score(const Settings& settings, const std::string& drill) {
-  std::optional<std::int64_t> best;
-  for (const RunRecord& r : settings.runs)
-    if (r.drill == drill && (!best || r.score > *best)) best = r.score;
-  return best;
-}
 
 void replace_run(App& app, const DrillDef& def) {
   app.seed = step_seed(app.seed);
@@ -39,18 +31,6 @@ bool drill_takes_aim_trace(const DrillDef& def) {
   return def.motion.kind == MotionKind::None;
 }
 
-void commit_typed_value(App& app) {
-  const TypedKind kind = app.typed_kind;
-  app.typed_kind = TypedKind::None;
-  if (kind == TypedKind::None) return;
-  if (const std::optional<float> v = parse_f32(trim_text(app.typed_value))) {
-    if (kind == TypedKind::Dpi && *v >= 50.0f && *v <= 32000.0f) app.settings.dpi = std::round(*v);
-    if (kind == TypedKind::Sens && *v > 0.0f && *v < 100.0f) app.settings.sens = *v;
-    app.save_requested = true;
-  }
-  app.typed_value.clear();
-}
-
 void start_drill(App& app, std::size_t index) {
   if (app.drills.empty()) return;
   commit_typed_value(app);
@@ -58,7 +38,7 @@ void start_drill(App& app, std::size_t index) {
   const DrillDef def = app.drills[app.drill_index];
   replace_run(app, def);
   Drill& d = *app.drill;
-  d.personal_best = best_stored_score(app.settings, def.name);
+  d.personal_best = best_drill_score(app.settings, def.name);
   if (drill_takes_aim_trace(def)) {
     d.aim_trace.emplace();
     d.aim_trace->reserve(kPlayerTraceRoom);
