@@ -1,7 +1,8 @@
 #pragma once
 // Test fixture: the application in a real window on an X server of the test's own, run frame by
 // frame by the test and driven by xdotool as a player would. The window is 1920 x 1080 pixels at UI
-// scale 1, so logical and screen pixels agree.
+// scale 1 unless the test asks for another size (a small one draws quicker on a loaded machine);
+// points are given in the window's logical pixels.
 //
 // The X server and the window system stay up for the rest of the process, as the program's do
 // until it exits (stopping the window system unloads the GL driver, whose own allocations the leak
@@ -12,8 +13,9 @@
 //   screen.xdo({"key", "ctrl+k"});
 //   ASSERT_TRUE(screen.pump_until([&] { return screen.app().palette.open; }));
 //
-// Frames run only inside pump_until, which waits on a condition with a generous time-out, never
-// on a fixed sleep.
+// Frames run only inside pump_until, which waits on a condition for a generous span of the
+// program's own time, never on a fixed sleep: a loaded machine drawing frames slowly gets as many
+// frames as a quiet one.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -35,14 +37,14 @@ namespace kavix_test {
 
 class AppOnScreen {
  public:
-  // For any one step: at least 30 s of the program's own time (its frame step is capped, so on a
+  // For any one step: at least 60 s of the program's own time (its frame step is capped, so on a
   // loaded machine drawing software-rendered frames slowly, a 3 s countdown or a 4.5 s toast takes
-  // far longer than that on the wall clock) and at least 30 s on the wall clock; never more than
-  // kGiveUp on the wall clock, so a step that never comes still fails well inside the test time-out.
-  static constexpr std::chrono::seconds kPatience{30};
-  static constexpr std::chrono::seconds kGiveUp{150};
+  // far longer than that on the wall clock) and at least 60 s on the wall clock (for what the frames
+  // wait on: input, workers, hosts). kGiveUp on the wall clock ends a step whose frames barely run.
+  static constexpr std::chrono::seconds kPatience{60};
+  static constexpr std::chrono::seconds kGiveUp{600};
 
-  AppOnScreen() = default;
+  explicit AppOnScreen(int width = 1920, int height = 1080) : width_(width), height_(height) {}
   AppOnScreen(const AppOnScreen&) = delete;
   AppOnScreen& operator=(const AppOnScreen&) = delete;
   ~AppOnScreen() {
@@ -79,7 +81,8 @@ class AppOnScreen {
       return false;
     window_ = mw_.window;
     scale_ = mw_.renderer->scale;
-    return pump_until([] { return true; }) && xdo_ok({"mousemove", "600", "20"});
+    kavix::window_focus(*window_);  // no window manager gives it the keyboard
+    return pump_until([] { return true; }) && move_ok(std::fmin(600.0f, view_w() - 40), 20);
   }
 
   kavix::App& app() { return mw_.app; }
@@ -92,11 +95,17 @@ class AppOnScreen {
   }
   void xdo(std::vector<std::string> args) { ASSERT_TRUE(xdo_ok(args)) << args.at(0); }
 
+  // Moves the pointer to a point of the logical view; true when xdotool succeeded.
+  bool move_ok(float x, float y) {
+    return xdo_ok({"search", "--name", "^Kavix$", "mousemove", "--window", "%1", std::to_string(std::lround(x * scale_)),
+                   std::to_string(std::lround(y * scale_))});
+  }
+
   // Moves the pointer to a point of the logical view, lets frames see it there (as a player's
   // hand rests before it presses), then clicks the left button.
   void click(float x, float y) {
     const long px = std::lround(x * scale_), py = std::lround(y * scale_);
-    xdo({"mousemove", std::to_string(px), std::to_string(py)});
+    ASSERT_TRUE(move_ok(x, y)) << "mousemove";
     int frames = 0;
     ASSERT_TRUE(pump_until([&] {
       const bool there = std::fabs(mw_.mouse[0] * scale_ - static_cast<float>(px)) < 1.0f &&

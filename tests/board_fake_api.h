@@ -30,6 +30,7 @@
 #include "board/board_cache.h"
 #include "https_server.h"
 #include "store/settings.h"
+#include "wait_until.h"
 
 namespace kavix {
 
@@ -298,20 +299,20 @@ inline void advance_board_clock(std::chrono::duration<double> d) {
   fake_board_ns += std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
 }
 
-// True once every board worker has finished (false after 20 s).
+// True once every board worker has finished; false when one is still running after the patience.
 inline bool wait_for_workers() {
-  const auto deadline = Clock::now() + std::chrono::seconds(20);
-  while (kavix::api_workers_running() > 0) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
+  return wait_until([] { return kavix::api_workers_running() == 0; });
 }
 
-// Test time-outs: the program's own (a sanitizer build on a busy machine can be slow to answer)
-// with a short resend delay; and short ones for the host that never answers, so waiting them out
-// stays cheap.
-inline constexpr kavix::ApiTimings kTestTimings{.resend_delay_ms = 300};
+// Test time-outs: room for the host to answer (a sanitizer build on a busy machine can be slow to
+// answer) with a short resend delay; and short ones for the host that never answers, so waiting
+// them out stays cheap.
+inline constexpr kavix::ApiTimings kTestTimings{.account_ms = kAnsweringHostTimeoutMs,
+                                                .delete_ms = kAnsweringHostTimeoutMs,
+                                                .logout_ms = kAnsweringHostTimeoutMs,
+                                                .fetch_ms = kAnsweringHostTimeoutMs,
+                                                .post_ms = kAnsweringHostTimeoutMs,
+                                                .resend_delay_ms = 300};
 inline constexpr kavix::ApiTimings kSilentHostTimings{.account_ms = 400,
                                                       .delete_ms = 400,
                                                       .logout_ms = 400,

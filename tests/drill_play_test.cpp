@@ -26,6 +26,7 @@
 #include "temp_data_folder.h"
 #include "vantleui-render/renderer.h"
 #include "vantleui-window/window.h"
+#include "wait_until.h"
 
 using namespace kavix;
 using namespace std::chrono_literals;
@@ -62,11 +63,25 @@ void next(Play& p, Step s) {
   p.frames_in_step = 0;
 }
 
+// True once the raw-input queue holds a button press and motion after it.
+bool click_then_swing_queued() {
+  DerovuvuQueue& q = derovuvu_queue();
+  std::lock_guard lock(q.mutex);
+  bool pressed = false;
+  for (const DerovuvuEvent& e : q.events) {
+    if (e.kind == DerovuvuKind::Press) pressed = true;
+    else if (pressed) return true;
+  }
+  return false;
+}
+
 // One step of the script after a frame; ends the loop when done or stuck.
 void script(Play& p, EventLoop& loop) {
   App& app = p.mw->app;
   ++p.frames_in_step;
-  if (Clock::now() - p.step_started > 120s) {  // frames step at most 0.05 s of run time: a loaded machine needs long
+  // A step may take 1200 frames (a minute of run time: frames step at most 0.05 s of it, so a
+  // loaded machine drawing slowly needs long) and a minute on the wall clock.
+  if (p.frames_in_step > 1200 && Clock::now() - p.step_started > 60s) {
     p.failure = "step " + std::to_string(static_cast<int>(p.step)) + " timed out";
     loop.exit_requested = true;
     return;
@@ -114,8 +129,12 @@ void script(Play& p, EventLoop& loop) {
         loop.exit_requested = true;
         return;
       }
-      // Let the raw-input thread queue both before the next frame drains them together.
-      std::this_thread::sleep_for(150ms);
+      // The raw-input thread queues both before the next frame drains them together.
+      if (!kavix_test::wait_until(click_then_swing_queued)) {
+        p.failure = "the raw-input thread did not queue the click and the swing";
+        loop.exit_requested = true;
+        return;
+      }
       next(p, Step::CheckHit);
       break;
     }

@@ -3,10 +3,10 @@
 // drills are 5 s long, so the run plays to its end and shows up in the settings file.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "kavix_program.h"
@@ -16,10 +16,10 @@
 #include "private_xvfb.h"
 #include "temp_data_folder.h"
 
-using namespace std::chrono_literals;
+using kavix_test::wait_until;
 
 TEST(DrillsPageRun, TypingFiltersArrowsMoveAndEnterPlays) {
-  kavix_test::PrivateXvfb server("1920x1080x24");
+  kavix_test::PrivateXvfb server(kavix_test::kProgramScreen);
   if (server.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
   TempDataFolder data;
   const char* skills[] = {"Clicking", "Clicking", "Tracking", "Reaction", "Tracking", "Clicking"};
@@ -34,33 +34,54 @@ TEST(DrillsPageRun, TypingFiltersArrowsMoveAndEnterPlays) {
     args.insert(args.begin(), "xdotool");
     return kavix_test::run_on_display(server.display(), args);
   };
-  // The window shows once the program has started. xdotool's own --sync wait gives up (exit 1) when a
-  // window of the starting program goes away while it looks, so the test asks again until it is found.
-  ASSERT_TRUE(kavix_test::repeat_until(
-      [] {}, [&] { return xdotool({"search", "--onlyvisible", "--name", "^Kavix$"}) == 0; }, 120s));
+  const kavix_test::ProgramView view;
+  const std::filesystem::path scratch = data.folder() / "pixels.rgb";
+  auto mean = [&](const kavix::Rect& logical) {
+    return kavix_test::screen_mean(server.display(), view.on_screen(logical), scratch);
+  };
 
-  // A click on the Play page's "All 6 drills" link (its text ends 22 px inside the content
-  // column, on the Up next header's baseline) opens the Drills page once the intro hands over; the
-  // window fills the 1080-line screen, so logical and screen pixels agree. The page is there when
-  // the filter chips' selected "All" shows its off-white highlight left of its label.
-  const kavix::ContentColumn column = kavix::content_column(1920);
-  const kavix::PlayLayout layout = kavix::play_page_layout(column.x, 40, column.w, 1080);
-  const std::string lx = std::to_string(static_cast<int>(column.x + column.w - 27));
-  const std::string ly = std::to_string(static_cast<int>(layout.header_baseline - 6));
-  const int chip_x = static_cast<int>(column.x) + 8, chip_y = 40 + 112 + 18;
-  const std::filesystem::path scratch = data.folder() / "pixel.rgb";
-  ASSERT_TRUE(kavix_test::repeat_until(
-      [&] { xdotool({"mousemove", lx, ly, "click", "1"}); },
-      [&] { return kavix_test::screen_pixel(server.display(), chip_x, chip_y, scratch)[0] > 200; }, 120s));
+  // The fullscreen window's pages start 40 px below the top of the content column. The Play page
+  // is up while its first Up next card shows the warm light of its targets.
+  const kavix::ContentColumn column = kavix::content_column(view.w);
+  const kavix::PlayLayout play = kavix::play_page_layout(column.x, 40, column.w, view.h);
+  auto on_play_page = [&] {
+    const auto rgb = mean({play.cards[0].x + 16, play.cards[0].y + 12, play.cards[0].w - 32, 60});
+    return rgb[0] - rgb[2] >= 20;
+  };
+  // The Drills page is up when the filter chips' selected "All" shows its off-white highlight left
+  // of its label.
+  auto on_drills_page = [&] { return mean({column.x + 8, 40 + 112 + 18, 1, 1})[0] > 200; };
+  // The first row of cards: two columns beside the selected drill's panel. A selected card wears an
+  // accent ring 3 px outside its edge.
+  const float panel = std::clamp(0.3f * column.w, 360.0f, 460.0f);
+  const float list_w = column.w - panel - 24;
+  ASSERT_EQ(std::floor((list_w + 16) / 266), 2) << "the view holds two columns of cards";
+  const float card_w = (list_w - 16) / 2, row_y = 40 + 150 + 52;
+  auto ring_at = [&](int card_column) {
+    const auto rgb = mean({column.x + static_cast<float>(card_column) * (card_w + 16) - 3, row_y + 100, 2, 80});
+    return rgb[0] - rgb[2] >= 60;
+  };
 
-  // "tracking" leaves D2 and D4 with D2 selected; Right selects D4; Enter plays it. One step a
-  // frame: Enter is taken before the page moves the selection, so the steps are apart.
+  // A click on the Play page's "All 6 drills" link (its text ends 22 px inside the content column,
+  // on the Up next header's baseline) opens the Drills page, once the intro has handed over.
+  ASSERT_TRUE(wait_until(on_play_page)) << "the Play page never showed";
+  const std::string lx = std::to_string(view.px(column.x + column.w - 27));
+  const std::string ly = std::to_string(view.px(play.header_baseline - 6));
+  ASSERT_TRUE(kavix_test::repeat_until(
+      [&] {
+        if (on_play_page()) xdotool({"mousemove", lx, ly, "click", "1"});
+      },
+      on_drills_page))
+      << "the link did not open the Drills page";
+
+  // "tracking" leaves D2 and D4 with D2 selected; Right selects D4, which the ring shows before
+  // Enter plays it (a frame takes Enter before it moves the selection).
+  ASSERT_TRUE(wait_until([&] { return ring_at(0) && !ring_at(1); })) << "no first card selected";
   xdotool({"type", "--delay", "30", "tracking"});
-  std::this_thread::sleep_for(1500ms);
   xdotool({"key", "Right"});
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(wait_until([&] { return ring_at(1) && !ring_at(0); })) << "Right did not select the second card";
   xdotool({"key", "Return"});
-  ASSERT_TRUE(kavix_test::repeat_until([] {}, [&] { return !kavix_test::run_drills(data.cfg()).empty(); }, 120s))
+  ASSERT_TRUE(wait_until([&] { return !kavix_test::run_drills(data.cfg()).empty(); }))
       << kavix_test::read_all(data.cfg());
   EXPECT_EQ(kavix_test::run_drills(data.cfg()), std::vector<std::string>{"D4"});
 }

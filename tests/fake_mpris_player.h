@@ -7,10 +7,15 @@
 //   FakeMprisPlayer player("kavixtest");
 //   player.set_track({.title = "Song", .artist = "Band", .length_s = 200});
 //   player.play_from(10.0);
+//
+// A test that must know where a reader stands holds the player's readings: a reading of the track
+// then waits inside the player until the test releases it, so the reader is known to be in the
+// middle of one and to have finished everything before it.
 #include <sdbus-c++/sdbus-c++.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -51,6 +56,7 @@ class FakeMprisPlayer {
     connection_->enterEventLoopAsync();
   }
   ~FakeMprisPlayer() {
+    hold_reads(false);
     connection_->leaveEventLoop();
     object_.reset();
   }
@@ -68,6 +74,25 @@ class FakeMprisPlayer {
   int readings() const { return readings_.load(); }
   void pause_at(double position_s) { set(position_s, "Paused"); }
 
+  // While held, a reading of the track (its Metadata) waits until released; it holds up the
+  // player's bus connection meanwhile, so the reader's call needs a time-out longer than the hold.
+  void hold_reads(bool hold) {
+    {
+      std::lock_guard g(hold_mutex_);
+      hold_ = hold;
+    }
+    hold_changed_.notify_all();
+  }
+  // Readings of the track served, and readings waiting in a hold.
+  int reads() {
+    std::lock_guard g(hold_mutex_);
+    return reads_;
+  }
+  int reads_held() {
+    std::lock_guard g(hold_mutex_);
+    return held_;
+  }
+
  private:
   using Clock = std::chrono::steady_clock;
 
@@ -82,6 +107,13 @@ class FakeMprisPlayer {
     return position_ + std::chrono::duration<double>(Clock::now() - since_).count();
   }
   std::map<std::string, sdbus::Variant> metadata() {
+    {
+      std::unique_lock hold(hold_mutex_);
+      ++held_;
+      hold_changed_.wait(hold, [this] { return !hold_; });
+      --held_;
+      ++reads_;
+    }
     std::lock_guard g(mutex_);
     std::map<std::string, sdbus::Variant> m;
     m["mpris:trackid"] = sdbus::Variant(sdbus::ObjectPath("/org/kavix/track/1"));
@@ -100,6 +132,11 @@ class FakeMprisPlayer {
   std::string status_ = "Stopped";
   double position_ = 0;
   Clock::time_point since_ = Clock::now();
+  std::mutex hold_mutex_;  // guards the three below
+  std::condition_variable hold_changed_;
+  bool hold_ = false;
+  int held_ = 0;
+  int reads_ = 0;
   std::atomic<std::chrono::milliseconds> answer_delay_{std::chrono::milliseconds(0)};
   std::atomic<int> readings_{0};
 };

@@ -4,15 +4,14 @@
 // writes its working folder and arguments, one a line, to <name>.log in the folder.
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "temp_home.h"
+#include "wait_until.h"
 
 namespace kavix_test {
 
@@ -44,12 +43,10 @@ class FakePrograms {
 
   std::filesystem::path log(const std::string& name) const { return folder_ / (name + ".log"); }
 
-  // The lines of the program's log (working folder, then each argument), waiting up to 5 s for
-  // a program that was started without being waited for.
+  // The lines of the program's log (working folder, then each argument), waiting for a program
+  // that was started without being waited for; none when it never ran.
   std::vector<std::string> calls(const std::string& name) const {
-    for (int i = 0; i < 500 && !std::filesystem::exists(log(name)); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    wait_until([&] { return std::filesystem::exists(log(name)); });
     std::vector<std::string> lines;
     std::ifstream in(log(name));
     for (std::string line; std::getline(in, line);) lines.push_back(line);

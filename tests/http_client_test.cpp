@@ -17,6 +17,8 @@ namespace {
 
 using kavix_test::LoopbackHttps;
 
+constexpr int kRoom = kavix_test::kAnsweringHostTimeoutMs;  // for a host that answers
+
 TEST(HttpClient, OutcomesStatusesAndWhatWasSent) {
   LoopbackHttps server;
   std::string seen_query, seen_type, seen_auth, seen_body;
@@ -33,7 +35,7 @@ TEST(HttpClient, OutcomesStatusesAndWhatWasSent) {
   });
   server.start();
 
-  HttpReply ok = http_send({.url = server.base() + "/board", .query = {{"drill", "Grid Shot & co"}}});
+  HttpReply ok = http_send({.url = server.base() + "/board", .query = {{"drill", "Grid Shot & co"}}, .timeout_ms = kRoom});
   EXPECT_EQ(ok.outcome, HttpOutcome::Success);
   EXPECT_EQ(ok.status, 200);
   EXPECT_EQ(ok.body, R"({"ok":true})");
@@ -42,7 +44,8 @@ TEST(HttpClient, OutcomesStatusesAndWhatWasSent) {
   HttpReply refused = http_send({.method = "POST",
                                  .url = server.base() + "/account",
                                  .headers = {{"Content-Type", "application/json"}, {"Authorization", "Bearer ab"}},
-                                 .body = R"({"op":"logout"})"});
+                                 .body = R"({"op":"logout"})",
+                                 .timeout_ms = kRoom});
   EXPECT_EQ(refused.outcome, HttpOutcome::ErrorStatus);
   EXPECT_EQ(refused.status, 401);
   EXPECT_EQ(refused.body, "no");
@@ -50,14 +53,14 @@ TEST(HttpClient, OutcomesStatusesAndWhatWasSent) {
   EXPECT_EQ(seen_auth, "Bearer ab");
   EXPECT_EQ(seen_body, R"({"op":"logout"})");
 
-  HttpReply missing = http_send({.url = server.base() + "/nothing"});
+  HttpReply missing = http_send({.url = server.base() + "/nothing", .timeout_ms = kRoom});
   EXPECT_EQ(missing.outcome, HttpOutcome::ErrorStatus);
   EXPECT_EQ(missing.status, 404);
 }
 
 TEST(HttpClient, TransportFailures) {
-  // The slow reply waits until the test lets it go (or 20 s): a 0.3 s time-out must give up long
-  // before, however loaded the machine running the tests is.
+  // The slow reply waits until the test lets it go: a 0.3 s time-out must give up long before,
+  // however loaded the machine running the tests is. The hosts that answer get room to.
   std::mutex mutex;
   std::condition_variable release;
   bool released = false;
@@ -67,7 +70,7 @@ TEST(HttpClient, TransportFailures) {
   });
   server.http().Get("/slow", [&](const httplib::Request&, httplib::Response& r) {
     std::unique_lock lock(mutex);
-    release.wait_for(lock, std::chrono::seconds(20), [&] { return released; });
+    release.wait(lock, [&] { return released; });
     r.set_content("late", "text/plain");
   });
   server.start();
@@ -78,8 +81,8 @@ TEST(HttpClient, TransportFailures) {
   };
   const Case cases[] = {
       {"refused port", {.url = kavix_test::closed_loopback_base() + "/x"}},
-      {"plain http", {.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/big"}},
-      {"body over the bound", {.url = server.base() + "/big", .max_body = 100'000}},
+      {"plain http", {.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/big", .timeout_ms = kRoom}},
+      {"body over the bound", {.url = server.base() + "/big", .timeout_ms = kRoom, .max_body = 100'000}},
       {"time-out", {.url = server.base() + "/slow", .timeout_ms = 300}},
   };
   for (const Case& c : cases) {
@@ -109,7 +112,7 @@ TEST(HttpClient, SinkTakesTheBodyAndCanStopIt) {
   });
   server.start();
   std::string got;
-  HttpReply r = http_send({.url = server.base() + "/file", .sink = [&](std::string_view c) {
+  HttpReply r = http_send({.url = server.base() + "/file", .timeout_ms = kRoom, .sink = [&](std::string_view c) {
                              got.append(c);
                              return true;
                            }});
@@ -117,7 +120,8 @@ TEST(HttpClient, SinkTakesTheBodyAndCanStopIt) {
   EXPECT_TRUE(r.body.empty());
   EXPECT_EQ(got, std::string(50'000, 'k'));
 
-  HttpReply stopped = http_send({.url = server.base() + "/file", .sink = [](std::string_view) { return false; }});
+  HttpReply stopped =
+      http_send({.url = server.base() + "/file", .timeout_ms = kRoom, .sink = [](std::string_view) { return false; }});
   EXPECT_EQ(stopped.outcome, HttpOutcome::TransportFailure);
 }
 

@@ -21,10 +21,17 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <chrono>
 #include <thread>
 
+#include "wait_until.h"
+
 namespace kavix_test {
+
+// The time-out a test gives each request that its loopback host answers: far above the
+// milliseconds an answer takes on a quiet machine, so a sanitizer build sharing a loaded machine
+// still gets its answer, while a host that never answers still ends the test. A test that needs a
+// request to time out gives it a short time-out of its own instead.
+inline constexpr int kAnsweringHostTimeoutMs = 120'000;
 
 // The CA and the server's key pair, made once per test process.
 struct TestCertificates {
@@ -79,7 +86,7 @@ class LoopbackHttps {
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("could not bind the loopback server");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!wait_until([this] { return server_.is_running(); })) throw std::runtime_error("the loopback server never ran");
   }
   int port() const { return port_; }
   std::string base() const { return "https://127.0.0.1:" + std::to_string(port_); }

@@ -1,20 +1,29 @@
 #pragma once
 // The real program run by a test on a display of its own (private_xvfb.h), with its data in the
-// test's folder and sound off, and what the test reads back: the runs in the settings file.
+// test's folder and sound off, and what the test reads back: the runs in the settings file and
+// the pixels of the screen.
+//
+// The program's frames cannot be counted from outside, so a test waits for what it looks for
+// (wait_until.h): a run line in the settings file, a pixel that shows a page. The screen is small
+// (kProgramScreen), so a loaded machine drawing it in software still runs the frames quickly.
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "main/main_window.h"
 #include "private_xvfb.h"
+#include "vantleui-render/geometry.h"
+#include "wait_until.h"
 
 extern char** environ;
 
@@ -48,8 +57,26 @@ inline int runs_of(const std::filesystem::path& cfg, const std::string& name) {
   return n;
 }
 
+// The screen of a private server for the program: its fullscreen window draws at UI scale 0.75
+// there, a logical 1280 x 720 view (ProgramView) in a quarter of a 1080p screen's pixels.
+inline constexpr const char* kProgramScreen = "960x540x24";
+inline constexpr int kProgramScreenW = 960, kProgramScreenH = 540;
+
+// The program's logical view on kProgramScreen and where its points fall on the screen.
+struct ProgramView {
+  float scale = kavix::ui_scale_for_height(kProgramScreenH);
+  float w = static_cast<float>(kProgramScreenW) / scale;
+  float h = static_cast<float>(kProgramScreenH) / scale;
+  int px(float logical) const { return static_cast<int>(std::lround(logical * scale)); }
+  kavix::Rect on_screen(const kavix::Rect& r) const {
+    return {static_cast<float>(px(r.x)), static_cast<float>(px(r.y)), static_cast<float>(px(r.w)),
+            static_cast<float>(px(r.h))};
+  }
+};
+
 // The program on the display, APPDATA set to appdata, sound off, no update check and no demo
-// variable. Ended with SIGTERM (the program saves and quits), SIGKILL after 10 s.
+// variable. Ended with SIGTERM (the program saves and quits), SIGKILL when it has not ended
+// within the patience.
 class Program {
  public:
   Program(const std::string& display, const std::filesystem::path& appdata) {
@@ -76,12 +103,7 @@ class Program {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     int status = 0;
-    bool ended = false;
-    for (int i = 0; i < 100 && !ended; ++i) {
-      ended = waitpid(pid_, &status, WNOHANG) == pid_;
-      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    if (!ended) {
+    if (!wait_until([&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) {
       kill(pid_, SIGKILL);
       waitpid(pid_, &status, 0);
     }
@@ -92,29 +114,40 @@ class Program {
   pid_t pid_ = -1;
 };
 
-// The screen's pixel at (x, y) as red, green and blue 0..255, read with ImageMagick's import;
-// {-1, -1, -1} when it could not be read.
-inline std::array<int, 3> screen_pixel(const std::string& display, int x, int y, const std::filesystem::path& scratch) {
-  const std::string crop = "1x1+" + std::to_string(x) + "+" + std::to_string(y);
+// The mean red, green and blue (0..255) of a rectangle of the screen in screen pixels, read with
+// ImageMagick's import; {-1, -1, -1} when it could not be read.
+inline std::array<int, 3> screen_mean(const std::string& display, const kavix::Rect& r,
+                                      const std::filesystem::path& scratch) {
+  const int w = std::max(1, static_cast<int>(r.w)), h = std::max(1, static_cast<int>(r.h));
+  const std::string crop = std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(static_cast<int>(r.x)) +
+                           "+" + std::to_string(static_cast<int>(r.y));
   std::filesystem::remove(scratch);
   if (run_on_display(display, {"import", "-window", "root", "-crop", crop, "-depth", "8", "rgb:" + scratch.string()}) != 0)
     return {-1, -1, -1};
   const std::string bytes = read_all(scratch);
-  if (bytes.size() < 3) return {-1, -1, -1};
-  return {static_cast<unsigned char>(bytes[0]), static_cast<unsigned char>(bytes[1]), static_cast<unsigned char>(bytes[2])};
+  if (bytes.size() < 3 * static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return {-1, -1, -1};
+  std::array<long, 3> sum{};
+  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3)
+    for (std::size_t c = 0; c < 3; ++c) sum[c] += static_cast<unsigned char>(bytes[i + c]);
+  const long n = static_cast<long>(bytes.size() / 3);
+  return {static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n), static_cast<int>(sum[2] / n)};
 }
 
-// Repeats `act` every 1.5 s until `done` holds or the time runs out. The program's frames run at
-// the display's pace, so a test waits on what it can see rather than on a fixed time.
+// The screen's pixel at (x, y).
+inline std::array<int, 3> screen_pixel(const std::string& display, int x, int y, const std::filesystem::path& scratch) {
+  return screen_mean(display, {static_cast<float>(x), static_cast<float>(y), 1, 1}, scratch);
+}
+
+// Acts, then waits up to `every` for done(), and acts again until done() holds or `limit` has
+// passed. For an action the program may miss while it gets ready (a key the intro takes, a click
+// on a page still coming in): the action must be harmless wherever a repeat lands.
 template <class Act, class Done>
-bool repeat_until(Act act, Done done, std::chrono::seconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
+bool repeat_until(Act act, Done done, std::chrono::milliseconds limit = kPatience,
+                  std::chrono::milliseconds every = std::chrono::milliseconds(1500)) {
+  const auto give_up = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < give_up) {
     act();
-    for (int i = 0; i < 15; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    if (wait_until(done, every)) return true;
   }
   return done();
 }

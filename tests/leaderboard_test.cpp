@@ -20,6 +20,7 @@
 #include "menu/pages/leaderboard_page.h"
 #include "menu/text_fields.h"
 #include "temp_data_folder.h"
+#include "wait_until.h"
 
 using namespace kavix;
 
@@ -79,7 +80,7 @@ class AccountPanelFrames : public ::testing::Test {
     dl.measurer = &fake;  // every character 10 px wide
   }
   void TearDown() override {
-    for (int i = 0; i < 2000 && api_workers_running() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(kavix_test::wait_until([] { return api_workers_running() == 0; }));
     set_account_status(AccountStatus{});
   }
 

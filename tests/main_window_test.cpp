@@ -12,6 +12,7 @@
 #include "main/screenshot.h"
 #include "platform/clipboard.h"
 #include "vantleui-render/headless_gl.h"
+#include "wait_until.h"
 
 #include <SDL2/SDL_scancode.h>
 
@@ -300,11 +301,20 @@ TEST(ScreenshotMode, GivesUpOnACaptureThatNeverReadsBack) {
   mw.renderer->config.usage &= ~gpu::usage::kCopySrc;
   mw.capture_give_up = 0.2;
   EventLoop loop;
-  const Instant start = Clock::now();
-  while (!loop.exit_requested && Clock::now() - start < std::chrono::seconds(5)) frame_tick(mw, loop);
-  EXPECT_TRUE(loop.exit_requested);
+  frame_tick(mw, loop);  // asks for the capture
+  ASSERT_TRUE(mw.capture_asked_at);
+  const auto time_out = *mw.capture_asked_at + std::chrono::duration_cast<Clock::duration>(
+                                                   std::chrono::duration<double>(mw.capture_give_up));
+  // It gives up in the first frame after the time-out.
+  int frames_after = 0;
+  const bool ended = kavix_test::wait_until([&] {
+    if (Clock::now() > time_out) ++frames_after;
+    frame_tick(mw, loop);
+    return loop.exit_requested;
+  });
+  EXPECT_TRUE(ended);
   EXPECT_EQ(mw.exit_code, 1);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LE(frames_after, 1);
   renderer_destroy(*mw.renderer);
 }
 

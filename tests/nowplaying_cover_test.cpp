@@ -282,20 +282,20 @@ TEST(NowPlayingCover, HttpsAddresses) {
   kavix_test::LoopbackHttps server;
   server.http().Get("/cover.png", [&](const httplib::Request&, httplib::Response& r) { r.set_content(png, "image/png"); });
   server.http().Get("/endless", [](const httplib::Request&, httplib::Response& r) {
-    r.set_chunked_content_provider("image/png", [](std::size_t offset, httplib::DataSink& sink) {
-      if (offset > (64u << 20)) return false;  // the server gives up by itself, long after the client
-      const std::string chunk(1 << 16, 'x');
+    r.set_chunked_content_provider("image/png", [](std::size_t, httplib::DataSink& sink) {
+      const std::string chunk(1 << 16, 'x');  // until the client hangs up
       return sink.write(chunk.data(), chunk.size());
     });
   });
   server.start();
 
-  const auto picture = fetch_album_art(server.base() + "/cover.png", 256);
+  const auto picture = fetch_album_art(server.base() + "/cover.png", 256, kavix_test::kAnsweringHostTimeoutMs);
   ASSERT_TRUE(picture);
   EXPECT_EQ(pixel_at(*picture, 128, 128).r, 255);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(read_cover_bytes(server.base() + "/endless", 30'000));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "the size bound ends it, not the time-out";
+  EXPECT_FALSE(read_cover_bytes(server.base() + "/endless", kavix_test::kAnsweringHostTimeoutMs));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kavix_test::kAnsweringHostTimeoutMs))
+      << "the size bound ends it, not the time-out";
   EXPECT_FALSE(read_cover_bytes(server.base() + "/missing.png"));
   EXPECT_FALSE(read_cover_bytes(kavix_test::closed_loopback_base() + "/cover.png"));
 }

@@ -1,11 +1,14 @@
 // The lyrics lookup against loopback stubs of the service and its mirror: which requests go out,
 // in what order and with which keys, what the answers make of it, and that server faults (slow,
-// reset, garbage, 404, a huge body) end within the time-out without a crash.
+// reset, garbage, 404, a huge body) end without a crash: a slow host at the time-out, the others
+// at once. Hosts that answer get a time-out far above what an answer takes (a loaded machine must
+// not turn an answer into a time-out); the slow hosts get a short one of the test's own.
 #include <gtest/gtest.h>
 #include <poll.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -17,6 +20,7 @@
 namespace kavix {
 namespace {
 
+using kavix_test::kAnsweringHostTimeoutMs;
 using kavix_test::LoopbackHttps;
 using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 using namespace std::chrono_literals;
@@ -137,7 +141,7 @@ TEST(NowPlayingLookup, OrderOfRequests) {
   LyricsHosts hosts(stub.base(), stub.base());
   for (const Case& c : cases) {
     stub.answer(c.svc_get, c.svc_search, c.mir_get, c.mir_search);
-    EXPECT_EQ(fetch_lyrics("Band", "Song", "", 0).kind, c.kind) << c.name;
+    EXPECT_EQ(fetch_lyrics("Band", "Song", "", 0, kAnsweringHostTimeoutMs).kind, c.kind) << c.name;
     EXPECT_EQ(stub.log(), c.log) << c.name;
   }
 }
@@ -146,7 +150,7 @@ TEST(NowPlayingLookup, WhatTheRequestsCarry) {
   LyricsStub stub;
   stub.answer(reply(200, kPlain), reply(200, "[]"), reply(200, "{}"), reply(200, "[]"));
   LyricsHosts hosts(stub.base(), stub.base());
-  fetch_lyrics("Artist X - Topic", "Artist X - Song Y (Live) feat. Z", "Album & Co", 215.4);
+  fetch_lyrics("Artist X - Topic", "Artist X - Song Y (Live) feat. Z", "Album & Co", 215.4, kAnsweringHostTimeoutMs);
 
   EXPECT_EQ(stub.param("svc get", "artist_name"), "Artist X");
   EXPECT_EQ(stub.param("svc get", "track_name"), "Song Y (Live) feat. Z") << "/get sends the names uncleaned";
@@ -200,49 +204,68 @@ class ResettingServer {
 };
 
 TEST(NowPlayingLookup, ServerFaultsEndWithinTheTimeout) {
-  std::atomic<bool> release{false};
+  // The slow hosts hold their answer until the test releases them after the case, far past the
+  // time-out.
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false;
   const Handler slow = [&](const httplib::Request&, httplib::Response& r) {
-    for (int i = 0; i < 2000 && !release; ++i) std::this_thread::sleep_for(10ms);
+    std::unique_lock lock(mutex);
+    released.wait(lock, [&] { return release; });
     r.set_content(kSynced, "application/json");
   };
-  const Handler huge = [](const httplib::Request&, httplib::Response& r) {
+  // A body that never ends: only the lookup's bound on the reply's size stops it.
+  const Handler endless = [](const httplib::Request&, httplib::Response& r) {
     r.set_chunked_content_provider("application/json", [](std::size_t offset, httplib::DataSink& sink) {
-      if (offset > (64u << 20)) return false;
       const std::string chunk = offset == 0 ? std::string(R"({"plainLyrics": ")") : std::string(1 << 16, 'a');
       return sink.write(chunk.data(), chunk.size());
     });
   };
+  constexpr int kShortMs = 2'000;
   struct Case {
     const char* name;
     Handler svc_get;
     bool reset_service;
-    int timeout_ms;   // the slow one gets a short time-out, the rest the program's
-    LyricsKind kind;  // the service's search finds nothing; the mirror answers synced lyrics to /get
+    Handler mir_get;  // the mirror's answer to /get; its search finds nothing
+    int timeout_ms;
+    int timed_out;  // requests that end at the time-out; the lookup takes as many time-outs, and less than one more
+    LyricsKind kind;
+    std::vector<std::string> log;
   };
+  const Handler synced = reply(200, kSynced);
   const Case cases[] = {
-      {"slow", slow, false, 3000, LyricsKind::Synced},
-      {"reset", nullptr, true, kLyricsTimeoutMs, LyricsKind::Synced},
-      {"garbage JSON", reply(200, "\x01\xff<html>"), false, kLyricsTimeoutMs, LyricsKind::Synced},
-      {"cut-off nested JSON", reply(200, std::string(100'000, '[')), false, kLyricsTimeoutMs, LyricsKind::Synced},
-      {"deeply nested JSON", reply(200, std::string(100'000, '[') + std::string(100'000, ']')), false,
-       kLyricsTimeoutMs, LyricsKind::NotFound},
-      {"404", reply(404, "not here"), false, kLyricsTimeoutMs, LyricsKind::NotFound},
-      {"huge body", huge, false, kLyricsTimeoutMs, LyricsKind::Synced},
+      {"slow service and mirror", slow, false, slow, kShortMs, 2, LyricsKind::NotFound, {"svc get", "mirror get"}},
+      {"reset", nullptr, true, synced, kAnsweringHostTimeoutMs, 0, LyricsKind::Synced, {"mirror get"}},
+      {"garbage JSON", reply(200, "\x01\xff<html>"), false, synced, kAnsweringHostTimeoutMs, 0, LyricsKind::Synced,
+       {"svc get", "mirror get"}},
+      {"cut-off nested JSON", reply(200, std::string(100'000, '[')), false, synced, kAnsweringHostTimeoutMs, 0,
+       LyricsKind::Synced, {"svc get", "mirror get"}},
+      {"deeply nested JSON", reply(200, std::string(100'000, '[') + std::string(100'000, ']')), false, synced,
+       kAnsweringHostTimeoutMs, 0, LyricsKind::NotFound, {"svc get", "svc search"}},
+      {"404", reply(404, "not here"), false, synced, kAnsweringHostTimeoutMs, 0, LyricsKind::NotFound,
+       {"svc get", "svc search"}},
+      {"endless body", endless, false, synced, kAnsweringHostTimeoutMs, 0, LyricsKind::Synced,
+       {"svc get", "mirror get"}},
   };
   LyricsStub stub;
   ResettingServer resetter;
   for (const Case& c : cases) {
-    release = false;
-    stub.answer(c.svc_get, reply(200, "[]"), reply(200, kSynced), reply(200, "[]"));
+    stub.answer(c.svc_get, reply(200, "[]"), c.mir_get, reply(200, "[]"));
     LyricsHosts hosts(c.reset_service ? resetter.base() : stub.base(), stub.base());
 
     const auto start = std::chrono::steady_clock::now();
     const LyricsState state = fetch_lyrics("Band", "Song", "Album", 100, c.timeout_ms);
     const auto took = std::chrono::steady_clock::now() - start;
-    release = true;
+    {
+      std::lock_guard lock(mutex);
+      release = true;
+    }
+    released.notify_all();
     EXPECT_EQ(state.kind, c.kind) << c.name;
-    // At most three requests, each cut at the time-out.
-    EXPECT_LT(took, 3 * std::chrono::milliseconds(c.timeout_ms)) << c.name;
+    EXPECT_EQ(stub.log(), c.log) << c.name;
+    const std::chrono::milliseconds timeout(c.timeout_ms);
+    EXPECT_GE(took, c.timed_out * timeout) << c.name;
+    EXPECT_LT(took, (c.timed_out + 1) * timeout) << c.name;
   }
 }
 

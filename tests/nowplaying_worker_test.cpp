@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "fake_mpris_player.h"
 #include "https_server.h"
 #include "private_session_bus.h"
+#include "wait_until.h"
 #include "nowplaying/cover_art.h"
 #include "nowplaying/now_playing_shared.h"
 #include "nowplaying/now_playing_view.h"
@@ -28,19 +30,14 @@ namespace {
 using namespace std::chrono_literals;
 using kavix_test::FakeMprisPlayer;
 using kavix_test::FakeTrack;
+using kavix_test::wait_until;
 
-// A quick poll; the time-outs stay the program's, so a loaded machine cannot fail a request.
-const NowPlayingTiming kFast{.poll = 50ms};
-
-template <class Pred>
-bool eventually(Pred pred, std::chrono::milliseconds limit = 10'000ms) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (pred()) return true;
-    std::this_thread::sleep_for(5ms);
-  }
-  return pred();
-}
+// A quick poll, and room for every host to answer: the bus calls wait out a held player, and a
+// loaded machine must not turn a slow answer into a missing track or missing lyrics.
+const NowPlayingTiming kFast{.poll = 50ms,
+                             .media_call_timeout = std::chrono::milliseconds(kavix_test::kAnsweringHostTimeoutMs),
+                             .cover_timeout_ms = kavix_test::kAnsweringHostTimeoutMs,
+                             .lyrics_timeout_ms = kavix_test::kAnsweringHostTimeoutMs};
 
 void reset_shared() {
   NowPlayingShared& s = now_playing_shared();
@@ -62,19 +59,45 @@ std::uint32_t art_attempts() {
   return s.art_attempts;
 }
 
-// The lyrics service stub: /api/get answers by track name; a closed gate holds answers back.
+// When the worker last stored a reading; none before the first.
+std::optional<NowPlayingClock::time_point> sampled_at() {
+  NowPlayingShared& s = now_playing_shared();
+  std::lock_guard lock(s.lock);
+  return s.sampled_at;
+}
+
+// Waits until the worker has stored n more readings (each one stamps the record anew).
+bool readings_stored(int n) {
+  for (int i = 0; i < n; ++i) {
+    const auto before = sampled_at();
+    if (!wait_until([&] { return sampled_at() != before; })) return false;
+  }
+  return true;
+}
+
+// The lyrics service stub: /api/get answers by track name; a closed gate holds answers back until
+// it opens.
 struct LyricsService {
   std::mutex mutex;
+  std::condition_variable gate_opened;
+  bool gate_open = true;  // under mutex
   std::map<std::string, std::string> synced_by_title;
   std::atomic<int> gets{0};
-  std::atomic<bool> gate_open{true};
   kavix_test::LoopbackHttps server;  // last: stopped first, before anything its handlers touch
+
+  void set_gate(bool open) {
+    {
+      std::lock_guard g(mutex);
+      gate_open = open;
+    }
+    gate_opened.notify_all();
+  }
 
   LyricsService() {
     server.http().Get("/api/get", [this](const httplib::Request& q, httplib::Response& r) {
       ++gets;
-      for (int i = 0; i < 1000 && !gate_open; ++i) std::this_thread::sleep_for(5ms);
-      std::lock_guard g(mutex);
+      std::unique_lock g(mutex);
+      gate_opened.wait(g, [this] { return gate_open; });
       const auto it = synced_by_title.find(q.get_param_value("track_name"));
       if (it == synced_by_title.end()) {
         r.status = 404;
@@ -90,7 +113,7 @@ struct LyricsService {
     setenv("KAVIX_LYRICS_MIRROR", kavix_test::closed_loopback_base().c_str(), 1);
   }
   ~LyricsService() {
-    gate_open = true;
+    set_gate(true);
     unsetenv("KAVIX_LYRICS_BASE");
     unsetenv("KAVIX_LYRICS_MIRROR");
   }
@@ -110,7 +133,7 @@ class NowPlayingWorker : public ::testing::Test {
       worker_.request_stop();
       worker_.join();
     }
-    EXPECT_TRUE(eventually([] { return lyrics_lookups_running() == 0; }, 10'000ms));
+    EXPECT_TRUE(wait_until([] { return lyrics_lookups_running() == 0; }));
   }
   void start_worker() {
     store_now_playing_switch(true);
@@ -130,7 +153,7 @@ TEST(NowPlayingBus, ReadsAFakePlayer) {
   player.pause_at(12.25);
   const auto bus = open_media_bus();
   ASSERT_TRUE(bus);
-  const auto players = read_media_players(*bus, 16, 1000ms);
+  const auto players = read_media_players(*bus, 16, kFast.media_call_timeout);
   const auto it = std::find_if(players.begin(), players.end(),
                                [](const MediaPlayerState& p) { return p.app == "kavixbus"; });
   ASSERT_NE(it, players.end());
@@ -156,7 +179,7 @@ TEST_F(NowPlayingWorker, TrackPositionLyricsCoverAndTrackChange) {
   start_worker();
 
   // The track, then its lyrics.
-  ASSERT_TRUE(eventually([] { return view() && view()->synced; }));
+  ASSERT_TRUE(wait_until([] { return view() && view()->synced; }));
   auto v = view();
   EXPECT_EQ(v->title, "First");
   EXPECT_EQ(v->artist, "Band");
@@ -169,7 +192,7 @@ TEST_F(NowPlayingWorker, TrackPositionLyricsCoverAndTrackChange) {
   EXPECT_EQ(v->next_line, "ten");
 
   // The cover: stored once, waiting for the frame tick, with its accent.
-  ASSERT_TRUE(eventually([] { return view()->art_loaded; }));
+  ASSERT_TRUE(wait_until([] { return view()->art_loaded; }));
   v = view();
   EXPECT_EQ(v->art_generation, 1u);
   EXPECT_EQ(v->accent, (std::array<float, 3>{0, 0, 1})) << "blue 200, boosted and clamped";
@@ -182,37 +205,40 @@ TEST_F(NowPlayingWorker, TrackPositionLyricsCoverAndTrackChange) {
   const std::pair<double, const char*> steps[] = {{10.2, "ten"}, {11.5, "eleven"}, {11.0, "eleven"}, {12.0, "twelve"}};
   for (const auto& [position, line] : steps) {
     player.pause_at(position);
-    EXPECT_TRUE(eventually([&] { return view()->line == line; })) << position;
+    EXPECT_TRUE(wait_until([&] { return view()->line == line; })) << position;
   }
   EXPECT_EQ(view()->prev_line, "eleven");
 
-  // Playing, the position runs on between readings and between frames.
+  // Playing, the position runs on with the clock between readings and between frames: with the
+  // worker held inside its next reading, one record seen 0.3 s apart.
   player.play_from(50);
-  ASSERT_TRUE(eventually([] { return view()->playing; }));
-  const auto t1 = std::chrono::steady_clock::now();
-  const double p1 = view()->position;
-  std::this_thread::sleep_for(300ms);
-  const auto v2 = view();
-  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
-  EXPECT_NEAR(v2->position - p1, waited, 0.25) << "the position runs with the clock";
+  ASSERT_TRUE(wait_until([] { return view()->playing; }));
+  player.hold_reads(true);
+  ASSERT_TRUE(wait_until([&] { return player.reads_held() == 1; }));
+  const auto t1 = NowPlayingClock::now();
+  const auto v1 = now_playing_view_of(now_playing_shared(), t1);
+  const auto v2 = now_playing_view_of(now_playing_shared(), t1 + 300ms);
+  player.hold_reads(false);
+  EXPECT_GE(v1->position, 50);
+  EXPECT_NEAR(v2->position - v1->position, 0.3, 1e-9) << "the position runs with the clock";
   EXPECT_FLOAT_EQ(v2->fraction, static_cast<float>(v2->position / 200));
 
   // A new track: back to "Looking up lyrics" until its answer comes.
-  lyrics_.gate_open = false;
+  lyrics_.set_gate(false);
   player.set_track({.title = "Second", .artist = "Band", .length_s = 100});
   player.play_from(0);
-  ASSERT_TRUE(eventually([] { return view()->title == "Second"; }));
+  ASSERT_TRUE(wait_until([] { return view()->title == "Second"; }));
   v = view();
   EXPECT_EQ(v->line, "Looking up lyrics");
   EXPECT_FALSE(v->synced);
   EXPECT_FALSE(v->art_loaded) << "no cover for this track yet";
   EXPECT_EQ(v->art_generation, 1u) << "the last cover stays until a new one comes";
-  lyrics_.gate_open = true;
+  lyrics_.set_gate(true);
 
   // Playing through the lines: whatever frame we look at, the line is the one for its position.
   bool saw_zero = false;
   bool saw_later = false;
-  ASSERT_TRUE(eventually([&] {
+  ASSERT_TRUE(wait_until([&] {
     const auto w = view();
     if (!w->synced) return false;
     EXPECT_EQ(w->line, w->position >= 0.4 ? "point four" : "zero") << w->position;
@@ -230,15 +256,22 @@ TEST_F(NowPlayingWorker, SwitchingOffHidesAtOnce) {
   player.set_track({.title = "Song", .artist = "Band", .length_s = 100});
   player.play_from(1);
   start_worker();
-  ASSERT_TRUE(eventually([] { return view() && view()->synced; }));
+  ASSERT_TRUE(wait_until([] { return view() && view()->synced; }));
 
+  // Switched off while the worker is inside a reading: hidden at once, and that reading is not
+  // published. The worker, stopped and joined, has handled that reading whole; a new one then
+  // takes up the same record.
+  player.hold_reads(true);
+  ASSERT_TRUE(wait_until([&] { return player.reads_held() == 1; }));
   store_now_playing_switch(false);
   EXPECT_FALSE(view()) << "hidden in the same frame";
-  std::this_thread::sleep_for(kFast.poll * 6);
-  EXPECT_FALSE(view()) << "and stays hidden while the player plays on";
+  player.hold_reads(false);
+  worker_.request_stop();
+  worker_.join();
+  EXPECT_FALSE(view()) << "the reading taken before the switch went off was published";
 
-  store_now_playing_switch(true);
-  ASSERT_TRUE(eventually([] { return view().has_value(); }));
+  start_worker();
+  ASSERT_TRUE(wait_until([] { return view().has_value(); }));
   EXPECT_TRUE(view()->synced) << "the same track keeps its lyrics";
   EXPECT_EQ(lyrics_.gets.load(), 1) << "without a new lookup";
 }
@@ -248,15 +281,15 @@ TEST_F(NowPlayingWorker, CoverTriedEightTimesThenNoMore) {
   player.set_track({.title = "Song", .artist = "Band", .art_url = "file:///nonexistent/cover.png"});
   player.play_from(0);
   start_worker();
-  ASSERT_TRUE(eventually([] { return art_attempts() == kMaxCoverAttempts; }));
-  std::this_thread::sleep_for(kFast.poll * 6);
+  ASSERT_TRUE(wait_until([] { return art_attempts() == kMaxCoverAttempts; }));
+  ASSERT_TRUE(readings_stored(6));
   EXPECT_EQ(art_attempts(), kMaxCoverAttempts);
   EXPECT_FALSE(view()->art_loaded);
 }
 
 TEST_F(NowPlayingWorker, NoPlayerNoCard) {
   start_worker();
-  std::this_thread::sleep_for(kFast.poll * 6);
+  ASSERT_TRUE(readings_stored(6));
   EXPECT_FALSE(view());
   EXPECT_EQ(lyrics_.gets.load(), 0);
   EXPECT_TRUE(worker_.joinable());
@@ -293,14 +326,15 @@ TEST(NowPlayingNoBus, WorkerEndsQuietly) {
     now_playing_thread_main(stop, kFast);
     ended = true;
   });
-  EXPECT_TRUE(eventually([&] { return ended.load(); }, 3000ms));
+  EXPECT_TRUE(wait_until([&] { return ended.load(); }));
   EXPECT_FALSE(now_playing_view());
   store_now_playing_switch(false);
   if (old) setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
   else unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
-int threads_named(const std::string& name) {
+// Threads of this process; with a name, only those of that name.
+int threads_named(const std::string& name = "") {
   int n = 0;
   DIR* dir = opendir("/proc/self/task");
   while (dirent* e = readdir(dir)) {
@@ -308,22 +342,30 @@ int threads_named(const std::string& name) {
     std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
     std::string line;
     std::getline(comm, line);
-    n += line == name;
+    n += name.empty() || line == name;
   }
   closedir(dir);
   return n;
 }
 
-// In a child process, so the process-wide worker stays out of the other tests.
-TEST(NowPlayingSwitch, TwoSwitchOnsStartOneWorker) {
+// In a child process, so the count of threads is this test's alone. The child's exit code names
+// the first step that failed.
+TEST(NowPlayingSwitch, TwoSwitchOnsStartOneWorkerWhichTheStopEnds) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
+        const int threads = threads_named();
         set_now_playing_enabled(true);
         set_now_playing_enabled(true);
-        eventually([] { return threads_named("now-playing") > 0; }, 3000ms);
-        std::this_thread::sleep_for(200ms);
-        std::_Exit(threads_named("now-playing") == 1 && now_playing_on() ? 0 : 1);
+        if (threads_named() != threads + 1 || !now_playing_on()) std::_Exit(1);  // one thread, started at once
+        if (!wait_until([] { return threads_named("now-playing") == 1; })) std::_Exit(2);
+        stop_now_playing_worker();
+        if (!wait_until([&] { return threads_named() == threads; })) std::_Exit(3);
+        if (!now_playing_on()) std::_Exit(4);  // the stop leaves the switch alone
+        set_now_playing_enabled(true);  // a switch-on after the stop starts a new worker
+        if (!wait_until([] { return threads_named("now-playing") == 1; })) std::_Exit(5);
+        stop_now_playing_worker();
+        std::_Exit(0);
       },
       ::testing::ExitedWithCode(0), "");
 }

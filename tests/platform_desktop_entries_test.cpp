@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
-#include <thread>
-
 #include "child_process.h"
 #include "platform/desktop_entries.h"
 #include "platform/spawn.h"
 #include "platform/uninstall_entry.h"
 #include "temp_home.h"
+#include "wait_until.h"
 
 namespace kavix {
 namespace {
@@ -57,8 +55,7 @@ TEST(DesktopEntries, EveryFolderNameGivesALauncherThatValidatesAndStartsThatProg
 
     std::filesystem::remove(marker);
     EXPECT_EQ(kavix_test::run_child("/usr/bin/gio", {"launch", file.string()}), 0) << kavix_test::read_bytes(file);
-    for (int i = 0; i < 1000 && !std::filesystem::exists(marker); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(kavix_test::wait_until([&] { return std::filesystem::exists(marker); }));
     EXPECT_EQ(kavix_test::read_bytes(marker), folder.string() + "|0") << kavix_test::read_bytes(file);
     EXPECT_FALSE(std::filesystem::exists(home.root() / "ran"));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "ran"));

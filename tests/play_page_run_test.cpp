@@ -4,7 +4,6 @@
 // in the settings file, which is how the test sees which drill was played.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,18 +19,18 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using kavix_test::Program;
 using kavix_test::read_all;
 using kavix_test::repeat_until;
 using kavix_test::runs_of;
+using kavix_test::wait_until;
 
 constexpr int kDrills = 6;
 
 }  // namespace
 
 TEST(PlayPageRun, EnterPlaysTodaysDrillEscapeComesBackAndACardPlaysItsDrill) {
-  kavix_test::PrivateXvfb server("1920x1080x24");
+  kavix_test::PrivateXvfb server(kavix_test::kProgramScreen);
   if (server.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
   TempDataFolder data;
   std::string drills;
@@ -50,28 +49,41 @@ TEST(PlayPageRun, EnterPlaysTodaysDrillEscapeComesBackAndACardPlaysItsDrill) {
     args.insert(args.begin(), "xdotool");
     return kavix_test::run_on_display(server.display(), args);
   };
-  // The window shows once the program has started. xdotool's own --sync wait gives up (exit 1) when a
-  // window of the starting program goes away while it looks, so the test asks again until it is found.
-  ASSERT_TRUE(
-      repeat_until([] {}, [&] { return xdotool({"search", "--onlyvisible", "--name", "^Kavix$"}) == 0; }, 120s));
 
-  // Enter (repeated until the intro has handed over) plays today's drill to its end.
-  ASSERT_TRUE(repeat_until([&] { xdotool({"key", "Return"}); }, [&] { return runs_of(data.cfg(), today_name) > 0; },
-                           120s))
-      << read_all(data.cfg());
-
-  // Escape leaves the results for the Play page, where the first Up next card stands. The
-  // fullscreen window on a 1080-line screen draws at scale 1, the page 40 px below the top of the
-  // content column.
-  xdotool({"key", "Escape"});
-  const kavix::ContentColumn column = kavix::content_column(1920);
-  const kavix::PlayLayout layout = kavix::play_page_layout(column.x, 40, column.w, 1080);
+  // The fullscreen window's page starts 40 px below the top of the content column. The Play page
+  // is up while the first Up next card shows its art: the warm light of its targets over the top
+  // of the card, where a drill's room and the results are grey.
+  const kavix_test::ProgramView view;
+  const kavix::ContentColumn column = kavix::content_column(view.w);
+  const kavix::PlayLayout layout = kavix::play_page_layout(column.x, 40, column.w, view.h);
   const kavix::Rect card = layout.cards[0];
-  const std::string cx = std::to_string(static_cast<int>(card.x + card.w / 2));
-  const std::string cy = std::to_string(static_cast<int>(card.y + card.h / 2));
-  ASSERT_TRUE(repeat_until([&] { xdotool({"mousemove", cx, cy, "click", "1"}); },
-                           [&] { return runs_of(data.cfg(), card_name) > 0; }, 120s))
-      << read_all(data.cfg());
+  const kavix::Rect art = view.on_screen({card.x + 16, card.y + 12, card.w - 32, 60});
+  const std::filesystem::path scratch = data.folder() / "pixels.rgb";
+  auto on_play_page = [&] {
+    const auto rgb = kavix_test::screen_mean(server.display(), art, scratch);
+    return rgb[0] - rgb[2] >= 20;
+  };
+  // Pressed while the page still shows (the intro takes keys until it hands over); a press that
+  // lands once the drill has started is ignored by it.
+  auto enter_on_play_page = [&] {
+    if (on_play_page()) xdotool({"key", "Return"});
+  };
+  const std::string cx = std::to_string(view.px(card.x + card.w / 2));
+  const std::string cy = std::to_string(view.px(card.y + card.h / 2));
+  auto click_card_on_play_page = [&] {
+    if (on_play_page()) xdotool({"mousemove", cx, cy, "click", "1"});
+  };
+
+  // Enter plays today's drill to its end.
+  ASSERT_TRUE(wait_until(on_play_page)) << "the Play page never showed";
+  ASSERT_TRUE(repeat_until(enter_on_play_page, [&] { return !on_play_page(); })) << "Enter started no drill";
+  ASSERT_TRUE(wait_until([&] { return runs_of(data.cfg(), today_name) > 0; })) << read_all(data.cfg());
+
+  // Escape leaves the results for the Play page, where a click on the first Up next card plays it.
+  xdotool({"key", "Escape"});
+  ASSERT_TRUE(wait_until(on_play_page)) << "Escape did not come back to the Play page";
+  ASSERT_TRUE(repeat_until(click_card_on_play_page, [&] { return !on_play_page(); })) << "the card started no drill";
+  ASSERT_TRUE(wait_until([&] { return runs_of(data.cfg(), card_name) > 0; })) << read_all(data.cfg());
   // Today's drill was played once only: the Escape did not replay it.
   EXPECT_EQ(runs_of(data.cfg(), today_name), 1);
 }

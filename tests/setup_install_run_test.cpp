@@ -15,6 +15,7 @@
 #include "platform/uninstall_entry.h"
 #include "setup/startup_mode.h"
 #include "temp_home.h"
+#include "wait_until.h"
 
 namespace kavix {
 namespace {
@@ -33,16 +34,11 @@ path download_kavix(const kavix_test::TempHome& home) {
   return file;
 }
 
-// Waits up to 8 s after start for the folder to go; how long after start it went, or none.
+// Waits for the folder to go; how long after start it went, or none when it stays.
 std::optional<std::chrono::milliseconds> wait_until_gone(const path& folder,
                                                          std::chrono::steady_clock::time_point start) {
-  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(8)) {
-    if (!exists(folder)) {
-      return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return std::nullopt;
+  if (!kavix_test::wait_until([&] { return !exists(folder); })) return std::nullopt;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
 }
 
 // Every path under root, relative to it, sorted.

@@ -12,6 +12,7 @@
 #include "setup/install_steps.h"
 #include "setup/setup_state.h"
 #include "update/uninstall_entry_values.h"
+#include "wait_until.h"
 
 namespace kavix {
 namespace {
@@ -202,7 +203,7 @@ TEST(InstallSteps, OpenNowStartsTheCopyJustInstalled) {
   app.installed_to = installed_to;
   finish_setup(app);
   EXPECT_TRUE(app.quit);
-  for (int i = 0; i < 1000 && !std::filesystem::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(kavix_test::wait_until([&] { return std::filesystem::exists(marker); }));
   EXPECT_EQ(read_bytes(marker), installed_to.string() + "|--installed");
 }
 

@@ -6,6 +6,7 @@
 #include "setup/setup_state.h"
 #include "setup/uninstall_feedback.h"
 #include "temp_home.h"
+#include "wait_until.h"
 
 namespace kavix {
 namespace {
@@ -64,10 +65,10 @@ TEST(SetupState, KeysAndTryAgain) {
   EXPECT_EQ(app.step_labels.size(), 4u);
   press_setup_key(app, SetupKey::Escape);  // refused while working
   EXPECT_FALSE(app.quit);
-  while (app.phase == SetupPhase::Working) {
+  ASSERT_TRUE(kavix_test::wait_until([&] {
     poll_setup_progress(app);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+    return app.phase != SetupPhase::Working;
+  }));
   EXPECT_EQ(app.phase, SetupPhase::Done);
 
   // Try again hands the new worker a fresh record; what the old one writes is not seen.
@@ -80,10 +81,10 @@ TEST(SetupState, KeysAndTryAgain) {
   EXPECT_NE(app.progress, old);
   EXPECT_EQ(app.installed_to, app.install_folder);
   set_setup_done(*old);
-  while (app.phase == SetupPhase::Working) {
+  ASSERT_TRUE(kavix_test::wait_until([&] {
     poll_setup_progress(app);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+    return app.phase != SetupPhase::Working;
+  }));
   EXPECT_EQ(app.phase, SetupPhase::Failed);
   EXPECT_NE(app.failure.find("Copying Kavix into " + app.install_folder.string()), std::string::npos);
 

@@ -14,6 +14,7 @@
 #include "setup/uninstall_steps.h"
 #include "store/settings_file.h"
 #include "temp_home.h"
+#include "wait_until.h"
 
 namespace kavix {
 namespace {
@@ -234,7 +235,7 @@ TEST(UninstallFeedback, SentOnceThenTheFolderIsCleanedUp) {
   const auto cleaned = [&] {
     return !exists(folder) && !exists(kept / "kavix") && !exists(kept / "kavix.old") && !exists(kept / "kavix.new");
   };
-  for (int i = 0; i < 3000 && !cleaned(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(kavix_test::wait_until(cleaned));
   EXPECT_FALSE(exists(folder));
   EXPECT_TRUE(exists(folder.parent_path()));
   EXPECT_FALSE(exists(kept / "kavix") || exists(kept / "kavix.old") || exists(kept / "kavix.new"));

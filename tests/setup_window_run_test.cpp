@@ -22,6 +22,7 @@
 #include "private_xvfb.h"
 #include "setup/uninstall_screens.h"
 #include "temp_home.h"
+#include "wait_until.h"
 
 namespace kavix {
 namespace {
@@ -30,10 +31,6 @@ using kavix_test::read_bytes;
 using kavix_test::write_bytes;
 using std::filesystem::exists;
 using std::filesystem::path;
-using Clock = std::chrono::steady_clock;
-
-constexpr auto kPatience = std::chrono::seconds(40);  // generous: the machine may be loaded
-
 // What a command run on the display prints (the test's own fixed commands).
 std::string output_of(const std::string& display, const std::string& command) {
   const std::string full = "DISPLAY=" + display + " " + command + " 2>/dev/null";
@@ -47,24 +44,19 @@ std::string output_of(const std::string& display, const std::string& command) {
   return out;
 }
 
-template <typename Pred>
-bool wait_for(Pred pred) {
-  const auto until = Clock::now() + kPatience;
-  while (Clock::now() < until) {
-    if (pred()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
+using kavix_test::wait_until;
 
 struct Driver {
   std::string display;
   std::string window;
 
+  // Waits for the window of that title to show.
   bool find(const std::string& title) {
-    window = output_of(display, "timeout 30 xdotool search --sync --name '^" + title + "$'");
-    if (const auto nl = window.find('\n'); nl != std::string::npos) window.resize(nl);
-    return !window.empty();
+    return wait_until([&] {
+      window = output_of(display, "xdotool search --onlyvisible --name '^" + title + "$'");
+      if (const auto nl = window.find('\n'); nl != std::string::npos) window.resize(nl);
+      return !window.empty();
+    });
   }
   // The brightness (0..255, the mean of r, g, b) of the window's pixel at logical (x, y).
   int brightness(int x, int y) const {
@@ -77,7 +69,7 @@ struct Driver {
   }
   // Waits until a solid (off-white) button covers logical (x, y).
   bool button_up(int x, int y) const {
-    return wait_for([&] { return brightness(x, y) > 200; });
+    return wait_until([&] { return brightness(x, y) > 200; });
   }
   // The window's RGB bytes of a rectangle (logical pixels).
   std::string region(int x, int y, int w, int h) const {
@@ -89,11 +81,12 @@ struct Driver {
   bool click_and_see(int x, int y, int half_w, int half_h) const {
     const std::string before = region(x - half_w, y - half_h, 2 * half_w, 2 * half_h);
     click(x, y);
-    return wait_for([&] { return region(x - half_w, y - half_h, 2 * half_w, 2 * half_h) != before; });
+    return wait_until([&] { return region(x - half_w, y - half_h, 2 * half_w, 2 * half_h) != before; });
   }
+  // The window takes the press where the pointer was last seen, with the motion before it.
   void click(int x, int y) const {
     output_of(display, "xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
-                           " sleep 0.1 click 1 sleep 0.1");
+                           " click 1");
   }
   void type(const std::string& text) const { output_of(display, "xdotool type --delay 20 '" + text + "'"); }
 };
@@ -101,7 +94,7 @@ struct Driver {
 // The exit code of pid once it ends within the patience; -1 otherwise (it is then killed).
 int wait_exit(pid_t pid) {
   int status = 0;
-  const bool ended = wait_for([&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
+  const bool ended = wait_until([&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
   if (!ended) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
@@ -147,14 +140,14 @@ TEST(SetupWindowRun, InstallThroughTheWindow) {
   ASSERT_TRUE(d.find("Kavix Setup"));
   ASSERT_TRUE(d.button_up(750, 456)) << "the install screen never showed";
   d.click(719, 259);  // Change: the stand-in picker answers ~/Games
-  ASSERT_TRUE(wait_for([&] { return exists(programs.log("zenity")); })) << "Change did not ask the folder picker";
+  ASSERT_TRUE(wait_until([&] { return exists(programs.log("zenity")); })) << "Change did not ask the folder picker";
   ASSERT_EQ(programs.calls("zenity").size(), 4u);
   ASSERT_TRUE(d.click_and_see(753, 374, 23, 13));  // the desktop shortcut on
   ASSERT_TRUE(d.click_and_see(753, 330, 23, 13));  // the menu launcher off
   d.click(750, 456);  // Install
 
   const path folder = home.root() / "Games/Kavix";
-  ASSERT_TRUE(wait_for([&] { return exists(home.entry()); })) << "the install never finished";
+  ASSERT_TRUE(wait_until([&] { return exists(home.entry()); })) << "the install never finished";
   ASSERT_TRUE(d.button_up(750, 456)) << "the done screen never showed";
   d.click(750, 456);  // Finish, with "Open Kavix now" left on
   EXPECT_EQ(wait_exit(pid), 0);
@@ -165,11 +158,11 @@ TEST(SetupWindowRun, InstallThroughTheWindow) {
   EXPECT_FALSE(exists(home.menu_shortcut()));
 
   pid_t opened = -1;
-  EXPECT_TRUE(wait_for([&] { return (opened = process_running(folder / "kavix", "--installed")) > 0; }))
+  EXPECT_TRUE(wait_until([&] { return (opened = process_running(folder / "kavix", "--installed")) > 0; }))
       << "the installed copy was not started";
   if (opened > 0) {
     ::kill(opened, SIGTERM);
-    wait_for([&] { return process_running(folder / "kavix", "--installed") < 0; });
+    wait_until([&] { return process_running(folder / "kavix", "--installed") < 0; });
   }
 }
 
@@ -202,7 +195,7 @@ TEST(SetupWindowRun, UninstallThroughTheWindowSendsFeedback) {
   ASSERT_TRUE(d.click_and_see(735, 282, 23, 13));  // also delete my runs and settings
   d.click(750, 456);  // Remove
 
-  ASSERT_TRUE(wait_for([&] { return !exists(home.data()) && !exists(home.entry()); })) << "the uninstall never ran";
+  ASSERT_TRUE(wait_until([&] { return !exists(home.data()) && !exists(home.entry()); })) << "the uninstall never ran";
   ASSERT_TRUE(d.button_up(750, 456)) << "the done screen never showed";
   // The third reason, where the window lays it out with its own fonts.
   FontStore fonts = load_fonts();
@@ -221,7 +214,7 @@ TEST(SetupWindowRun, UninstallThroughTheWindowSendsFeedback) {
     EXPECT_EQ(bodies[0], R"({"note":"needs a duel mode","reason":"game","v":"0.1.5"})");
   }
   EXPECT_FALSE(exists(home.menu_shortcut()));
-  EXPECT_TRUE(wait_for([&] { return !exists(home.default_folder()); })) << "the install folder was not cleaned up";
+  EXPECT_TRUE(wait_until([&] { return !exists(home.default_folder()); })) << "the install folder was not cleaned up";
 }
 
 }  // namespace

@@ -20,13 +20,13 @@
 #include "private_xvfb.h"
 #include "signature/signature_code.h"
 #include "temp_data_folder.h"
+#include "wait_until.h"
 
 extern char** environ;
 
 namespace kavix {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kW = 1920, kH = 1080;
 
 // What a command run on the display prints, waiting at most 20 s for it (a clipboard owner that
@@ -45,15 +45,7 @@ std::string output_of(const std::string& display, const std::string& command) {
 
 // Waits on the screen with a generous limit: the program caps its frame step, so on a loaded machine
 // drawing software-rendered 1080p frames slowly, its toast's 4.5 s can take well over a minute.
-template <typename Pred>
-bool wait_for(Pred pred, std::chrono::seconds limit = std::chrono::seconds(120)) {
-  const auto until = Clock::now() + limit;
-  while (Clock::now() < until) {
-    if (pred()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
-}
+using kavix_test::wait_until;
 
 // The screen's RGB bytes of the rectangle.
 std::string pixels(const std::string& display, const Rect& r) {
@@ -98,7 +90,7 @@ class Program {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     int status = 0;
-    if (!wait_for([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, std::chrono::seconds(10))) {
+    if (!wait_until([&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) {
       kill(pid_, SIGKILL);
       waitpid(pid_, &status, 0);
     }
@@ -126,7 +118,7 @@ TEST(SignaturePageRun, CopyPasteAndABadPaste) {
   // The solid Copy code button shows once the seeded history has its code.
   const Rect copy_mid{L.copy.x + 20, L.copy.y + L.copy.h / 2, 1, 1};
   // The seeded history is played at start-up, which a sanitized build on a loaded machine takes long over.
-  ASSERT_TRUE(wait_for([&] { return mean_brightness(pixels(d, copy_mid)) > 200; }, std::chrono::seconds(200)))
+  ASSERT_TRUE(wait_until([&] { return mean_brightness(pixels(d, copy_mid)) > 200; }, std::chrono::minutes(5)))
       << "no Copy code button";
 
   // A band of one row through the toast's pill, clear of the tiles' text and of the sidebar;
@@ -136,7 +128,7 @@ TEST(SignaturePageRun, CopyPasteAndABadPaste) {
   const Rect toast_row{kBandX, kH - 77, kW - 2 * kBandX, 1};
   std::string no_toast = pixels(d, toast_row);
   int same_reads = 0;
-  ASSERT_TRUE(wait_for([&] {
+  ASSERT_TRUE(wait_until([&] {
     const std::string now = pixels(d, toast_row);
     same_reads = now == no_toast ? same_reads + 1 : 0;
     no_toast = now;
@@ -146,7 +138,7 @@ TEST(SignaturePageRun, CopyPasteAndABadPaste) {
 
   click(L.copy);
   std::string copied;
-  ASSERT_TRUE(wait_for([&] {
+  ASSERT_TRUE(wait_until([&] {
     copied = output_of(d, "xclip -selection clipboard -o");
     return copied.starts_with(kSignatureCodeTag);
   })) << "the clipboard holds: " << copied;
@@ -155,7 +147,7 @@ TEST(SignaturePageRun, CopyPasteAndABadPaste) {
 
   // Pasting the code back switches the list to it: the source switch replaces the caption.
   click(L.paste);
-  EXPECT_TRUE(wait_for([&] { return mean_brightness(pixels(d, L.source)) > caption_only + 8; }))
+  EXPECT_TRUE(wait_until([&] { return mean_brightness(pixels(d, L.source)) > caption_only + 8; }))
       << "the pasted view never showed";
   const double pasted_view = mean_brightness(pixels(d, L.source));
 
@@ -183,16 +175,16 @@ TEST(SignaturePageRun, CopyPasteAndABadPaste) {
   int left = -1;
   bool error_shown = false;
   for (int attempt = 0; attempt < 4 && !error_shown; ++attempt) {
-    ASSERT_TRUE(wait_for([&] { return toast_edge() < 0; })) << "a toast never went";
+    ASSERT_TRUE(wait_until([&] { return toast_edge() < 0; })) << "a toast never went";
     output_of(d, "sh -c 'printf garbage | xclip -selection clipboard >/dev/null 2>&1'");
-    ASSERT_TRUE(wait_for([&] { return output_of(d, "xclip -selection clipboard -o") == "garbage"; }));
+    ASSERT_TRUE(wait_until([&] { return output_of(d, "xclip -selection clipboard -o") == "garbage"; }));
     click(L.paste);
-    error_shown = wait_for(
+    error_shown = wait_until(
         [&] {
           left = toast_edge();
           return left >= 0 && left < widths_midpoint;
         },
-        std::chrono::seconds(30));
+        std::chrono::minutes(1));
   }
   EXPECT_TRUE(error_shown) << "toast left edge " << left << ", the error toast's " << error_left
                            << ", the success toast's " << success_left;

@@ -21,10 +21,10 @@
 #include "sound/sound_controls.h"
 #include "sound/voice_channel.h"
 #include "sound/voice_mixer.h"
+#include "wait_until.h"
 
 using namespace kavix;
 namespace fs = std::filesystem;
-using std::chrono::milliseconds;
 
 namespace {
 
@@ -44,45 +44,52 @@ void use_disk_driver(const std::string& path) {
   setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
 }
 
-bool audio_thread_present() {
+// Threads of this process; with a name, only those of that name.
+int threads_named(const std::string& name = "") {
+  int n = 0;
   for (const auto& task : fs::directory_iterator("/proc/self/task")) {
     std::ifstream comm(task.path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    if (name == "kavix-audio") return true;
+    std::string line;
+    std::getline(comm, line);
+    n += name.empty() || line == name;
   }
-  return false;
+  return n;
+}
+
+bool audio_thread_present() { return threads_named("kavix-audio") > 0; }
+
+// Frames the disk driver has written to the file at path.
+std::uintmax_t frames_written(const std::string& path) {
+  std::error_code ec;
+  const auto bytes = fs::file_size(path, ec);
+  return ec ? std::uintmax_t{0} : bytes / 4;
 }
 
 std::vector<std::int16_t> mix_alone(std::vector<Voice> batch, float volume);
 
 // Child: three hits 80 ms apart, half a second of quiet, a new-best chime, through a channel of
-// its own into the disk driver; then the thread is ended so the file is complete.
+// its own into the disk driver; then the thread is ended so the file is complete. The disk driver
+// keeps its own pace, which falls behind the wall clock on a loaded machine, so the sounds are
+// spaced by the frames it has written, never by sleeps. The exit code names a wait that failed.
 [[noreturn]] void play_hits_and_chime(const std::string& path) {
   use_disk_driver(path);
   set_master_volume(0.8f);
   auto channel = std::make_unique<VoiceChannel>();
   std::thread audio([&channel] { audio_thread_main(*channel); });
+  auto played = [&path](std::uintmax_t frames) {
+    const std::uintmax_t until = frames_written(path) + frames;
+    return kavix_test::wait_until([&] { return frames_written(path) >= until; });
+  };
+  if (!played(1)) std::_Exit(2);  // the device runs
   SoundCounters counters;
   for (std::uint32_t streak = 0; streak < 3; ++streak) {
     (void)channel->try_send(build_hit_sound(counters, streak, 0, true));
-    std::this_thread::sleep_for(milliseconds(80));
+    if (!played(48000 * 80 / 1000)) std::_Exit(3);
   }
-  std::this_thread::sleep_for(milliseconds(500));
-  // The chime, then the thread runs until the device has written all of it: the disk driver keeps
-  // its own pace, which falls behind the wall clock on a loaded machine, so no fixed sleep would do.
-  auto frames_written = [&path] {
-    std::error_code ec;
-    const auto bytes = fs::file_size(path, ec);
-    return ec ? std::uintmax_t{0} : bytes / 4;
-  };
-  const std::uintmax_t before_chime = frames_written();
+  if (!played(48000 / 2)) std::_Exit(4);
+  // The chime, then the thread runs until the device has written all of it and 200 ms beyond.
   (void)channel->try_send(build_run_end_sound(true));
-  const std::uintmax_t chime_frames = mix_alone(build_run_end_sound(true), 0.8f).size();
-  const std::uintmax_t enough = before_chime + chime_frames + 48000 / 5;  // and 200 ms beyond
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (frames_written() < enough && std::chrono::steady_clock::now() < give_up)
-    std::this_thread::sleep_for(milliseconds(20));
+  if (!played(mix_alone(build_run_end_sound(true), 0.8f).size() + 48000 / 5)) std::_Exit(5);
   channel->close_senders();
   audio.join();
   std::_Exit(channel->receiver_closed() ? 0 : 1);  // no exit-time leak scan of SDL's unloaded driver
@@ -93,15 +100,15 @@ std::vector<std::int16_t> mix_alone(std::vector<Voice> batch, float volume);
 [[noreturn]] void send_with_sound_off_then_on(const std::string& path) {
   use_disk_driver(path);
   set_sound_on(false);
+  const int threads = threads_named();
   send_voices(std::vector<Voice>{ui_tick_voice()});
   play_hit_sound(0);
   play_run_end_sound(true);
-  std::this_thread::sleep_for(milliseconds(100));
-  if (fs::exists(path) || audio_thread_present()) std::_Exit(1);
+  // A sender that started would have made its thread within these calls.
+  if (threads_named() != threads || fs::exists(path)) std::_Exit(1);
   set_sound_on(true);
   play_hit_sound(0);
-  for (int i = 0; i < 200 && !fs::exists(path); ++i) std::this_thread::sleep_for(milliseconds(10));
-  std::_Exit(fs::exists(path) && audio_thread_present() ? 0 : 2);
+  std::_Exit(kavix_test::wait_until([&] { return fs::exists(path) && audio_thread_present(); }) ? 0 : 2);
 }
 
 // Child: no driver at all. The thread body returns at once and closes its channel; the

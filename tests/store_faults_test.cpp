@@ -20,6 +20,7 @@
 #include "store/settings_file.h"
 #include "store/settings_saver.h"
 #include "temp_data_folder.h"
+#include "wait_until.h"
 
 using namespace kavix;
 namespace fs = std::filesystem;
@@ -227,7 +228,7 @@ TEST(StoreFaults, ANamedPipeNeverHangsTheLoad) {
   fs::create_directories(tmp.folder());
   for (const char* name : {"kavix.cfg", "drills.cfg"}) ASSERT_EQ(mkfifo((tmp.folder() / name).c_str(), 0600), 0);
   auto load = std::async(std::launch::async, [] { return std::make_pair(load_settings(), load_drills()); });
-  if (load.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+  if (load.wait_for(kavix_test::kPatience) != std::future_status::ready) {
     // Unblock the stuck reads so the test can end, then fail.
     for (const char* name : {"kavix.cfg", "drills.cfg"}) close(open((tmp.folder() / name).c_str(), O_WRONLY | O_NONBLOCK));
     load.wait();
@@ -317,11 +318,21 @@ TEST(StoreFaults, KillsDuringSavesLoseNoRunAndLeaveNoTemporaryFile) {
       }
     }
     close(pipe_fds[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(200, 30000)(rng)));
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
     std::uint64_t count = 0;
     std::uint64_t last_saved = 0;  // runs in the last save the child finished
+    // Once the child saves one file after another (a loaded machine may take long to start it),
+    // the kill lands at a random moment in even rounds, and in odd rounds as soon as a save is
+    // seen writing its temporary file, so some kills land inside a write however the machine's
+    // load spaces them.
+    if (read(pipe_fds[0], &count, sizeof count) == sizeof count) last_saved = count;
+    if (round % 2 == 0) {
+      std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(200, 30000)(rng)));
+    } else {
+      const auto give_up = std::chrono::steady_clock::now() + kavix_test::kPatience;
+      while (temp_files_in(tmp.folder()) == 0 && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
     while (read(pipe_fds[0], &count, sizeof count) == sizeof count) last_saved = count;
     close(pipe_fds[0]);
     if (fs::exists(tmp.folder()) && temp_files_in(tmp.folder()) > 0) ++kills_inside_a_write;

@@ -35,10 +35,12 @@ class UpdateCheck : public ::testing::Test {
   }
   std::filesystem::path folder() const { return home_.default_folder(); }
 
-  // The check with a slot of the test's own; a download may take 10 s at most (not 300 s), and
-  // a slow host is given 0.8 s against its 1.5 s pause.
-  std::optional<std::string> check(int timeout_ms = 10'000) {
-    return check_for_update({.manifest_timeout_ms = timeout_ms, .download_timeout_ms = timeout_ms, .slot = &slot_});
+  // The check with a slot of the test's own, giving the host room to answer; a test that needs the
+  // slow host's download to time out gives it a short time-out.
+  std::optional<std::string> check(int download_timeout_ms = kavix_test::kAnsweringHostTimeoutMs) {
+    return check_for_update({.manifest_timeout_ms = kavix_test::kAnsweringHostTimeoutMs,
+                             .download_timeout_ms = download_timeout_ms,
+                             .slot = &slot_});
   }
 
   kavix_test::TempHome home_;

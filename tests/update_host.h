@@ -1,17 +1,16 @@
 #pragma once
 // Test fixture: the web host for updates on the loopback address. It serves /latest.json and the
 // executables under /dl/, each set by the test, plus two hosts that misbehave: /dl/endless never
-// ends its body, /slow/... answers after a pause. /gate/kavix-0.2.0 serves the payload's first
-// 64 KiB at once and the rest once the test opens that download's gate (downloads are numbered
-// from 0 as they arrive), so a test can hold checks in the middle of their downloads. Starting it
-// points KAVIX_WEB_BASE at it.
+// ends its body, /slow/... answers only once the fixture ends, so a check given any time-out
+// times out. /gate/kavix-0.2.0 serves the payload's first 64 KiB at once and the rest once the
+// test opens that download's gate (downloads are numbered from 0 as they arrive), so a test can
+// hold checks in the middle of their downloads. Starting it points KAVIX_WEB_BASE at it.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "https_server.h"
 #include "temp_home.h"
@@ -24,6 +23,7 @@ class UpdateHost {
   explicit UpdateHost(TempHome& home) {
     server_.http().Get("/latest.json", [this](const httplib::Request&, httplib::Response& r) {
       std::lock_guard lock(mutex_);
+      ++manifest_requests_;
       if (manifest_.empty()) r.status = 404;
       else r.set_content(manifest_, "application/json");
     });
@@ -49,27 +49,24 @@ class UpdateHost {
                                constexpr std::size_t kFirst = 64 << 10;
                                if (offset >= kFirst) {
                                  std::unique_lock wait(mutex_);
-                                 const bool open = gate_changed_.wait_for(wait, std::chrono::seconds(60), [&] {
-                                   return closing_ || open_gates_.count(index) > 0;
-                                 });
-                                 if (!open || closing_) return false;
+                                 gate_changed_.wait(wait, [&] { return closing_ || open_gates_.count(index) > 0; });
+                                 if (closing_) return false;
                                }
                                const std::size_t n = std::min(length, offset < kFirst ? kFirst - offset : length);
                                return sink.write(payload.data() + offset, n);
                              });
     });
     server_.http().Get(R"(/slow/(.+))", [this](const httplib::Request& q, httplib::Response& r) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-      std::lock_guard lock(mutex_);
+      std::unique_lock lock(mutex_);
+      gate_changed_.wait(lock, [this] { return closing_; });
       r.set_content(q.matches[1] == "latest.json" ? manifest_ : payload_, "application/octet-stream");
     });
     server_.start();
     home.set("KAVIX_WEB_BASE", base());
   }
-
   ~UpdateHost() {
     std::lock_guard lock(mutex_);
-    closing_ = true;  // downloads held at a gate end now, so the server can stop
+    closing_ = true;  // slow answers and downloads held at a gate end now, so the server can stop
     gate_changed_.notify_all();
   }
   UpdateHost(const UpdateHost&) = delete;
@@ -99,6 +96,11 @@ class UpdateHost {
     std::lock_guard lock(mutex_);
     manifest_ = text;
   }
+  // Requests for /latest.json so far.
+  int manifest_requests() {
+    std::lock_guard lock(mutex_);
+    return manifest_requests_;
+  }
   // The bytes served at /dl/kavix-0.2.0.
   void set_payload(const std::string& bytes) {
     std::lock_guard lock(mutex_);
@@ -114,8 +116,9 @@ class UpdateHost {
   }
 
  private:
-  std::mutex mutex_;
+  std::mutex mutex_;  // guards the fields below
   std::condition_variable gate_changed_;
+  int manifest_requests_ = 0;
   std::string manifest_;
   std::string payload_;
   std::size_t gated_ = 0;             // downloads of /gate/ begun

@@ -8,6 +8,7 @@
 #include "update/uninstall_entry_values.h"
 #include "update/update_thread.h"
 #include "update_host.h"
+#include "wait_until.h"
 
 namespace kavix {
 namespace {
@@ -28,7 +29,7 @@ TEST(UpdateThread, ChecksAgainUntilStagedThenRelaunchesAtQuit) {
   UpdateSlot slot;
   std::thread worker(update_thread_main, UpdateSchedule{std::chrono::milliseconds(10), std::chrono::milliseconds(50)},
                      UpdateCheckOptions{.slot = &slot});
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a few checks find nothing
+  ASSERT_TRUE(kavix_test::wait_until([&] { return host.manifest_requests() >= 3; }));  // a few checks find nothing
   EXPECT_EQ(staged_update_version(slot), std::nullopt);
   EXPECT_FALSE(relaunch_after_update(slot));
 
@@ -44,7 +45,7 @@ TEST(UpdateThread, ChecksAgainUntilStagedThenRelaunchesAtQuit) {
   ::chmod((folder / "kavix").c_str(), 0755);
   request_update_restart(slot);
   EXPECT_TRUE(relaunch_after_update(slot));
-  for (int i = 0; i < 1000 && !std::filesystem::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(kavix_test::wait_until([&] { return std::filesystem::exists(marker); }));
   EXPECT_EQ(read_bytes(marker), folder.string() + "|0");
 }
 

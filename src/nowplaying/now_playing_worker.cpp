@@ -18,8 +18,15 @@ namespace kavix {
 namespace {
 
 std::atomic<bool> g_on{false};                      // the switch; main thread writes, worker reads
-std::atomic<bool> g_started{false};                 // set once, by the first switch-on
+std::atomic<bool> g_started{false};                 // set by the first switch-on, cleared by the stop
 std::atomic<std::size_t> g_lyrics_running{0};       // lyrics workers alive
+
+// The worker set_now_playing_enabled started; main thread only. Never destroyed, so a worker
+// still running at exit is not waited for by the exit-time destructors.
+std::jthread& worker_thread() {
+  static std::jthread* const thread = new std::jthread();
+  return *thread;
+}
 
 // What the worker does after publishing one reading.
 struct PollDecision {
@@ -110,10 +117,19 @@ void set_now_playing_enabled(bool on) {
   store_now_playing_switch(on);
   if (!on || g_started.exchange(true)) return;
   try {
-    std::thread([] { now_playing_thread_main(std::stop_token{}); }).detach();
+    worker_thread() = std::jthread([](std::stop_token stop) { now_playing_thread_main(stop); });
   } catch (const std::system_error&) {
     // No worker: now playing stays empty for this run.
   }
+}
+
+void stop_now_playing_worker() {
+  std::jthread& worker = worker_thread();
+  if (worker.joinable()) {
+    worker.request_stop();
+    worker.join();
+  }
+  g_started = false;
 }
 
 std::size_t lyrics_lookups_running() { return g_lyrics_running.load(); }

@@ -13,11 +13,12 @@
 //             track changed: start a lyrics worker (detached)  later: lyrics, if key is still its track's
 //             sleep 0.5 s; while switched off, sleep on        -
 //
-// Life: not started → started by the first switch-on, for the life of the process → paused
-// while the switch is off (it leaves the record alone) → polling while on. It ends only when
-// there is no session bus, or when a lyrics worker cannot be started; now playing then stays
-// empty and the program runs on. Switching off clears `track` at once, and a reading the worker
-// took just before is not published (it checks the switch under the lock).
+// Life: not started → started by the first switch-on → paused while the switch is off (it leaves
+// the record alone) → polling while on → stopped and joined by stop_now_playing_worker,
+// after which the next switch-on starts a new one. It also ends when there is no session bus, or
+// when a lyrics worker cannot be started; now playing then stays empty and the program runs on.
+// Switching off clears `track` at once, and a reading the worker took just before is not
+// published (it checks the switch under the lock).
 //
 // The worker never calls into the UI. It does not retry a failed lyrics lookup for the same track
 // (the same track seen again after a gap with no track counts as a change).
@@ -53,9 +54,14 @@ struct LyricsJob {
 inline constexpr std::uint32_t kMaxCoverAttempts = 8;
 
 // Main thread: the player's now-playing setting, at start-up and whenever the Settings switch
-// changes. Stores the switch; the first switch-on starts the worker (once per process; a thread
-// that cannot start is not retried); switching off hides the track at once.
+// changes. Stores the switch; the first switch-on starts the worker (a thread that cannot start
+// is not retried); switching off hides the track at once.
 void set_now_playing_enabled(bool on);
+
+// Main thread: asks the worker set_now_playing_enabled started to end and waits for it, which
+// takes at most the reading or cover download it is in. The switch and the record stay as they
+// are; lyrics workers already started run on (lyrics_lookups_running). Nothing when no worker runs.
+void stop_now_playing_worker();
 
 // The switch as the worker reads it. Any thread.
 bool now_playing_on();
@@ -65,7 +71,7 @@ bool now_playing_on();
 void store_now_playing_switch(bool on);
 
 // The worker's body on the calling thread. Returns when there is no session bus, when a lyrics
-// worker cannot be started, or when `stop` is requested (the program never requests it).
+// worker cannot be started, or when `stop` is requested.
 void now_playing_thread_main(std::stop_token stop, NowPlayingTiming timing = {});
 
 // One lyrics worker's body: looks the track up, then stores the answer in NowPlayingShared if the
