@@ -14,6 +14,7 @@
 #include "private_xvfb.h"
 #include "setup/app_icon.h"
 #include "temp_home.h"
+#include "wait_until.h"
 
 extern char** environ;
 
@@ -58,16 +59,16 @@ pid_t start_kavix(const std::string& display, std::vector<std::string> extra) {
 }
 
 // The icon property of the window with that title, as xprop prints it, once the window exists;
-// empty when none showed up within a minute.
+// empty when none showed up within the patience.
 std::string icon_property(const std::string& display, const std::string& title) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::chrono::steady_clock::now() < deadline) {
+  std::string property;
+  kavix_test::wait_until([&] {
     const auto out = read_program_output(
         {.program = "env", .args = {"DISPLAY=" + display, "xprop", "-name", title, "_NET_WM_ICON"}}, 1 << 20);
-    if (out && out->find("_NET_WM_ICON(CARDINAL)") != std::string::npos) return *out;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return {};
+    if (out && out->find("_NET_WM_ICON(CARDINAL)") != std::string::npos) property = *out;
+    return !property.empty();
+  });
+  return property;
 }
 
 TEST(AppIconRun, TheGameAndTheSetupWindowShowTheMark) {

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "input/derovuvu.h"
 #include "input/input_merge.h"
 #include "private_xvfb.h"
+#include "wait_until.h"
 
 using namespace kavix;
 using namespace std::chrono_literals;
@@ -54,15 +54,6 @@ void expect_in_time_order(const std::vector<DerovuvuEvent>& events, Instant from
       EXPECT_GE(events[i].instant, events[i - 1].instant) << i;
     }
   }
-}
-
-bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto until = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > until) return false;
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
 }
 
 // The kernel ids of this process's threads that carry `name`.
@@ -159,7 +150,7 @@ TEST(DerovuvuThread, SaysWhyItIsOffWhenThereIsNoDisplay) {
   static DerovuvuQueue q;  // outlives the detached thread
   testing::internal::CaptureStderr();
   start_derovuvu_thread(q, ":65000");
-  const bool ended = wait_for([] { return q.state.load() == DerovuvuState::Ended; }, 10s);
+  const bool ended = kavix_test::wait_until([] { return q.state.load() == DerovuvuState::Ended; });
   const std::string err = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(ended);
   EXPECT_EQ(err, "derovuvu off: cannot open X display \":65000\"\n");
@@ -178,7 +169,7 @@ TEST(DerovuvuThread, RecordsXdotoolMovesAndClicksOnlyWhileRecording) {
 
   static DerovuvuQueue q;  // outlives the detached thread
   start_derovuvu_thread(q, server.display());
-  ASSERT_TRUE(wait_for([] { return q.state.load() != DerovuvuState::Registering; }, 10s));
+  ASSERT_TRUE(kavix_test::wait_until([] { return q.state.load() != DerovuvuState::Registering; }));
   ASSERT_TRUE(derovuvu_live(q));
 
   const std::vector<pid_t> named = threads_named("kavix-derovuvu");
@@ -201,11 +192,11 @@ TEST(DerovuvuThread, RecordsXdotoolMovesAndClicksOnlyWhileRecording) {
   for (const char* button : {"1", "3", "2", "8", "9", "4"}) xdotool({"click", button});  // 4: a wheel step
   xdotool({"mousemove_relative", "--", "-4", "6"});
   std::vector<DerovuvuEvent> got;
-  wait_for([&] {
+  kavix_test::wait_until([&] {
     drain_derovuvu_events(drained, q);
     got.insert(got.end(), drained.begin(), drained.end());
     return got.size() >= 7;
-  }, 10s);
+  });
   std::this_thread::sleep_for(100ms);  // nothing more may follow
   drain_derovuvu_events(drained, q);
   got.insert(got.end(), drained.begin(), drained.end());
@@ -236,6 +227,6 @@ TEST(DerovuvuThread, RecordsXdotoolMovesAndClicksOnlyWhileRecording) {
 
   // A server that goes away ends the thread quietly; the window's events would stand in.
   server.stop();
-  EXPECT_TRUE(wait_for([] { return q.state.load() == DerovuvuState::Ended; }, 10s));
+  EXPECT_TRUE(kavix_test::wait_until([] { return q.state.load() == DerovuvuState::Ended; }));
   EXPECT_FALSE(derovuvu_live(q));
 }

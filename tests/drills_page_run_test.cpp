@@ -64,7 +64,8 @@ TEST(DrillsPageRun, TypingFiltersArrowsMoveAndEnterPlays) {
 
   // A click on the Play page's "All 6 drills" link (its text ends 22 px inside the content column,
   // on the Up next header's baseline) opens the Drills page, once the intro has handed over.
-  ASSERT_TRUE(wait_until(on_play_page)) << "the Play page never showed";
+  ASSERT_TRUE(wait_until([&] { return on_play_page() || !program.running(); }) && program.running())
+      << "the Play page never showed; " << program.end_text();
   const std::string lx = std::to_string(view.px(column.x + column.w - 27));
   const std::string ly = std::to_string(view.px(play.header_baseline - 6));
   ASSERT_TRUE(kavix_test::repeat_until(
@@ -82,6 +83,6 @@ TEST(DrillsPageRun, TypingFiltersArrowsMoveAndEnterPlays) {
   ASSERT_TRUE(wait_until([&] { return ring_at(1) && !ring_at(0); })) << "Right did not select the second card";
   xdotool({"key", "Return"});
   ASSERT_TRUE(wait_until([&] { return !kavix_test::run_drills(data.cfg()).empty(); }))
-      << kavix_test::read_all(data.cfg());
+      << kavix_test::read_all(data.cfg()) << program.end_text();
   EXPECT_EQ(kavix_test::run_drills(data.cfg()), std::vector<std::string>{"D4"});
 }

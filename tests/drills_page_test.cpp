@@ -18,6 +18,7 @@
 #include "sound/sound_controls.h"
 #include "temp_data_folder.h"
 #include "typing_burst.h"
+#include "wait_until.h"
 
 using namespace kavix;
 
@@ -266,12 +267,11 @@ TEST_F(DrillsPage, EditDrillsFallsThroughToAnEditorThatOpensTheFile) {
     app_.toast.text.reset();
     hover(edit);
     frame({}, "", edit);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!app_.toast.text && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    kavix_test::wait_until([&] {
       poll_drills_editor(app_);
       frame();
-    }
+      return app_.toast.text.has_value();
+    });
     EXPECT_EQ(app_.toast.text, c.toast);
     const std::vector<std::string> gedit = bin.calls("gedit");
     ASSERT_FALSE(gedit.empty()) << "gedit was never tried";

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -92,15 +93,34 @@ class Program {
     std::vector<char*> env;
     for (std::string& e : env_text) env.push_back(e.data());
     env.push_back(nullptr);
-    pid_ = spawn_quiet({KAVIX_EXE}, env.data(), -1);
+    error_file_ = appdata / "kavix-stderr.txt";
+    pid_ = spawn_quiet({KAVIX_EXE}, env.data(), -1, error_file_.string());
   }
   ~Program() { stop(); }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
   bool started() const { return pid_ > 0; }
+  // False once the program has ended (by itself or by stop()).
+  bool running() {
+    int status = 0;
+    if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      end_ = status;
+    }
+    return pid_ > 0;
+  }
+  // How the program ended and what it wrote to stderr; for a test's failure message.
+  std::string end_text() {
+    if (running()) return "the program is still running";
+    std::string how = !end_ ? "never started"
+                      : WIFEXITED(*end_) ? "exit status " + std::to_string(WEXITSTATUS(*end_))
+                      : WIFSIGNALED(*end_) ? "signal " + std::to_string(WTERMSIG(*end_))
+                                           : "status " + std::to_string(*end_);
+    return "the program ended (" + how + "), stderr: " + read_all(error_file_);
+  }
   void stop() {
-    if (pid_ <= 0) return;
+    if (!running()) return;
     kill(pid_, SIGTERM);
     int status = 0;
     if (!wait_until([&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) {
@@ -108,10 +128,13 @@ class Program {
       waitpid(pid_, &status, 0);
     }
     pid_ = -1;
+    end_ = status;
   }
 
  private:
   pid_t pid_ = -1;
+  std::optional<int> end_;  // the wait status once it ended
+  std::filesystem::path error_file_;
 };
 
 // The mean red, green and blue (0..255) of a rectangle of the screen in screen pixels, read with

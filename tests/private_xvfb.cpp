@@ -7,13 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+
+#include "wait_until.h"
 
 extern char** environ;
 
 namespace kavix_test {
 
-pid_t spawn_quiet(const std::vector<std::string>& argv, char* const* env, int close_fd) {
+pid_t spawn_quiet(const std::vector<std::string>& argv, char* const* env, int close_fd, const std::string& error_file) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -21,7 +24,7 @@ pid_t spawn_quiet(const std::vector<std::string>& argv, char* const* env, int cl
   posix_spawn_file_actions_init(&actions);
   if (close_fd >= 0) posix_spawn_file_actions_addclose(&actions, close_fd);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = -1;
   const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env);
   posix_spawn_file_actions_destroy(&actions);
@@ -32,7 +35,7 @@ std::string read_ready_line(int fd) {
   std::string line;
   for (;;) {
     pollfd watch{fd, POLLIN, 0};
-    if (poll(&watch, 1, 20000) <= 0) break;
+    if (poll(&watch, 1, static_cast<int>(std::chrono::milliseconds(kPatience).count())) <= 0) break;
     char c = 0;
     if (read(fd, &c, 1) != 1 || c == '\n') break;
     line.push_back(c);

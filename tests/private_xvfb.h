@@ -27,12 +27,14 @@ class PrivateXvfb {
   std::string display_;
 };
 
-// Spawns argv (argv[0] looked up on PATH) with the environment `env`, its stdout and stderr on
-// /dev/null; closes `close_fd` in the child when it is not -1. The child's pid, or -1.
-pid_t spawn_quiet(const std::vector<std::string>& argv, char* const* env, int close_fd);
+// Spawns argv (argv[0] looked up on PATH) with the environment `env`, its stdout on /dev/null and
+// its stderr on the file `error_file` (created or truncated); closes `close_fd` in the child when
+// it is not -1. The child's pid, or -1.
+pid_t spawn_quiet(const std::vector<std::string>& argv, char* const* env, int close_fd,
+                  const std::string& error_file = "/dev/null");
 
 // Reads one line (without its line feed) that a child writes to the pipe `fd` when it is ready;
-// what came before the pipe closed or 20 s passed, possibly empty.
+// what came before the pipe closed or the patience (wait_until.h) passed, possibly empty.
 std::string read_ready_line(int fd);
 
 // Runs argv[0] (looked up on PATH) with DISPLAY set to `display`, its output discarded, and

@@ -25,6 +25,7 @@
 #include "platform/files.h"
 #include "private_xvfb.h"
 #include "temp_data_folder.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -90,18 +91,12 @@ struct LimitedProgram {
     return prlimit(pid, RLIMIT_FSIZE, &none, nullptr) == 0;
   }
 
-  // The wait status once the process ended, or none after `limit`.
-  std::optional<int> wait_for_end(std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) {
-        pid = -1;
-        return status;
-      }
-      std::this_thread::sleep_for(50ms);
-    }
-    return std::nullopt;
+  // The wait status once the process ended, or none when it did not end within the patience.
+  std::optional<int> wait_for_end() {
+    int status = 0;
+    if (!kavix_test::wait_until([&] { return waitpid(pid, &status, WNOHANG) == pid; })) return std::nullopt;
+    pid = -1;
+    return status;
   }
 
   // Everything written to standard error; call once the process ended.
@@ -159,7 +154,7 @@ TEST_P(QuitSavesRun, TheRunKeptAfterAFailedSaveIsSavedOrNamed) {
   } else {
     server.stop();
   }
-  const std::optional<int> status = program.wait_for_end(60s);
+  const std::optional<int> status = program.wait_for_end();
   ASSERT_TRUE(status) << "the program did not end";
   const std::string err = program.error_text();
 

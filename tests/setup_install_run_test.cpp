@@ -50,15 +50,11 @@ std::set<std::string> listing(const path& root) {
   return out;
 }
 
-// Waits up to 30 s for root to hold exactly these paths (the clean-up runs in a process of its
-// own, about 2 s after the uninstall); what it holds at the end.
+// Waits until root holds exactly these paths (the clean-up runs in a process of its own, about
+// 2 s after the uninstall); what it holds at the end.
 std::set<std::string> wait_for_listing(const path& root, const std::set<std::string>& want) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  std::set<std::string> now = listing(root);
-  while (now != want && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    now = listing(root);
-  }
+  std::set<std::string> now;
+  kavix_test::wait_until([&] { return (now = listing(root)) == want; });
   return now;
 }
 

@@ -11,6 +11,7 @@
 
 #include "fake_programs.h"
 #include "platform/text_editor.h"
+#include "wait_until.h"
 
 namespace kavix {
 namespace {
@@ -38,12 +39,8 @@ void fake_openers(kavix_test::FakePrograms& bin, const std::map<std::string, int
 
 // Polls the opening until it has an answer; gives up (Pending) after a generous deadline.
 EditorOutcome settle(EditorOpening& opening) {
-  const auto deadline = Clock::now() + std::chrono::seconds(60);
-  EditorOutcome outcome = poll_opening_in_editor(opening, Clock::now());
-  while (outcome == EditorOutcome::Pending && Clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    outcome = poll_opening_in_editor(opening, Clock::now());
-  }
+  EditorOutcome outcome = EditorOutcome::Pending;
+  kavix_test::wait_until([&] { return (outcome = poll_opening_in_editor(opening, Clock::now())) != EditorOutcome::Pending; });
   return outcome;
 }
 

@@ -114,7 +114,7 @@ TEST_F(UpdateRun, TwoChecksAtOnceInstallOneWholeExecutable) {
   host_.set_payload(payload);
   host_.set_manifest(host_.manifest_for(payload, "/gate/kavix-0.2.0"));
   const std::string offered = digest_hex(sha256(payload));
-  constexpr auto kLimit = std::chrono::seconds(60);
+  constexpr auto kLimit = kavix_test::kPatience;
 
   const pid_t first = kavix_test::start_child(installed().string(), {"--check-update"});
   ASSERT_GT(first, 0);
@@ -143,7 +143,7 @@ TEST_F(UpdateRun, AKilledChecksFileGoesAtTheNextStart) {
   host_.set_manifest(host_.manifest_for(payload, "/gate/kavix-0.2.0"));
   const pid_t check = kavix_test::start_child(installed().string(), {"--check-update"});
   ASSERT_GT(check, 0);
-  ASSERT_TRUE(host_.wait_for_gated(1, std::chrono::seconds(60), [] { return false; }));
+  ASSERT_TRUE(host_.wait_for_gated(1, kavix_test::kPatience, [] { return false; }));
   ::kill(check, SIGKILL);
   kavix_test::wait_child(check);
   ASSERT_EQ(new_executables(folder()).size(), 1u);
