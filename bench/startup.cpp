@@ -111,9 +111,9 @@ void BM_StartupAgainstFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupAgainstFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The same with a history of 20,000 runs in the data folder: the settings are parsed on a
-// worker while the window system starts, so the first content frame should come no later than
-// with no history (kavix_ms against fresh_ms, measured alternately in this run).
+// The same with a history of 20,000 or 100,000 runs in the data folder: the run history is read
+// on a worker behind the first frames, so the first content frame should come no later than with
+// no history (kavix_ms against fresh_ms, measured alternately in this run).
 void BM_StartupWithLargeHistory(benchmark::State& state) {
   char pattern[] = "/tmp/kavix-bench-start-XXXXXX";
   const fs::path dir = mkdtemp(pattern);
@@ -122,7 +122,8 @@ void BM_StartupWithLargeHistory(benchmark::State& state) {
   fs::create_directories(fresh);
   fs::create_directories(played);
   setenv("APPDATA", played.c_str(), 1);
-  if (kavix::save_settings(kavix::bench::make_history(20000)) == kavix::SaveError::None) {
+  if (kavix::save_settings(kavix::bench::make_history(static_cast<std::size_t>(state.range(0)))) ==
+      kavix::SaveError::None) {
     start_side_by_side(state, dir, "fresh", {KAVIX_EXE, {"APPDATA=" + fresh.string(), "SDL_AUDIODRIVER=dummy"}},
                        {KAVIX_EXE, {"APPDATA=" + played.string(), "SDL_AUDIODRIVER=dummy"}});
   } else {
@@ -130,6 +131,6 @@ void BM_StartupWithLargeHistory(benchmark::State& state) {
   }
   fs::remove_all(dir);
 }
-BENCHMARK(BM_StartupWithLargeHistory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupWithLargeHistory)->Arg(20000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,6 +11,7 @@
 // small state here, each created empty, none, zero or false.
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,7 @@
 #include "menu/palette_state.h"
 #include "playlist/playlist.h"
 #include "signature/signature.h"
+#include "store/history_load.h"
 #include "store/settings.h"
 #include "store/settings_saver.h"
 #include "vantleui-render/draw_list.h"
@@ -100,6 +102,7 @@ struct App {
   // Stored data.
   Settings settings;                            // settings, run history, playlists, key bindings
   std::unique_ptr<SettingsSaver> saver;         // writes the settings off the main thread
+  std::future<LoadedHistory> history_loading;   // start-up: the run history a worker reads; app_frame takes it
   std::vector<DrillDef> drills;                 // the loaded drills in file order
   std::optional<std::filesystem::file_time_type> drills_mtime;  // the drills file's time at the last load
   float reload_clock = 0;                       // s since the last drills-file check
@@ -159,10 +162,14 @@ struct App {
   bool is_fullscreen = true;                    // the window is in borderless fullscreen
 };
 
+// When the run history is read: before app_new returns, or behind the first frames (start-up),
+// taken by app_frame before anything shows or uses it. Demo scenes always read it at once.
+enum class HistoryRead : std::uint8_t { AtOnce, Behind };
+
 // Builds the application state: drills, start-up toast, settings, now playing, clocks, seed and
 // tagline, and the demo hooks when KAVIX_DEMO is set. argv: the command line (for "--installed").
 // Never fails.
-App app_new(int argc = 0, char** argv = nullptr);
+App app_new(int argc = 0, char** argv = nullptr, HistoryRead history = HistoryRead::AtOnce);
 
 // The application's part of a frame: the drills-file check, the intro clock, the UI root and the
 // intro drawn over it.

@@ -86,11 +86,13 @@ ReadResult read_file_whole(const std::filesystem::path& path, std::size_t max_by
     r.status = ReadStatus::TooLarge;
     return r;
   }
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[65536];
+  // Read straight into a buffer of the file's size; one that grew meanwhile is read on in steps.
+  constexpr std::size_t kGrowStep = 65536;
+  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t got = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (got == bytes.size()) bytes.resize(got + kGrowStep);
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
       ::close(fd);
@@ -98,13 +100,14 @@ ReadResult read_file_whole(const std::filesystem::path& path, std::size_t max_by
       return r;
     }
     if (n == 0) break;
-    if (bytes.size() + static_cast<std::size_t>(n) > max_bytes) {  // grew while reading
+    got += static_cast<std::size_t>(n);
+    if (got > max_bytes) {  // grew while reading
       ::close(fd);
       r.status = ReadStatus::TooLarge;
       return r;
     }
-    bytes.append(buf, static_cast<std::size_t>(n));
   }
+  bytes.resize(got);
   ::close(fd);
   r.status = ReadStatus::Ok;
   r.bytes = std::move(bytes);
