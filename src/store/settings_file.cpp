@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -289,6 +290,15 @@ static_assert(kMaxAsideNames == 100, "the notice above names the last name");
 
 enum class FileProblem : std::uint8_t { None, Unopenable, TooLarge, NotText, TooManyLines };
 
+// Line feeds found with memchr, which passes over a line's bytes many at a time.
+std::size_t count_line_feeds(std::string_view text) {
+  std::size_t n = 0;
+  for (const char* p = text.data(), *end = p + text.size();
+       (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr; ++p)
+    ++n;
+  return n;
+}
+
 FileProblem check_file(const ReadResult& r) {
   if (r.status == ReadStatus::Missing) return FileProblem::None;
   if (r.status == ReadStatus::TooLarge) return FileProblem::TooLarge;
@@ -296,7 +306,7 @@ FileProblem check_file(const ReadResult& r) {
   if (!is_valid_utf8(r.bytes)) return FileProblem::NotText;
   // Each line may become a run record several times its size in memory; a history this long
   // cannot have been written by the game (the byte bound holds about 300,000 real runs).
-  if (static_cast<std::size_t>(std::count(r.bytes.begin(), r.bytes.end(), '\n')) > kMaxSettingsLines)
+  if (count_line_feeds(r.bytes) > kMaxSettingsLines)
     return FileProblem::TooManyLines;
   return FileProblem::None;
 }
@@ -437,7 +447,7 @@ Settings parse_settings_without_runs(std::string_view text, std::vector<TextSpan
   Settings s = default_settings();
   ReadState st;
   run_values.clear();
-  run_values.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  run_values.reserve(text.size() / 64);  // about one run line in the bytes of a short one
   static const Field* const kRunField = find_field("run");
   for_each_part(text, '\n', [&](std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
