@@ -2,9 +2,10 @@
 
 // Sections:
 //   [SECTION] reading values
-//   [SECTION] parsing the text
-//   [SECTION] formatting the text
+//   [SECTION] writing values
+//   [SECTION] the field table
 //   [SECTION] load and save
+//   [SECTION] runs past the bounds
 
 #include <algorithm>
 #include <cerrno>
