@@ -2,17 +2,22 @@
 // columns, and frame-driven typing, arrows, stars and the panel.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "drill/drills_file.h"
 #include "kit/widget_behaviour.h"
+#include "fake_programs.h"
 #include "menu/app.h"
+#include "menu/drills_editor.h"
 #include "menu/navigation.h"
 #include "menu/pages/drills_page.h"
 #include "platform/files.h"
 #include "sound/sound_controls.h"
 #include "temp_data_folder.h"
+#include "typing_burst.h"
 
 using namespace kavix;
 
@@ -174,6 +179,11 @@ TEST_F(DrillsPage, TypingFiltersArrowsMoveAndEscapeClears) {
   frame({{MenuKeyCode::Escape}});
   EXPECT_EQ(app_.drill_query, "");
   EXPECT_EQ(app_.selected_drill, 4u);  // it stays while visible
+  // A correction typed within one frame lands as typed: every Backspace in its place.
+  const FrameInput burst = kit_test::typing_burst({"numbez", MenuKeyCode::Backspace, "r 55", MenuKeyCode::Backspace});
+  frame(burst.menu_keys, burst.typed_text);
+  EXPECT_EQ(app_.drill_query, "number 5");
+  frame({{MenuKeyCode::Escape}});
 
   // The list is 1500 - 450 - 24 = 1026 px wide: three columns. Clicking holds D0..D2 in one row,
   // Tracking D3, D4 below, Reaction D5 below that.
@@ -232,6 +242,39 @@ TEST_F(DrillsPage, EditDrillsSaysSoWhenNoEditorStarts) {
   frame({}, "", edit);
   setenv("PATH", path.c_str(), 1);
   ASSERT_TRUE(app_.toast.text);
-  EXPECT_EQ(*app_.toast.text,
-            "No text editor could be started. The file is " + (data_.folder() / "drills.cfg").string() + ".");
+  EXPECT_EQ(*app_.toast.text, "No text editor opened drills.cfg. Open " + (data_.folder() / "drills.cfg").string() +
+                                  " by hand.");
+}
+
+// An opener that starts but cannot open the file (xdg-open without a handler exits 3) is not
+// success: the next editor is tried, frame after frame, and the toast tells what happened.
+TEST_F(DrillsPage, EditDrillsFallsThroughToAnEditorThatOpensTheFile) {
+  const struct {
+    int xdg_open, gedit;
+    std::string toast;
+  } cases[] = {
+      {3, 0, "Save the file and the drills update here."},
+      {4, 1, "No text editor opened drills.cfg. Open " + (data_.folder() / "drills.cfg").string() + " by hand."},
+  };
+  for (int i = 0; i < 60; ++i) frame();
+  const std::array<float, 2> edit{300 + 1500 - 66, 40 + 24 + 22};
+  for (const auto& c : cases) {
+    kavix_test::FakePrograms bin;
+    bin.add("xdg-open", "", c.xdg_open);
+    bin.add("gedit", "", c.gedit);
+    for (const char* other : {"gnome-text-editor", "kate", "mousepad", "xed"}) bin.add(other, "", 1);
+    app_.toast.text.reset();
+    hover(edit);
+    frame({}, "", edit);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!app_.toast.text && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      poll_drills_editor(app_);
+      frame();
+    }
+    EXPECT_EQ(app_.toast.text, c.toast);
+    const std::vector<std::string> gedit = bin.calls("gedit");
+    ASSERT_FALSE(gedit.empty()) << "gedit was never tried";
+    EXPECT_EQ(gedit.back(), (data_.folder() / "drills.cfg").string());
+  }
 }

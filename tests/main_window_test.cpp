@@ -107,6 +107,34 @@ TEST_F(MainWindowEvents, HeldKeysTypeOnceButBackspaceAndArrowsRepeat) {
   EXPECT_EQ(mw_.held_keys, (std::vector<std::string>{"KeyA", "Enter", "Space", "Backspace", "ArrowUp"}));
 }
 
+TEST_F(MainWindowEvents, KeysKeepTheirPlaceAmongTheTypedText) {
+  text("ab");
+  key("Backspace", NamedKey::Backspace);
+  text("c");
+  key("Delete", NamedKey::Delete);
+  mods(modifier::kControl);
+  key("KeyA", NamedKey::Other);  // select all
+  mods(0);
+  text("d");
+  key("Enter", NamedKey::Enter);  // the play binding, then Enter
+  FrameInput in;
+  gather_frame_input(mw_, Clock::now(), in);
+  std::string order;
+  walk_typing(
+      in,
+      [&](std::string_view t) {
+        order += t;
+        return true;
+      },
+      [&](const MenuKey& k) {
+        order += '[';
+        order += std::to_string(static_cast<int>(k.code) * 100 + k.argument);
+        order += ']';
+        return true;
+      });
+  EXPECT_EQ(order, "ab[200]c[1400][1300]d[807][0]");
+}
+
 TEST_F(MainWindowEvents, ControlShortcutsOnlyOutsideRuns) {
   mods(modifier::kControl);
   key("Digit1", NamedKey::Other);

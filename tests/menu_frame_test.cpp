@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,10 @@
 #include "menu/main_view.h"
 #include "menu/menu_layout.h"
 #include "menu/navigation.h"
+#include "menu/pages/settings_page.h"
 #include "menu/sidebar.h"
 #include "menu/toasts.h"
+#include "typing_burst.h"
 #include "update/staged_update.h"
 
 using namespace kavix;
@@ -62,6 +65,17 @@ struct Frame {
                        [&](const FakeMeasure::Layout& l) { return l.text == text; });
   }
 };
+
+// An application typing a value of kind at the sens given and 800 DPI, with one drill loaded (so
+// a key that leaked past the typing could start it).
+App typing_app(TypedKind kind, float sens) {
+  App app;
+  app.settings.sens = sens;
+  app.settings.dpi = 800;
+  app.typed_kind = kind;
+  app.drills.push_back(drill_def_new("Grid"));
+  return app;
+}
 
 }  // namespace
 
@@ -400,11 +414,7 @@ TEST(MenuFrame, TypedValuesCommitOnEnterAndDropOnEscape) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    App app;
-    app.settings.sens = 0.5f;
-    app.settings.dpi = 800;
-    app.typed_kind = c.kind;
-    app.drills.push_back(drill_def_new("Grid"));
+    App app = typing_app(c.kind, 0.5f);
     Frame typing(900, 500);
     typing.in.typed_text = std::string(c.typed) + "x";
     draw_main_view(app, typing.dl, typing.in);
@@ -417,6 +427,89 @@ TEST(MenuFrame, TypedValuesCommitOnEnterAndDropOnEscape) {
     EXPECT_EQ(app.typed_kind, TypedKind::None);
     EXPECT_TRUE(app.typed_value.empty());
   }
+}
+
+TEST(MenuFrame, TypedValuesTakeTheirFrameInOrderAndASelectionIsReplaced) {
+  using kit_test::add_typing;
+  using Key = MenuKeyCode;
+  struct Case {
+    const char* what;
+    TypedKind kind;
+    std::string text;  // the typed value before the frame
+    bool selected;
+    std::vector<kit_test::TypingPiece> typing;
+    std::string left;  // the typed value afterwards, or, once it ended, the sens or DPI as shown
+    std::optional<std::string> toast;
+  };
+  const Case cases[] = {
+      {"a correction", TypedKind::Sens, "0.35", false, {"12", Key::Backspace, "5"}, "0.3515", std::nullopt},
+      {"the selection replaced", TypedKind::Sens, "0.350", true, {"0.5", Key::Enter}, "0.5", std::nullopt},
+      {"the selection erased", TypedKind::Sens, "0.350", true, {Key::Backspace, "1", Key::Enter}, "1", std::nullopt},
+      {"Delete erases a selection", TypedKind::Dpi, "800", true, {Key::Delete, "1600"}, "1600", std::nullopt},
+      {"Ctrl+A selects", TypedKind::Sens, "0.350", false, {Key::SelectAll, "2", Key::Enter}, "2", std::nullopt},
+      {"Right keeps the text", TypedKind::Sens, "0.350", true, {Key::Right, "5", Key::Enter}, "0.3505", std::nullopt},
+      {"nothing after Enter", TypedKind::Dpi, "800", true, {"1600", Key::Enter, "9", Key::Enter}, "1600",
+       std::nullopt},
+      {"a sens out of range", TypedKind::Sens, "0.350", true, {"150", Key::Enter}, "0.35",
+       "Sens has to be above 0 and below 100, so it stays at 0.350."},
+      {"a DPI out of range", TypedKind::Dpi, "800", true, {"40", Key::Enter}, "800",
+       "DPI has to be from 50 to 32,000, so it stays at 800."},
+      {"not a number", TypedKind::Sens, "0.350", false, {"0.5", Key::Enter}, "0.35",
+       "0.3500.5 isn't a number, so it stays at 0.350."},
+      {"Escape says nothing", TypedKind::Sens, "0.350", false, {"0.5", Key::Escape}, "0.35", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    App app = typing_app(c.kind, 0.35f);
+    app.typed_value = c.text;
+    app.typed_selected = c.selected;
+    Frame typing(900, 500);
+    add_typing(typing.in, c.typing);
+    draw_main_view(app, typing.dl, typing.in);
+    EXPECT_FALSE(app.drill.has_value());
+    if (app.typed_kind != TypedKind::None) {
+      EXPECT_EQ(app.typed_value, c.left);
+    } else {
+      const float stored = c.kind == TypedKind::Sens ? app.settings.sens : app.settings.dpi;
+      EXPECT_FLOAT_EQ(stored, std::stof(c.left));
+    }
+    EXPECT_EQ(app.toast.text, c.toast);
+  }
+}
+
+// A click into the sens or the DPI selects the value as shown: what is typed next replaces it.
+TEST(MenuFrame, AClickIntoTheSentenceSelectsTheValue) {
+  App app;
+  app.page = Page::Settings;
+  app.settings.sens = 0.35f;
+  app.settings.dpi = 800;
+  const ContentColumn col = content_column(1920);
+  const SettingsLayout l = settings_layout(col.x, 40, col.w, 1080);
+  const float sentence_x = l.tiles[0].x + 40, baseline = l.tiles[0].y + 116;
+  const float sens_x = sentence_x + 10 * static_cast<float>(std::string("I play Valorant at ").size()) + 5;
+  const float dpi_x = sentence_x + 10 * static_cast<float>(std::string("I play Valorant at 0.350 with ").size()) + 5;
+  const auto frame = [&](float x, bool clicked, std::initializer_list<kit_test::TypingPiece> typing) {
+    Frame f(x, baseline - 10, clicked);
+    kit_test::add_typing(f.in, typing);
+    begin_widget_frame(app.anims);
+    draw_main_view(app, f.dl, f.in);
+  };
+  for (int i = 0; i < 60; ++i) frame(sens_x, false, {});  // the tiles have entered
+  frame(sens_x, true, {});
+  EXPECT_EQ(app.typed_kind, TypedKind::Sens);
+  EXPECT_TRUE(app.typed_selected);
+  frame(sens_x, false, {"0.5", MenuKeyCode::Enter});
+  EXPECT_FLOAT_EQ(app.settings.sens, 0.5f);
+
+  frame(dpi_x, true, {});
+  EXPECT_EQ(app.typed_kind, TypedKind::Dpi);
+  frame(dpi_x, false, {"1200"});
+  EXPECT_EQ(app.typed_value, "1200");
+  // A click on the value being typed stores it and selects it again.
+  frame(dpi_x, true, {});
+  EXPECT_FLOAT_EQ(app.settings.dpi, 1200);
+  EXPECT_EQ(app.typed_value, "1200");
+  EXPECT_TRUE(app.typed_selected);
 }
 
 TEST(Sidebar, BadgeCaptionsAndTheUpdateBanner) {

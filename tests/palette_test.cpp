@@ -21,6 +21,7 @@
 #include "menu/palette_items.h"
 #include "sound/sound_controls.h"
 #include "temp_data_folder.h"
+#include "typing_burst.h"
 
 using namespace kavix;
 
@@ -149,7 +150,9 @@ TEST_F(Palette, RankedListsForThePlayersQueries) {
   // "track": names with a word "track" first, then drills matching through the skill with 2.
   const std::vector<PaletteItem> track = palette_items(app, "track");
   ASSERT_EQ(track.size(), kPaletteMaxRows);
-  EXPECT_EQ(track[0].label, "Micro Track");
+  // Today's entry stands before the drills, so it leads on a day whose drill has a word "track".
+  const bool today_tracks = app.drills[daily_drill_index(app)].name.find("Track") != std::string::npos;
+  EXPECT_EQ(track[0].label, today_tracks ? today : "Micro Track");
   std::size_t by_skill = 0;
   for (std::size_t i = 0; i < track.size(); ++i) {
     if (i > 0) { EXPECT_LE(track[i].score, track[i - 1].score); }
@@ -200,16 +203,43 @@ TEST_F(Palette, TypingKeysAndTheHighlight) {
   EXPECT_EQ(app.page, Page::Play);
 }
 
-TEST_F(Palette, EnterRunsTheRowSeenBeforeThisFramesTyping) {
+TEST_F(Palette, TypingAndKeysOfOneFrameApplyInTheOrderTheyCame) {
+  using kit_test::add_typing;
+  using Key = MenuKeyCode;
+  // Each burst arrives within one frame.
+  const auto burst = [&](std::initializer_list<kit_test::TypingPiece> pieces) {
+    FrameInput in;
+    add_typing(in, pieces);
+    in.dt = 1.0f / 60;
+    in.mouse[0] = in.mouse[1] = dl.mouse[0] = dl.mouse[1] = -100;
+    dl.cmds.clear();
+    draw_palette(app, dl, in);
+  };
   app.palette = open_palette_with_query("");
-  // Typing sends the highlight to row 0 first; Down then picks row 1 of the list as it was
-  // before "zz", which had Drills there (the list after "zz" is empty).
-  frame("zz", {MenuKeyCode::Down, MenuKeyCode::Enter});
+  burst({"abc", Key::Backspace, "xy"});
+  EXPECT_EQ(*app.palette.query, "abxy");
+  app.palette = open_palette_with_query("");
+  burst({"lyric", Key::Backspace, Key::Backspace, Key::Backspace, Key::Backspace, Key::Backspace, "fov"});
+  EXPECT_EQ(*app.palette.query, "fov");
+
+  // Down and Enter before "zzzz" pick row 1 of the list as it stood (Drills); the same keys after
+  // "zzzz" find an empty list, and the palette stays open.
+  app.palette = open_palette_with_query("");
+  burst({"zzzz", Key::Down, Key::Enter});
+  EXPECT_TRUE(app.palette.open);
+  EXPECT_EQ(app.page, Page::Play);
+  app.palette = open_palette_with_query("");
+  burst({Key::Down, Key::Enter, "zzzz"});
   EXPECT_EQ(app.page, Page::Drills);
   EXPECT_FALSE(app.palette.open);
   for (int i = 0; i < 60 && app.palette.query; ++i) frame();
   EXPECT_FALSE(app.palette.query) << "the query goes once the panel has faded";
   EXPECT_EQ(app.anims.springs.count("pal#a"), 0u);
+
+  // Enter runs the first row of what was typed before it: "prog" goes to Progress.
+  app.palette = open_palette_with_query("");
+  burst({"lyr", Key::Backspace, Key::Backspace, Key::Backspace, "prog", Key::Enter, "x"});
+  EXPECT_EQ(app.page, Page::Progress);
 }
 
 TEST_F(Palette, MouseHoverSelectsClickRunsAndAPressOutsideCloses) {

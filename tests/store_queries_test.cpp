@@ -114,6 +114,29 @@ TEST(StoreQueries, CsvExport) {
   EXPECT_EQ(csv_field("a,b"), "\"a,b\"");
   EXPECT_EQ(csv_field("say \"hi\""), "\"say \"\"hi\"\"\"");
 
+  // Player-typed names open in a spreadsheet as text in one cell: no formula runs, no row splits.
+  const std::pair<const char*, const char*> fields[] = {
+      {"=1+1", "'=1+1"},
+      {"+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0"},
+      {"-2+3", "'-2+3"},
+      {"@SUM(A1:A9)", "'@SUM(A1:A9)"},
+      {"\tTab first", "'\tTab first"},
+      {"\rCR first", "\"'\rCR first\""},
+      {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+      {"Flick\rShot", "\"Flick\rShot\""},
+      {"Flick\nShot", "\"Flick\nShot\""},
+      {"Line\r\nBreak", "\"Line\r\nBreak\""},
+      {"-5", "-5"},  // numbers stay numbers
+      {"+2.5", "+2.5"},
+      {"-", "'-"},
+      {"-1.", "'-1."},
+      {"A=B", "A=B"},  // only the first character counts
+      {"", ""},
+  };
+  for (const auto& [text, want] : fields) EXPECT_EQ(csv_field(text), want) << text;
+  const std::string one_row = format_runs_csv(std::vector<RunRecord>{run("=Flick\rShot", "Click\ning", 1, -1)});
+  EXPECT_EQ(one_row.substr(one_row.find('\n') + 1), "1728003600,\"'=Flick\rShot\",\"Click\ning\",1,0.0000,0,0,\n");
+
   std::vector<RunRecord> runs = {run("Go / No-Go", "Reaction", 120, 2.345f), run("Q\"x", "A,B", -3, -1)};
   runs[0].accuracy = 0.8f;
   runs[0].hits = 12;

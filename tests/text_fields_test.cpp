@@ -12,10 +12,13 @@
 #include "kit_cmds.h"
 #include "menu/app.h"
 #include "menu/text_fields.h"
+#include "typing_burst.h"
 
 using namespace kavix;
 using kit_test::FakeMeasure;
 using kit_test::rect_cmds;
+using kit_test::typing_burst;
+using Key = MenuKeyCode;
 
 namespace {
 
@@ -71,7 +74,7 @@ TEST_F(TextFields, EachKindKeepsItsCharactersUpToItsLimit) {
   }
 }
 
-TEST_F(TextFields, BackspaceRemovesWholeCharactersAfterTheTypingOfItsFrame) {
+TEST_F(TextFields, BackspaceRemovesWholeCharacters) {
   start_text_edit(app, TextFieldKind::PlaylistName, "Café");
   type_into_text_field(app, typed("", {MenuKeyCode::Backspace}));
   EXPECT_EQ(*app.text_field_edit, "Caf");
@@ -79,10 +82,47 @@ TEST_F(TextFields, BackspaceRemovesWholeCharactersAfterTheTypingOfItsFrame) {
                                        MenuKeyCode::Backspace}));
   EXPECT_EQ(*app.text_field_edit, "");
 
-  // Full at 16: the typed letter is dropped even though a Backspace of the same frame frees room.
+  // Full at 16: the typed letter is dropped even though a Backspace that came after it in the same
+  // frame frees room.
   start_text_edit(app, TextFieldKind::BoardName, repeat("a", 16));
   type_into_text_field(app, typed("z", {MenuKeyCode::Backspace}));
   EXPECT_EQ(*app.text_field_edit, repeat("a", 15));
+}
+
+TEST_F(TextFields, TypingAndKeysOfOneFrameLandInTheOrderTheyCame) {
+  struct Case {
+    const char* what;
+    TextFieldKind kind;
+    FrameInput in;
+    std::optional<std::string> editing;  // the edit text afterwards; none: no edit runs
+    TextFieldKind editing_kind;
+    std::string name, password;          // the account's stored values afterwards
+  };
+  const Case cases[] = {
+      {"a correction", TextFieldKind::PlaylistName, typing_burst({"abc", Key::Backspace, "xy"}), "abxy",
+       TextFieldKind::PlaylistName, "old", "pw"},
+      {"a word rubbed out", TextFieldKind::PlaylistName,
+       typing_burst({"lyric", Key::Backspace, Key::Backspace, Key::Backspace, Key::Backspace, Key::Backspace, "fov"}),
+       "fov", TextFieldKind::PlaylistName, "old", "pw"},
+      {"room made before the letter", TextFieldKind::BoardName,
+       typing_burst({"aaaaaaaaaaaaaaaa", Key::Backspace, "z"}), "aaaaaaaaaaaaaaaz",
+       TextFieldKind::BoardName, "old", "pw"},
+      {"the name, then the password", TextFieldKind::BoardName, typing_burst({"ann", Key::Enter, "x", Key::Backspace, "Y"}),
+       "pwY", TextFieldKind::BoardPassword, "ann", "pw"},
+      {"Escape, then typing", TextFieldKind::BoardPassword, typing_burst({"secret", Key::Escape, "more"}), std::nullopt,
+       TextFieldKind::None, "old", "pw"},
+  };
+  for (const Case& c : cases) {
+    app.account.board_name = "old";
+    app.account.board_password = "pw";
+    start_text_edit(app, c.kind, "");
+    type_into_text_field(app, c.in);
+    EXPECT_EQ(app.text_field_edit, c.editing) << c.what;
+    if (c.editing) { EXPECT_EQ(app.text_field, c.editing_kind) << c.what; }
+    EXPECT_EQ(app.account.board_name, c.name) << c.what;
+    EXPECT_EQ(app.account.board_password, c.password) << c.what;
+    drop_text_edit(app);
+  }
 }
 
 TEST_F(TextFields, NothingChangesWithoutAnEdit) {
@@ -110,7 +150,7 @@ TEST_F(TextFields, EnterCommitsEscapeCancelsAndAPressCommits) {
       {{MenuKeyCode::Enter}, false, "name_", false},
       {{MenuKeyCode::Escape}, false, std::nullopt, false},
       {{MenuKeyCode::Escape, MenuKeyCode::Enter}, false, std::nullopt, false},
-      {{MenuKeyCode::Enter, MenuKeyCode::Escape}, true, std::nullopt, false},
+      {{MenuKeyCode::Enter, MenuKeyCode::Escape}, true, "name_", false},  // Enter came first
       {{}, true, "name_", false},
       {{}, false, std::nullopt, true},
   };

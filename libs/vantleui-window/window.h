@@ -32,7 +32,9 @@ struct WindowAttributes {
 };
 
 // Logical keys the menus react to, whatever the physical key.
-enum class NamedKey : std::uint8_t { Other, Enter, Escape, Backspace, ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Space };
+enum class NamedKey : std::uint8_t {
+  Other, Enter, Escape, Backspace, ArrowUp, ArrowDown, ArrowLeft, ArrowRight, Space, Delete
+};
 
 // Modifier bits as the program stores them.
 namespace modifier {
@@ -108,6 +110,9 @@ void window_set_fullscreen(Window& w, bool fullscreen);
 void window_set_cursor_captured(Window& w, bool captured);
 // Paces presentation to the display when the driver gives no vsync.
 void window_note_vsync(Window& w, bool driver_vsync);
+// The picture the window manager shows for the window (task bar, switcher): width × height
+// RGBA pixels, top row first, straight alpha. Copied; the caller keeps its pixels.
+void window_set_icon(Window& w, int width, int height, const std::uint8_t* rgba);
 
 // Calls lost(user) on the main thread when the connection to the display ends under the program
 // (the X server was killed or went away). lost must not return: nothing can be drawn any more,

@@ -4,10 +4,13 @@
 //
 // The window's handlers fill the per-frame buffers (menu keys, typed text, input events, key
 // names); the raw-input thread fills its own queue; the frame tick drains both, merges them and
-// turns each event into an InputSample whose age is measured back from the frame instant.
+// turns each event into an InputSample whose age is measured back from the frame instant. Each
+// menu key carries its place among the typed text, so the frame's typing keeps its order.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kavix {
@@ -46,11 +49,17 @@ enum class MenuKeyCode : std::uint8_t {
   Undo = 10,     // Ctrl+Z
   GoToPage = 11, // Ctrl+1..Ctrl+6, argument 0..5
   Back = 12,     // Alt+Left
+  SelectAll = 13, // Ctrl+A
+  Delete = 14,
 };
+
+// A key's place among the frame's typed text when nothing recorded it: after all of it.
+inline constexpr std::uint32_t kAfterTypedText = UINT32_MAX;
 
 struct MenuKey {
   MenuKeyCode code = MenuKeyCode::Enter;
   std::uint8_t argument = 0;
+  std::uint32_t text_at = kAfterTypedText;  // bytes of the frame's typed text that arrived before it
 };
 
 struct FrameInput {
@@ -72,5 +81,22 @@ struct FrameInput {
 
 // Ages events against the frame instant; kinds and deltas are copied, order is kept.
 std::vector<InputSample> events_to_samples(const std::vector<InputEvent>& sorted, Instant frame_instant);
+
+// The frame's typing in the order it arrived: each stretch of typed text (never empty) goes to
+// on_text, each menu key to on_key, interleaved by the keys' places among the text. Either callback
+// returns false to end the walk there. Fields that take typed text walk it this way, so a
+// correction typed within one frame (characters, Backspace, more characters) lands as typed.
+template <class OnText, class OnKey>
+void walk_typing(const FrameInput& in, OnText&& on_text, OnKey&& on_key) {
+  const std::string_view text = in.typed_text;
+  std::size_t from = 0;
+  for (const MenuKey& k : in.menu_keys) {
+    const std::size_t at = std::clamp<std::size_t>(k.text_at, from, text.size());
+    if (at > from && !on_text(text.substr(from, at - from))) return;
+    from = at;
+    if (!on_key(k)) return;
+  }
+  if (from < text.size()) on_text(text.substr(from));
+}
 
 }  // namespace kavix

@@ -9,6 +9,7 @@
 #include "main/fatal.h"
 #include "main/fonts.h"
 #include "main/main_window.h"
+#include "main/process_end.h"
 #include "main/screenshot.h"
 #include "platform/display.h"
 #include "platform/quit_signals.h"
@@ -60,9 +61,10 @@ int main(int argc, char** argv) {
   MainWindow mw = main_window_new(std::move(app), nullptr, std::move(shot_path), shot_at);
   mw.fonts_loading = std::move(fonts_ready);  // taken by the first frame
   // The window system is left to the process's end: shutting it down would unload the GL driver
-  // only for the process to exit a moment later.
+  // only for the process to exit a moment later. Every save is flushed when the loop returns; the
+  // detached workers may still be inside their libraries, so no destructor runs after it.
   const int code = run_main_window(mw);
   // Ended by a quit signal with everything saved: end as that signal would have ended it.
   if (const int signal = quit_signal(); signal != 0 && code == 0) end_by_signal(signal);
-  return code;
+  end_process(code);
 }

@@ -24,6 +24,7 @@
 #include "platform/clipboard.h"
 #include "platform/quit_signals.h"
 #include "scenes/test_scenes.h"
+#include "setup/app_icon.h"
 #include "store/settings_saver.h"
 
 namespace kavix {
@@ -74,6 +75,11 @@ void on_display_lost(void* user) {
   std::_Exit(std::max(code, 1));
 }
 
+// A menu key keeps its place among the text typed so far this frame.
+void push_menu_key(MainWindow& mw, MenuKeyCode code, std::uint8_t argument) {
+  mw.menu_keys.push_back({code, argument, static_cast<std::uint32_t>(mw.typed_text.size())});
+}
+
 WindowInputGate input_gate(const App& app) {
   return WindowInputGate{.run_exists = run_exists(app), .run_in_progress = run_in_progress(app),
                          .raw_live = derovuvu_live()};
@@ -94,6 +100,7 @@ void resumed(MainWindow& mw, EventLoop& loop) {
   std::string why;
   Window* w = window_create(attrs, &why);
   if (w == nullptr) exit_with_message("create window: " + why);
+  set_app_window_icon(*w);
   std::optional<Renderer> r = renderer_create(window_surface_host(*w), &why);
   if (!r) exit_with_message(why);
   int cw = 0, ch = 0;
@@ -142,15 +149,19 @@ bool handle_shortcut(MainWindow& mw, const WindowEvent& e) {
     return false;
   const bool ctrl = ctrl_held(mw.modifiers);
   if (ctrl && e.code.size() == 6 && e.code.rfind("Digit", 0) == 0 && e.code[5] >= '1' && e.code[5] <= '6') {
-    mw.menu_keys.push_back({MenuKeyCode::GoToPage, static_cast<std::uint8_t>(e.code[5] - '1')});
+    push_menu_key(mw, MenuKeyCode::GoToPage, static_cast<std::uint8_t>(e.code[5] - '1'));
     return true;
   }
   if (ctrl && e.code == "KeyK") {
-    mw.menu_keys.push_back({MenuKeyCode::Palette, 0});
+    push_menu_key(mw, MenuKeyCode::Palette, 0);
     return true;
   }
   if (ctrl && e.code == "KeyZ") {
-    mw.menu_keys.push_back({MenuKeyCode::Undo, 0});
+    push_menu_key(mw, MenuKeyCode::Undo, 0);
+    return true;
+  }
+  if (ctrl && e.code == "KeyA") {
+    push_menu_key(mw, MenuKeyCode::SelectAll, 0);
     return true;
   }
   if (ctrl && e.code == "KeyV") {
@@ -158,7 +169,7 @@ bool handle_shortcut(MainWindow& mw, const WindowEvent& e) {
     return true;
   }
   if ((mw.modifiers & modifier::kAlt) && e.code == "ArrowLeft") {
-    mw.menu_keys.push_back({MenuKeyCode::Back, 0});
+    push_menu_key(mw, MenuKeyCode::Back, 0);
     return true;
   }
   return false;
@@ -177,18 +188,19 @@ void on_key(MainWindow& mw, const WindowEvent& e) {
   if (!e.pressed) return;
   switch (e.named) {
     case NamedKey::Enter:
-      if (!e.repeat) mw.menu_keys.push_back({MenuKeyCode::Enter, 0});
+      if (!e.repeat) push_menu_key(mw, MenuKeyCode::Enter, 0);
       break;
     case NamedKey::Escape:
-      if (!e.repeat) mw.menu_keys.push_back({MenuKeyCode::Escape, 0});
+      if (!e.repeat) push_menu_key(mw, MenuKeyCode::Escape, 0);
       break;
-    case NamedKey::Backspace: mw.menu_keys.push_back({MenuKeyCode::Backspace, 0}); break;
-    case NamedKey::ArrowUp: mw.menu_keys.push_back({MenuKeyCode::Up, 0}); break;
-    case NamedKey::ArrowDown: mw.menu_keys.push_back({MenuKeyCode::Down, 0}); break;
-    case NamedKey::ArrowLeft: mw.menu_keys.push_back({MenuKeyCode::Left, 0}); break;
-    case NamedKey::ArrowRight: mw.menu_keys.push_back({MenuKeyCode::Right, 0}); break;
+    case NamedKey::Backspace: push_menu_key(mw, MenuKeyCode::Backspace, 0); break;
+    case NamedKey::Delete: push_menu_key(mw, MenuKeyCode::Delete, 0); break;
+    case NamedKey::ArrowUp: push_menu_key(mw, MenuKeyCode::Up, 0); break;
+    case NamedKey::ArrowDown: push_menu_key(mw, MenuKeyCode::Down, 0); break;
+    case NamedKey::ArrowLeft: push_menu_key(mw, MenuKeyCode::Left, 0); break;
+    case NamedKey::ArrowRight: push_menu_key(mw, MenuKeyCode::Right, 0); break;
     case NamedKey::Space:
-      if (!e.repeat) mw.menu_keys.push_back({MenuKeyCode::Space, 0});
+      if (!e.repeat) push_menu_key(mw, MenuKeyCode::Space, 0);
       break;
     case NamedKey::Other: break;
   }
@@ -219,7 +231,7 @@ void track_key(MainWindow& mw, const std::string& name, bool pressed, bool repea
     mw.app.fullscreen_requested = true;
     return;
   }
-  mw.menu_keys.push_back({MenuKeyCode::Action, static_cast<std::uint8_t>(a)});
+  push_menu_key(mw, MenuKeyCode::Action, static_cast<std::uint8_t>(a));
 }
 
 void set_mouse_capture(MainWindow& mw, bool on) {

@@ -30,6 +30,7 @@
 #include "menu/intro_clock.h"
 #include "menu/menu_frame_state.h"
 #include "menu/palette_state.h"
+#include "platform/text_editor.h"
 #include "playlist/playlist.h"
 #include "signature/signature.h"
 #include "store/history_load.h"
@@ -139,6 +140,7 @@ struct App {
   std::optional<UndoSnapshot> undo;
   std::string typed_value;                      // sensitivity or DPI text being typed
   TypedKind typed_kind = TypedKind::None;
+  bool typed_selected = false;                  // all of typed_value is selected: typing replaces it
   PaletteState palette;                         // the command palette; its query absent while hidden
   BindAction key_capture = BindAction::None;    // a binding slot waiting for a key
   bool key_capture_secondary = false;           // ...its secondary key
@@ -160,6 +162,7 @@ struct App {
   bool quit_requested = false;                  // save and end the program
   bool fullscreen_requested = false;            // toggle the window mode
   bool is_fullscreen = true;                    // the window is in borderless fullscreen
+  std::optional<EditorOpening> drills_editor;   // "Edit drills" trying its openers, until one opens the file
 };
 
 // When the run history is read: before app_new returns, or behind the first frames (start-up),

@@ -3,7 +3,7 @@
 //   every frame       drills-file check (a metadata read once a second, a reload on change)
 //   intro  < 2.84 s   the intro clock, its skip and hit sounds; only the intro is drawn
 //   intro 2.84..3.64  the UI root runs under the intro (menu keys and typed text held back)
-//   after 3.64 s      the UI root alone: account poll, then the drill page, or the shortcuts,
+//   after 3.64 s      the UI root alone: account poll, the "Edit drills" openers, then the drill page, or the shortcuts,
 //                     the menu and the palette in front of it
 //
 // Sections:
@@ -21,6 +21,7 @@
 #include "drill/drills_file.h"
 #include "games/game_table.h"
 #include "menu/account_poll.h"
+#include "menu/drills_editor.h"
 #include "menu/app.h"
 #include "menu/global_shortcuts.h"
 #include "menu/intro.h"
@@ -150,6 +151,7 @@ FrameInput parked_input(const FrameInput& in) {
 
 void ui_root(App& app, DrawList& dl, const FrameInput& in) {
   poll_account_status(app);
+  poll_drills_editor(app);
   if (app.drill) {
     app.palette.query.reset();
     draw_main_view(app, dl, in);

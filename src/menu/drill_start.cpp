@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/numbers.h"
-#include "base/text_values.h"
 #include "finder/sens_test_drill.h"
 #include "menu/navigation.h"
 #include "store/run_queries.h"
@@ -30,18 +29,6 @@ bool drill_takes_aim_trace(const DrillDef& def) {
   if (def.mode == Mode::Track)
     return def.targets == 1 && def.decoys == 0 && def.motion.kind != MotionKind::None;
   return def.motion.kind == MotionKind::None;
-}
-
-void commit_typed_value(App& app) {
-  const TypedKind kind = app.typed_kind;
-  app.typed_kind = TypedKind::None;
-  if (kind == TypedKind::None) return;
-  if (const std::optional<float> v = parse_f32(trim_text(app.typed_value))) {
-    if (kind == TypedKind::Dpi && *v >= 50.0f && *v <= 32000.0f) app.settings.dpi = std::round(*v);
-    if (kind == TypedKind::Sens && *v > 0.0f && *v < 100.0f) app.settings.sens = *v;
-    app.save_requested = true;
-  }
-  app.typed_value.clear();
 }
 
 void start_drill(App& app, std::size_t index) {

@@ -1,17 +1,14 @@
 #pragma once
 // How the menu turns into a run and back: starting a drill of the loaded library, one test run of
-// the sensitivity finder or a playlist, and leaving a run; the application seed every run is
-// seeded from; and the commit of a sensitivity or DPI the player was typing. Main thread.
+// the sensitivity finder or a playlist, and leaving a run; and the application seed every run is
+// seeded from. Every start commits a sensitivity or DPI the player was typing. Main thread.
 #include <cstddef>
 #include <cstdint>
 
 #include "menu/app.h"
+#include "menu/typed_value.h"  // starting a drill commits a typed value
 
 namespace kavix {
-
-// Takes the typed sensitivity (0 < v < 100) or DPI (50..32,000, rounded) when it parses; asks for
-// a save whenever it parses; always empties the typed text.
-void commit_typed_value(App& app);
 
 // Starts a run of drills[min(index, last)]; nothing with no drills loaded.
 void start_drill(App& app, std::size_t index);

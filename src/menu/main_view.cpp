@@ -5,8 +5,9 @@
 //
 // The menu frame, each frame:
 //   page clock, parallax      the page's entrance clock and the Play page's smoothed mouse
-//   typed value               digits and "." for the sensitivity or DPI field; Enter commits,
-//                             Escape drops, Backspace erases; no other key acts that frame
+//   typed value               digits and "." for the sensitivity or DPI field, in arrival order
+//                             with its keys: Enter commits, Escape drops, Backspace erases,
+//                             Ctrl+A selects; no other key acts that frame
 //   Enter / play              today's drill on Play, the selected drill (or the first) on Drills
 //   layout                    the content column beside the sidebar, by window width
 //   back gesture, sidebar     the page slides 44 px right while the back button is held
@@ -75,21 +76,41 @@ void draw_page(App& app, DrawList& dl, const FrameInput& in, float x, float y, f
   }
 }
 
-// The typed sensitivity or DPI takes the frame's keys while it is active.
+bool is_value_char(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+
+// The typed sensitivity or DPI takes the frame's typing, in the order it arrived, while it is
+// active. While its whole text is selected (a click into the value, Ctrl+A) the next character
+// replaces it and Backspace or Delete clears it; Left or Right leave the caret after the text.
+// Once Enter or Escape has ended the typing, the frame's later keys do nothing.
 void type_value(App& app, const FrameInput& in) {
-  for (const char c : in.typed_text)
-    if (((c >= '0' && c <= '9') || c == '.') && app.typed_value.size() < kTypedMax) app.typed_value.push_back(c);
-  for (const MenuKey& k : in.menu_keys) {
-    if (k.code == MenuKeyCode::Enter) {
-      commit_typed_value(app);
-    } else if (k.code == MenuKeyCode::Escape) {
-      app.typed_kind = TypedKind::None;
-      app.typed_value.clear();
-    } else if (k.code == MenuKeyCode::Backspace && !app.typed_value.empty()) {
-      app.typed_value.pop_back();
-    }
-    if (app.typed_kind == TypedKind::None) break;
-  }
+  walk_typing(
+      in,
+      [&](std::string_view text) {
+        for (const char c : text) {
+          if (!is_value_char(c)) continue;
+          if (app.typed_selected) app.typed_value.clear();
+          app.typed_selected = false;
+          if (app.typed_value.size() < kTypedMax) app.typed_value.push_back(c);
+        }
+        return true;
+      },
+      [&](const MenuKey& k) {
+        switch (k.code) {
+          case MenuKeyCode::Enter: commit_typed_value(app); break;
+          case MenuKeyCode::Escape: drop_typed_value(app); break;
+          case MenuKeyCode::Backspace:
+          case MenuKeyCode::Delete:
+            if (app.typed_selected) app.typed_value.clear();
+            else if (k.code == MenuKeyCode::Backspace && !app.typed_value.empty()) app.typed_value.pop_back();
+            app.typed_selected = false;
+            break;
+          case MenuKeyCode::SelectAll: app.typed_selected = !app.typed_value.empty(); break;
+          case MenuKeyCode::Left:
+          case MenuKeyCode::Right: app.typed_selected = false; break;
+          default: break;
+        }
+        return app.typed_kind != TypedKind::None;
+      });
 }
 
 // Enter or the play binding starts today's drill on Play and the selected one on Drills. True

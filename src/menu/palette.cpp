@@ -7,8 +7,8 @@
 //   frame while closing  the panel fades out and slides up on "pal#a"; nothing reacts
 //   faded out (< 0.01)   the query is dropped and the "pal#" springs are forgotten
 //
-// Enter runs the row of the list the player saw before this frame's typing: the list is taken
-// once before the input is applied and, when Enter came, used again for the rows.
+// The frame's typing is applied in the order it arrived: Enter runs the highlighted row of the
+// list as it stood when Enter came, whatever was typed after it in the same frame.
 //
 // Sections:
 //   [SECTION] open and close
@@ -83,34 +83,59 @@ namespace {
 
 // ---------------------------------------------------------------- [SECTION] input
 
-void take_typing(PaletteState& p, const FrameInput& in, std::size_t h, Marks& marks) {
+// The frame's typing in the order it arrived. rows is the list the player saw; it follows the
+// query, so Up and Down move through, and Enter runs a row of, the list as it stood when the key
+// came. Enter or Escape ends the walk: the palette is done with this frame's typing.
+void take_typing(const App& app, PaletteState& p, const FrameInput& in, std::vector<PaletteItem>& rows,
+                 Marks& marks) {
   std::string& q = *p.query;
   std::size_t held = count_chars(q);
-  for (std::size_t at = 0; at < in.typed_text.size();) {
-    const char32_t c = next_utf8_char(in.typed_text, at);
-    if (is_control_char(c) || held >= kMaxQueryChars) continue;
-    append_utf8(q, c);
-    ++held;
-    p.selected = 0;
-  }
-  for (const MenuKey& k : in.menu_keys) {
-    switch (k.code) {
-      case MenuKeyCode::Enter: marks.run = p.selected; break;
-      case MenuKeyCode::Escape: marks.close = true; break;
-      case MenuKeyCode::Backspace:
-        erase_last_char(q);
-        p.selected = 0;
-        break;
-      case MenuKeyCode::Up:
-        if (h > 0) p.selected = (p.selected + h - 1) % h;
-        break;
-      case MenuKeyCode::Down:
-        if (h > 0) p.selected = (p.selected + 1) % h;
-        break;
-      default: break;
-    }
-  }
-  p.selected = std::min(p.selected, std::max<std::size_t>(h, 1) - 1);
+  bool stale = false;  // the query changed since rows was listed
+  const auto current_rows = [&]() -> std::vector<PaletteItem>& {
+    if (stale) rows = palette_items(app, palette_query_key(q));
+    stale = false;
+    return rows;
+  };
+  walk_typing(
+      in,
+      [&](std::string_view text) {
+        for (std::size_t at = 0; at < text.size();) {
+          const char32_t c = next_utf8_char(text, at);
+          if (is_control_char(c) || held >= kMaxQueryChars) continue;
+          append_utf8(q, c);
+          ++held;
+          p.selected = 0;
+          stale = true;
+        }
+        return true;
+      },
+      [&](const MenuKey& k) {
+        switch (k.code) {
+          case MenuKeyCode::Enter:
+            current_rows();
+            marks.run = p.selected;
+            return false;
+          case MenuKeyCode::Escape: marks.close = true; return false;
+          case MenuKeyCode::Backspace:
+            if (!q.empty()) {
+              erase_last_char(q);
+              --held;
+            }
+            p.selected = 0;
+            stale = true;
+            break;
+          case MenuKeyCode::Up:
+          case MenuKeyCode::Down: {
+            const std::size_t h = current_rows().size();
+            if (h > 0) p.selected = (p.selected + (k.code == MenuKeyCode::Up ? h - 1 : 1)) % h;
+            break;
+          }
+          default: break;
+        }
+        return true;
+      });
+  current_rows();
+  p.selected = std::min(p.selected, std::max<std::size_t>(rows.size(), 1) - 1);
 }
 
 // ---------------------------------------------------------------- [SECTION] drawing
@@ -171,11 +196,10 @@ void draw_palette(App& app, DrawList& dl, const FrameInput& in) {
     return;
   }
 
-  // 2-4. The list seen, the input, the list shown.
+  // 2-4. The list seen, the input in arrival order, the list shown (the one Enter ran from).
   std::vector<PaletteItem> rows = palette_items(app, palette_query_key(*p.query));
   Marks marks;
-  if (p.open) take_typing(p, in, rows.size(), marks);
-  if (!marks.run) rows = palette_items(app, palette_query_key(*p.query));
+  if (p.open) take_typing(app, p, in, rows, marks);
   const std::size_t n = rows.size();
 
   // 5. Layout.

@@ -78,32 +78,13 @@ void commit_text_field(App& app) {
   }
 }
 
-void type_into_text_field(App& app, const FrameInput& in) {
-  if (!app.text_field_edit) {
-    app.text_field = TextFieldKind::None;  // an edit dropped elsewhere leaves no field focused
-    return;
-  }
+namespace {
+
+// Enter ends the edit and writes it; in the account name it moves on to the password, in the
+// password it logs in (or deletes the account while that is being confirmed).
+void enter_text_field(App& app) {
   const TextFieldKind kind = app.text_field;
-  type_chars(*app.text_field_edit, in.typed_text, text_field_rule(kind));
-
-  bool enter = false, escape = false;
-  for (const MenuKey& k : in.menu_keys) {
-    switch (k.code) {
-      case MenuKeyCode::Enter: enter = true; break;
-      case MenuKeyCode::Escape: escape = true; break;
-      case MenuKeyCode::Backspace: erase_last_char(*app.text_field_edit); break;
-      default: break;
-    }
-  }
-
-  if (escape) {
-    drop_text_edit(app);
-    return;
-  }
-  if (!enter && !in.clicked) return;
   commit_text_field(app);
-  if (!enter) return;
-
   switch (kind) {
     case TextFieldKind::BoardName:
       start_text_edit(app, TextFieldKind::BoardPassword, app.account.board_password);
@@ -118,6 +99,39 @@ void type_into_text_field(App& app, const FrameInput& in) {
     case TextFieldKind::PlaylistName:
     case TextFieldKind::None: break;
   }
+}
+
+}  // namespace
+
+void type_into_text_field(App& app, const FrameInput& in) {
+  if (!app.text_field_edit) {
+    app.text_field = TextFieldKind::None;  // an edit dropped elsewhere leaves no field focused
+    return;
+  }
+  bool ended = false;  // an Enter or an Escape ended an edit this frame
+  walk_typing(
+      in,
+      [&](std::string_view text) {
+        type_chars(*app.text_field_edit, text, text_field_rule(app.text_field));
+        return true;
+      },
+      [&](const MenuKey& k) {
+        switch (k.code) {
+          case MenuKeyCode::Enter:
+            ended = true;
+            enter_text_field(app);
+            break;
+          case MenuKeyCode::Escape:
+            ended = true;
+            drop_text_edit(app);
+            break;
+          case MenuKeyCode::Backspace: erase_last_char(*app.text_field_edit); break;
+          default: break;
+        }
+        return app.text_field_edit.has_value();
+      });
+  // A press anywhere commits an edit that no key ended.
+  if (!ended && in.clicked) commit_text_field(app);
 }
 
 }  // namespace kavix

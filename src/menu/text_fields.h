@@ -40,8 +40,9 @@ bool draw_text_field(App& app, DrawList& dl, float dt, float clock, std::string_
                      float alpha);
 
 // Once per frame, before any field draws, by the owner of the field being edited: typed
-// characters (filtered, up to the limit), then Backspace, Enter and Escape in order; a press
-// anywhere commits. Nothing while no edit runs.
+// characters (filtered, up to the limit), Backspace, Enter and Escape in the order they arrived,
+// so typing that follows an Enter in the same frame goes on into the field it moved to; a press
+// anywhere commits an edit no key ended. Nothing while no edit runs.
 void type_into_text_field(App& app, const FrameInput& in);
 
 // Ends the edit and writes its text to the stored value of its kind; nothing while no edit runs.

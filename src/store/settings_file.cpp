@@ -615,10 +615,12 @@ SaveError write_settings_file(std::uint64_t sequence, const std::filesystem::pat
                               std::span<const RunRecord> left_out) {
   std::lock_guard lock(g_write_mutex);
   if (sequence < g_written_sequence) return SaveError::None;  // a newer snapshot is already on disk
+  if (const WriteResult folder = ensure_private_folder(path.parent_path()); !folder) return save_error_of(folder.error);
   // The runs the text leaves out reach the archive first: a crash between the two leaves them in
   // both files, never in neither.
   if (const SaveError e = archive_runs(archive_path(path), left_out); e != SaveError::None) return e;
-  if (const WriteResult w = write_file_atomic(path, text, FileAccess::OwnerOnly); !w) return save_error_of(w.error);
+  if (const WriteResult w = write_file_atomic(path, text, FileAccess::OwnerOnly, LinkAtName::FollowPlayersOwn); !w)
+    return save_error_of(w.error);
   g_written_sequence = sequence;
   return SaveError::None;
 }

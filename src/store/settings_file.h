@@ -10,8 +10,9 @@
 // off for the session and the notice says so. Loading also clears away the temporary files of
 // saves a killed process left in the folder.
 //
-// Saves replace the file atomically and owner-only (0600, and a folder they create 0700), since
-// it holds the account token; a symlinked file is replaced beside its target. The game never
+// Saves replace the file atomically and owner-only (0600, in a folder made or kept 0700), since
+// it holds the account token; a link the player made at the file's name is followed and its
+// target replaced beside it, any other link is replaced (platform/files.h). The game never
 // writes a file its next load would set aside: a history too long for the bounds keeps its newest
 // runs in the file, and the oldest ones that no longer fit are appended to the archive
 // kavix.archive.cfg beside it (their run lines, oldest first; never read back by the game). The

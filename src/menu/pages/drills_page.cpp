@@ -40,11 +40,11 @@
 #include "kit/widget_behaviour.h"
 #include "kit/widgets.h"
 #include "menu/drill_start.h"
+#include "menu/drills_editor.h"
 #include "menu/navigation.h"
 #include "menu/pages/text_cache.h"
 #include "menu/pages/drill_facts.h"
 #include "menu/pages/drill_panel.h"
-#include "platform/spawn.h"
 #include "signature/rank_tier.h"
 #include "store/favourites.h"
 #include "store/run_queries.h"
@@ -179,28 +179,21 @@ bool page_takes_keys(const App& app) {
          app.overlay == Overlay::None;
 }
 
+// The frame's typing in the order it arrived: text appends, each Backspace erases a character,
+// Escape empties the query.
 void type_search(App& app, const FrameInput& in) {
-  if (type_into_drill_query(app.drill_query, in.typed_text)) app.drills_scroll = 0;
-  bool erased = false, cleared = false;
-  for (const MenuKey& k : in.menu_keys) {
-    if (k.code == MenuKeyCode::Backspace && !erased) {
-      erased = true;
-      if (!app.drill_query.empty()) app.drill_query.erase(utf8_char_start(app.drill_query, app.drill_query.size() - 1));
-    } else if (k.code == MenuKeyCode::Escape && !cleared) {
-      cleared = true;
-      app.drill_query.clear();
-    }
-  }
-}
-
-// Starts the player's text editor on the drills file with argument vectors only: the desktop's
-// opener first, then the usual desktop editors. False when none could be started.
-bool open_in_text_editor(const std::filesystem::path& file) {
-  static constexpr const char* kOpeners[] = {"xdg-open", "gnome-text-editor", "gedit", "kate", "mousepad", "xed"};
-  for (const char* program : kOpeners)
-    if (start_program(ProgramStart{.program = program, .args = {file.string()}, .own_session = true, .quiet = true}))
-      return true;
-  return false;
+  std::string& q = app.drill_query;
+  walk_typing(
+      in,
+      [&](std::string_view text) {
+        if (type_into_drill_query(q, text)) app.drills_scroll = 0;
+        return true;
+      },
+      [&](const MenuKey& k) {
+        if (k.code == MenuKeyCode::Backspace && !q.empty()) q.erase(utf8_char_start(q, q.size() - 1));
+        else if (k.code == MenuKeyCode::Escape) q.clear();
+        return true;
+      });
 }
 
 // ---------------------------------------------------------------- [SECTION] header
@@ -222,12 +215,8 @@ bool draw_header(App& app, DrawList& dl, const FrameInput& in, float x, float to
             with_alpha(kTextMuted, head));
 
   const float R = x + w;
-  if (button(dl, app.anims, "drills#edit", Rect{R - 132, top + 24, 132, 44}, "Edit drills", true, head, dt).clicked) {
-    if (const std::optional<std::filesystem::path> path = drills_cfg_path()) {
-      if (open_in_text_editor(*path)) show_toast(app, "Save the file and the drills update here.");
-      else show_toast(app, "No text editor could be started. The file is " + path->string() + ".");
-    }
-  }
+  if (button(dl, app.anims, "drills#edit", Rect{R - 132, top + 24, 132, 44}, "Edit drills", true, head, dt).clicked)
+    open_drills_file(app);
   if (button(dl, app.anims, "drills#lists", Rect{R - 266, top + 24, 124, 44}, "Playlists", false, head, dt).clicked) {
     app.overlay = Overlay::Playlists;
     anim_forget_prefix(app.anims, "ov#");

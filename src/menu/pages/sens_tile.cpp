@@ -19,6 +19,7 @@
 #include "menu/drill_start.h"
 #include "menu/finder_flow.h"
 #include "menu/navigation.h"
+#include "menu/typed_value.h"
 #include "store/sens_watch.h"
 
 namespace kavix {
@@ -105,12 +106,15 @@ struct ChipResult {
   float width = 0;
 };
 
-// An editable value inside the sentence, drawn at (x, baseline y).
+// An editable value inside the sentence, drawn at (x, baseline y). While its text is selected it
+// sits on an orange highlight and the caret hides: the next character typed replaces it.
 ChipResult draw_sentence_chip(App& app, DrawList& dl, const FrameInput& in, std::string_view id, float x, float y,
-                              std::string_view text, bool editing, float alpha) {
+                              std::string_view text, bool editing, bool selected, float alpha) {
   ChipResult r;
-  r.width = std::fmax(draw_text(dl, 0, kSentenceSize, kSentenceTracking, x, y, text, with_alpha(kTextPrimary, alpha)),
-                      18.0f);
+  const float text_w = measure_text(dl, 0, kSentenceSize, kSentenceTracking, text);
+  r.width = std::fmax(text_w, 18.0f);
+  if (editing && selected) fill_rounded_rect(dl, Rect{x - 3, y - 27, text_w + 6, 34}, 6, with_alpha(kAccent, 0.3f * alpha));
+  draw_text(dl, 0, kSentenceSize, kSentenceTracking, x, y, text, with_alpha(kTextPrimary, alpha));
   const float mx = dl.mouse[0], my = dl.mouse[1];
   const bool hovered = mx >= x - 4 && mx <= x + r.width + 4 && my >= y - 30 && my <= y + 12;
   r.clicked = hovered && dl.clicked;
@@ -118,7 +122,8 @@ ChipResult draw_sentence_chip(App& app, DrawList& dl, const FrameInput& in, std:
   if (editing) {
     fill_rounded_rect(dl, Rect{x, y + 9, r.width, 2}, 1, with_alpha(kAccent, alpha));
     const float phase = 2.0f * in.time - std::floor(2.0f * in.time);
-    if (phase < 0.55f) fill_rounded_rect(dl, Rect{x + r.width + 2, y - 22.2f, 2, 25.8f}, 1, with_alpha(kAccent, alpha));
+    if (!selected && phase < 0.55f)
+      fill_rounded_rect(dl, Rect{x + r.width + 2, y - 22.2f, 2, 25.8f}, 1, with_alpha(kAccent, alpha));
   } else {
     const Color c = mix_rgb(kWhite, kTextPrimary, 0.6f * h);
     fill_rounded_rect(dl, Rect{x, y + 9, r.width, 1}, 0, with_alpha(c, (0.12f + 0.88f * 0.6f * h) * alpha));
@@ -139,13 +144,14 @@ void draw_sentence(App& app, DrawList& dl, const FrameInput& in, float left, flo
   Settings& s = app.settings;
   float x = left;
   x += sentence_piece(dl, x, y, "I play ", t);
-  const ChipResult game = draw_sentence_chip(app, dl, in, "chip#game", x, y, v.game, false, t);
+  const ChipResult game = draw_sentence_chip(app, dl, in, "chip#game", x, y, v.game, false, false, t);
   x += game.width;
   x += sentence_piece(dl, x, y, " at ", t);
-  const ChipResult sens = draw_sentence_chip(app, dl, in, "chip#sens", x, y, v.sens, v.sens_editing, t);
+  const bool selected = app.typed_selected;
+  const ChipResult sens = draw_sentence_chip(app, dl, in, "chip#sens", x, y, v.sens, v.sens_editing, selected, t);
   x += sens.width;
   x += sentence_piece(dl, x, y, " with ", t);
-  const ChipResult dpi = draw_sentence_chip(app, dl, in, "chip#dpi", x, y, v.dpi, v.dpi_editing, t);
+  const ChipResult dpi = draw_sentence_chip(app, dl, in, "chip#dpi", x, y, v.dpi, v.dpi_editing, selected, t);
   x += dpi.width;
   sentence_piece(dl, x, y, " DPI.", t);
 
@@ -155,18 +161,15 @@ void draw_sentence(App& app, DrawList& dl, const FrameInput& in, float left, flo
     app.save_requested = true;
   }
   if (sens.clicked) {
-    commit_typed_value(app);
-    app.typed_kind = TypedKind::Sens;
-    app.typed_value.clear();
-    append_sens_text(app.typed_value, s.sens);
+    std::string shown;
+    append_sens_text(shown, s.sens);
+    start_typed_value(app, TypedKind::Sens, std::move(shown));
   } else if (sens.step != 0 && app.typed_kind == TypedKind::None) {
     s.sens = wheel_sens(s.sens, sens.step);
     app.save_requested = true;
   }
   if (dpi.clicked) {
-    commit_typed_value(app);
-    app.typed_kind = TypedKind::Dpi;
-    app.typed_value = format_fixed<0>(s.dpi);
+    start_typed_value(app, TypedKind::Dpi, format_fixed<0>(s.dpi));
   } else if (dpi.step != 0 && app.typed_kind == TypedKind::None) {
     s.dpi = wheel_dpi(s.dpi, dpi.step);
     app.save_requested = true;

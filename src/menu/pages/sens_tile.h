@@ -6,7 +6,8 @@
 //
 // The tile keeps nothing of its own: it writes the Settings and `save_requested`; its springs live
 // in the AnimStore. Typing into the sens and DPI chips reaches `typed_value` through the menu
-// frame; the tile only starts and ends an edit (`typed_kind`) and shows what was typed.
+// frame; the tile only starts an edit (a click selects the value, so typing replaces it) and
+// shows what was typed.
 //
 // Index: the rules (pure, tested on their own) | the tile.
 // Main thread, inside a frame.
