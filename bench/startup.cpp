@@ -1,7 +1,9 @@
 // Start-up against its floor, side by side in one run: the time from exec to the first content
 // frame of Kavix (KAVIX_START_REPORT) and from exec to the one cleared frame of bench_start_floor,
 // each started alternately kStarts times in a fresh data folder (target: Kavix at most 1.3 x the
-// floor). Needs a display: run it under xvfb-run, or with DISPLAY set. The counters are medians.
+// floor), and the same with 0, 20,000 and 100,000 stored runs in turn (target: the ratio does not
+// grow with the history). Needs a display: run it under xvfb-run, or with DISPLAY set. The
+// counters are medians.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -111,26 +113,57 @@ void BM_StartupAgainstFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupAgainstFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The same with a history of 20,000 or 100,000 runs in the data folder: the run history is read
-// on a worker behind the first frames, so the first content frame should come no later than with
-// no history (kavix_ms against fresh_ms, measured alternately in this run).
-void BM_StartupWithLargeHistory(benchmark::State& state) {
+// The start against the floor at 0, 20,000 and 100,000 stored runs, side by side: the floor and
+// the three data folders are started in turn, kStarts rounds, so a drift in the machine's load
+// reaches every figure alike. The run history is read on a worker behind the first frames, so the
+// first content frame does not wait for it (target: every ratio at most 1.3, and the ratio at
+// 100,000 runs no higher than with none). Counters: floor_ms, runs_<n>_ms and ratio_<n> (medians of
+// the starts that reported a frame), failed (starts that never did, left out of the medians).
+void BM_StartupByHistoryLength(benchmark::State& state) {
   char pattern[] = "/tmp/kavix-bench-start-XXXXXX";
   const fs::path dir = mkdtemp(pattern);
-  const fs::path fresh = dir / "fresh";
-  const fs::path played = dir / "played";
-  fs::create_directories(fresh);
-  fs::create_directories(played);
-  setenv("APPDATA", played.c_str(), 1);
-  if (kavix::save_settings(kavix::bench::make_history(static_cast<std::size_t>(state.range(0)))) ==
-      kavix::SaveError::None) {
-    start_side_by_side(state, dir, "fresh", {KAVIX_EXE, {"APPDATA=" + fresh.string(), "SDL_AUDIODRIVER=dummy"}},
-                       {KAVIX_EXE, {"APPDATA=" + played.string(), "SDL_AUDIODRIVER=dummy"}});
-  } else {
-    state.SkipWithError("the history could not be written");
+  const fs::path report = dir / "report.txt";
+  constexpr std::size_t kLengths[] = {0, 20000, 100000};
+  std::vector<Start> kavix;
+  bool written = true;
+  for (const std::size_t runs : kLengths) {
+    const fs::path data = dir / std::to_string(runs);
+    fs::create_directories(data);
+    setenv("APPDATA", data.c_str(), 1);
+    if (runs > 0) written = written && kavix::save_settings(kavix::bench::make_history(runs)) == kavix::SaveError::None;
+    kavix.push_back({KAVIX_EXE, {"APPDATA=" + data.string(), "SDL_AUDIODRIVER=dummy"}});
   }
+  if (!written) {
+    state.SkipWithError("the history could not be written");
+    fs::remove_all(dir);
+    return;
+  }
+  const Start floor{KAVIX_START_FLOOR, {"APPDATA=" + dir.string(), "SDL_AUDIODRIVER=dummy"}};
+  std::vector<double> floor_ms;
+  std::vector<std::vector<double>> kavix_ms(kavix.size());
+  int failed = 0;
+  const auto keep = [&failed](std::vector<double>& into, double ms) {
+    if (ms < 0) ++failed;
+    else into.push_back(ms);
+  };
+  for (auto _ : state) {
+    for (int i = 0; i < kStarts; ++i) {
+      keep(floor_ms, exec_to_first_frame_ms(floor.program, report, floor.env));
+      for (std::size_t k = 0; k < kavix.size(); ++k)
+        keep(kavix_ms[k], exec_to_first_frame_ms(kavix[k].program, report, kavix[k].env));
+    }
+  }
+  const double f = median(floor_ms);
+  state.counters["floor_ms"] = f;
+  for (std::size_t k = 0; k < kavix.size(); ++k) {
+    const std::string n = std::to_string(kLengths[k] / 1000) + (kLengths[k] > 0 ? "k" : "");
+    const double ms = median(kavix_ms[k]);
+    state.counters["runs_" + n + "_ms"] = ms;
+    state.counters["ratio_" + n] = f > 0 && ms > 0 ? ms / f : -1;
+  }
+  state.counters["failed"] = failed;
   fs::remove_all(dir);
 }
-BENCHMARK(BM_StartupWithLargeHistory)->Arg(20000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupByHistoryLength)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
