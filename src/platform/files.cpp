@@ -103,13 +103,15 @@ ReadResult read_file_whole(const std::filesystem::path& path, std::size_t max_by
     r.status = ReadStatus::TooLarge;
     return r;
   }
-  // Read straight into a buffer of the file's size; one that grew meanwhile is read on in steps.
-  constexpr std::size_t kGrowStep = 65536;
+  // Read straight into a buffer of the file's size. Once it is full, the read that finds the end
+  // goes to a small buffer of its own, so a large file is never copied into a larger buffer only
+  // to learn that nothing follows; a file that grew meanwhile is read on in those steps.
   std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
   std::size_t got = 0;
   for (;;) {
-    if (got == bytes.size()) bytes.resize(got + kGrowStep);
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    char step[4096];
+    const bool full = got == bytes.size();
+    const ssize_t n = full ? ::read(fd, step, sizeof step) : ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
       ::close(fd);
@@ -117,6 +119,7 @@ ReadResult read_file_whole(const std::filesystem::path& path, std::size_t max_by
       return r;
     }
     if (n == 0) break;
+    if (full) bytes.append(step, static_cast<std::size_t>(n));
     got += static_cast<std::size_t>(n);
     if (got > max_bytes) {  // grew while reading
       ::close(fd);
