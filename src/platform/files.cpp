@@ -8,6 +8,8 @@
 #include <random>
 #include <system_error>
 
+#include "platform/huge_pages.h"
+
 namespace kavix {
 namespace {
 
@@ -106,7 +108,10 @@ ReadResult read_file_whole(const std::filesystem::path& path, std::size_t max_by
   // Read straight into a buffer of the file's size. Once it is full, the read that finds the end
   // goes to a small buffer of its own, so a large file is never copied into a larger buffer only
   // to learn that nothing follows; a file that grew meanwhile is read on in those steps.
-  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  advise_huge_pages(bytes.data(), bytes.capacity());
+  bytes.resize(static_cast<std::size_t>(st.st_size));
   std::size_t got = 0;
   for (;;) {
     char step[4096];

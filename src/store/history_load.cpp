@@ -1,5 +1,7 @@
 #include "store/history_load.h"
 
+#include "platform/huge_pages.h"
+
 namespace kavix {
 
 LoadedHistory read_history(const RunLines& lines) {
@@ -8,6 +10,7 @@ LoadedHistory read_history(const RunLines& lines) {
   run_index(history);  // built here, off the frame that takes it
   LoadedHistory out;
   out.saver_runs.reserve(history.runs.size() + kSaverSessionRuns);
+  advise_huge_pages(out.saver_runs.data(), out.saver_runs.capacity() * sizeof(RunRecord));
   out.saver_runs.assign(history.runs.begin(), history.runs.end());
   out.runs = std::move(history.runs);
   out.index = std::move(history.run_index_cache);

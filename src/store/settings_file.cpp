@@ -27,6 +27,7 @@
 #include "base/utf8.h"
 #include "games/field_of_view.h"
 #include "platform/files.h"
+#include "platform/huge_pages.h"
 #include "store/player_id.h"
 #include "store/player_name.h"
 
@@ -473,7 +474,10 @@ std::vector<RunRecord> read_run_values(std::string_view text, std::span<const Te
   constexpr std::size_t kMaxThreads = 4;
   const std::size_t cores = std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
   const std::size_t threads = std::clamp<std::size_t>(values.size() / kLinesPerThread, 1, std::min(kMaxThreads, cores));
-  std::vector<RunRecord> runs(values.size());
+  std::vector<RunRecord> runs;
+  runs.reserve(values.size());
+  advise_huge_pages(runs.data(), runs.capacity() * sizeof(RunRecord));
+  runs.resize(values.size());
   std::vector<std::size_t> kept(threads, 0);
   const auto read_part = [&](std::size_t part) {
     const std::size_t begin = values.size() * part / threads, end = values.size() * (part + 1) / threads;
