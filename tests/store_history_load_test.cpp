@@ -81,8 +81,11 @@ TEST(StoreHistoryLoad, TheHistoryJoinsBeforeTheIntroShowsItAndNothingIsSavedBefo
   struct Case {
     const char* what;
     float press_at;  // a press (skip) in the first frame at or after this time; negative: none
+    bool worker;     // the worker is started after the first frame, as the game does
   };
-  const Case cases[] = {{"the intro plays", -1.0f}, {"a press skips it at once", 0.3f}};
+  const Case cases[] = {{"the intro plays", -1.0f, true},
+                        {"a press skips it at once", 0.3f, true},
+                        {"no worker was started", -1.0f, false}};
   for (const Case& c : cases) {
     TempDataFolder tmp;
     fs::create_directories(tmp.folder());
@@ -108,6 +111,7 @@ TEST(StoreHistoryLoad, TheHistoryJoinsBeforeTheIntroShowsItAndNothingIsSavedBefo
       pressed = pressed || in.any_press;
       DrawList dl;
       app_frame(app, dl, in);
+      if (c.worker) start_reading_history(app);
     }
     EXPECT_FALSE(app.settings.history_pending) << c.what;
     EXPECT_EQ(app.settings.runs.size(), kRuns) << c.what;

@@ -177,6 +177,7 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
     if (!mw.start_reported) {
       mw.start_reported = true;
       report_first_content_frame();
+      start_reading_history(app);  // behind the frames from here on
     }
   }
 

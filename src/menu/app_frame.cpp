@@ -116,9 +116,14 @@ IntroSummary intro_summary(const App& app) {
 }
 
 // The run history read behind the first frames joins the settings as soon as it is there, and at
-// the latest (waiting for it) when something is about to show or use it: the intro's run count,
-// the menu.
+// the latest (waiting for it, or reading it here if no worker was started) when something is about
+// to show or use it: the intro's run count, the menu.
 void take_history(App& app, bool must) {
+  if (must && app.history_lines) {
+    adopt_history(app.settings, *app.saver, read_history(*app.history_lines));
+    app.history_lines.reset();
+    return;
+  }
   if (!app.history_loading.valid()) return;
   if (!must && app.history_loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
   adopt_history(app.settings, *app.saver, app.history_loading.get());
@@ -187,6 +192,12 @@ void apply_sound_settings(const Settings& s) {
 }
 
 }  // namespace
+
+void start_reading_history(App& app) {
+  if (!app.history_lines) return;
+  app.history_loading = read_history_behind(std::move(*app.history_lines));
+  app.history_lines.reset();
+}
 
 void app_frame(App& app, DrawList& dl, const FrameInput& in) {
   apply_sound_settings(app.settings);

@@ -224,7 +224,7 @@ App app_new(int argc, char** argv, HistoryRead history) {
   // while the first frames draw, unless a demo scene builds on it at once.
   if (history == HistoryRead::Behind && !env_text("KAVIX_DEMO") && !settings_load.run_lines.values.empty()) {
     app.settings.history_pending = true;
-    app.history_loading = read_history_behind(std::move(settings_load.run_lines));
+    app.history_lines = std::move(settings_load.run_lines);
   } else {
     adopt_history(app.settings, *app.saver, read_history(settings_load.run_lines));
   }

@@ -3,8 +3,9 @@
 // settings at once and leaves the run lines; a worker reads them, indexes them and makes the
 // saver's copy of them; the main thread then takes all three in one step.
 //
-//   start-up    load_settings_deferring_runs, then read_history_behind(run lines): a worker
-//   frames      the settings are used without their runs; nothing is saved (history_pending)
+//   start-up    load_settings_deferring_runs; the run lines are kept
+//   frames      the settings are used without their runs; nothing is saved (history_pending);
+//               once the first frame is out, read_history_behind(run lines): a worker
 //   hand-over   adopt_history: the runs, their index and the saver's copy in place; saves allowed
 //
 // A load that cannot wait (tests, demo scenes, tools) reads the lines on the spot: read_history.
