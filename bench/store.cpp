@@ -5,6 +5,7 @@
 //
 // Every run carries all eleven aim features, the longest line the history can hold in practice.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -100,16 +101,18 @@ BENCHMARK(BM_RequestSaveIdle20k)->Unit(benchmark::kMicrosecond)->Iterations(50)-
 
 // The load at start-up is the first in its process: cold allocator, cold caches, a file not yet
 // parsed. This program is started again with --first-load for each sample, and that process
-// does nothing but one load (target: 20 ms).
+// does nothing but one load (target: 20 ms). faults: the page faults of such a whole process, its
+// start included (a fresh page costs a fault each, and on a virtual machine a dear one).
 void BM_LoadSettingsFirstInProcess20k(benchmark::State& state) {
   bench_folder();
   save_settings(history());
   const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
   const std::string cmd = "'" + exe + "' --first-load '" + settings_path()->string() + "'";
+  double faults = 0;
   for (auto _ : state) {
-    double ms = -1;
+    double ms = -1, runs = 0, process_faults = 0;
     if (std::FILE* out = popen(cmd.c_str(), "r")) {
-      if (std::fscanf(out, "%lf", &ms) != 1) ms = -1;
+      if (std::fscanf(out, "%lf %lf %lf", &ms, &runs, &process_faults) != 3) ms = -1;
       pclose(out);
     }
     if (ms < 0) {
@@ -117,7 +120,9 @@ void BM_LoadSettingsFirstInProcess20k(benchmark::State& state) {
       break;
     }
     state.SetIterationTime(ms / 1000.0);
+    faults = std::max(faults, process_faults);
   }
+  state.counters["faults"] = faults;
 }
 BENCHMARK(BM_LoadSettingsFirstInProcess20k)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
@@ -156,7 +161,9 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     const Settings s = load_settings_from(argv[2]);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%.3f %zu\n", ms, s.runs.size());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%.3f %zu %ld\n", ms, s.runs.size(), usage.ru_minflt + usage.ru_majflt);
     return 0;
   }
   benchmark::Initialize(&argc, argv);

@@ -12,6 +12,15 @@ bool is_valid_utf8(std::string_view text) {
   std::size_t at = 0;
   const std::size_t n = text.size();
   while (at < n) {
+    // ASCII, nearly all of any file Kavix reads, is passed over 32 bytes at a time.
+    if (at + 32 <= n) {
+      std::uint64_t words[4];
+      std::memcpy(words, p + at, 32);
+      if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) == 0) {
+        at += 32;
+        continue;
+      }
+    }
     if (at + 8 <= n) {
       std::uint64_t word = 0;
       std::memcpy(&word, p + at, 8);

@@ -12,7 +12,7 @@ std::size_t space_length_at(std::string_view s, std::size_t at) {
   return len > 0 && is_unicode_space(cp) ? len : 0;
 }
 
-std::string_view trim_text(std::string_view s) {
+std::string_view trim_spaces_at_ends(std::string_view s) {
   std::size_t begin = 0;
   while (begin < s.size()) {
     const std::size_t n = space_length_at(s, begin);

@@ -16,8 +16,17 @@ constexpr bool is_unicode_space(char32_t c) {
 // The length in bytes of the white-space character at s[at], 0 when there is none.
 std::size_t space_length_at(std::string_view s, std::size_t at);
 
-// The text without white space at either end.
-std::string_view trim_text(std::string_view s);
+// The text without white space at either end; trim_text first takes the common case, a text with
+// a character that is ASCII and no space at both ends, without a call.
+std::string_view trim_spaces_at_ends(std::string_view s);
+inline std::string_view trim_text(std::string_view s) {
+  if (!s.empty()) {
+    const auto first = static_cast<unsigned char>(s.front());
+    const auto last = static_cast<unsigned char>(s.back());
+    if (first < 0x80 && last < 0x80 && !is_unicode_space(first) && !is_unicode_space(last)) return s;
+  }
+  return trim_spaces_at_ends(s);
+}
 
 // Calls f(word) for each white-space-separated word of s, in order, until f returns false.
 template <class F>

@@ -170,6 +170,7 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
       kit_stats_add("frame.present", 0, mw.renderer->timings.present_ms);
     }
     note_start_moments(mw.start_moments, dl, !mw.sheet && app.intro_t >= kIntroMenuFrom);
+    start_reading_history(app);  // once the first frame is out; the history comes in behind the frames
   }
 
   if (!mw.shot_path) {

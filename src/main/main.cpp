@@ -38,9 +38,10 @@ int main(int argc, char** argv) {
   catch_quit_signals();
   if (start_update_thread() == UpdateThreadStart::Failed) exit_with_message("failed to spawn thread");
   // The fonts, the settings and the drills load on workers while the window system starts and
-  // loads the GL library (the fonts until the first frame); neither touches the other.
+  // loads the GL library (the fonts until the first frame, the run history until the intro shows
+  // it); none touches another.
   auto fonts_ready = std::async(std::launch::async, [] { return std::make_unique<FontStore>(load_fonts()); });
-  auto app_ready = std::async(std::launch::async, [argc, argv] { return app_new(argc, argv); });
+  auto app_ready = std::async(std::launch::async, [argc, argv] { return app_new(argc, argv, HistoryRead::Behind); });
   std::string why;
   if (!window_system_start(&why)) exit_with_message("create event loop: " + why);
   const std::string driver = current_video_driver();

@@ -11,6 +11,7 @@
 // small state here, each created empty, none, zero or false.
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,7 @@
 #include "playlist/playlist.h"
 #include "results/finish_run.h"
 #include "signature/signature.h"
+#include "store/history_load.h"
 #include "store/settings.h"
 #include "store/settings_saver.h"
 #include "vantleui-render/draw_list.h"
@@ -103,6 +105,8 @@ struct App {
   // Stored data.
   Settings settings;                            // settings, run history, playlists, key bindings
   std::unique_ptr<SettingsSaver> saver;         // writes the settings off the main thread
+  std::optional<RunLines> history_lines;        // start-up: the run lines, until the first frame is out
+  std::future<LoadedHistory> history_loading;   // start-up: the run history a worker reads; app_frame takes it
   std::vector<DrillDef> drills;                 // the loaded drills in file order
   std::optional<std::filesystem::file_time_type> drills_mtime;  // the drills file's time at the last load
   float reload_clock = 0;                       // s since the last drills-file check
@@ -164,14 +168,24 @@ struct App {
   std::optional<EditorOpening> drills_editor;   // "Edit drills" trying its openers, until one opens the file
 };
 
+// When the run history is read: before app_new returns, or behind the first frames (start-up):
+// on a worker started once the first frame is out (start_reading_history), taken by app_frame
+// before anything shows or uses it, and read on the spot then if the worker was never started.
+// Demo scenes always read it at once.
+enum class HistoryRead : std::uint8_t { AtOnce, Behind };
+
 // Builds the application state: drills, start-up toast, settings, now playing, clocks, seed and
 // tagline, and the demo hooks when KAVIX_DEMO is set. argv: the command line (for "--installed").
 // Never fails.
-App app_new(int argc = 0, char** argv = nullptr);
+App app_new(int argc = 0, char** argv = nullptr, HistoryRead history = HistoryRead::AtOnce);
 
 // The application's part of a frame: the drills-file check, the intro clock, the UI root and the
 // intro drawn over it.
 void app_frame(App& app, DrawList& dl, const FrameInput& in);
+
+// Starts the worker that reads the run history app_new left for later, if it did. Called once the
+// first frame is presented, so that frame does not share the machine with the history. Main thread.
+void start_reading_history(App& app);
 
 // A run or its results view is open.
 inline bool run_exists(const App& app) { return app.drill.has_value(); }

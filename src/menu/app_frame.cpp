@@ -13,6 +13,8 @@
 //   [SECTION] app_frame
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <future>
 #include <cmath>
 #include <string>
 
@@ -113,6 +115,20 @@ IntroSummary intro_summary(const App& app) {
   return s;
 }
 
+// The run history read behind the first frames joins the settings as soon as it is there, and at
+// the latest (waiting for it, or reading it here if no worker was started) when something is about
+// to show or use it: the intro's run count, the menu.
+void take_history(App& app, bool must) {
+  if (must && app.history_lines) {
+    adopt_history(app.settings, *app.saver, read_history(*app.history_lines));
+    app.history_lines.reset();
+    return;
+  }
+  if (!app.history_loading.valid()) return;
+  if (!must && app.history_loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  adopt_history(app.settings, *app.saver, app.history_loading.get());
+}
+
 // The input the menu sees under the intro: no keys, no typed text, no press.
 FrameInput without_keys(const FrameInput& in) {
   FrameInput quiet = in;
@@ -177,8 +193,15 @@ void apply_sound_settings(const Settings& s) {
 
 }  // namespace
 
+void start_reading_history(App& app) {
+  if (!app.history_lines) return;
+  app.history_loading = read_history_behind(std::move(*app.history_lines));
+  app.history_lines.reset();
+}
+
 void app_frame(App& app, DrawList& dl, const FrameInput& in) {
   apply_sound_settings(app.settings);
+  take_history(app, false);
   // A failed save is told once; the saver keeps the settings and tries again.
   if (app.saver) {
     if (auto notice = take_save_notice(*app.saver)) {
@@ -195,6 +218,7 @@ void app_frame(App& app, DrawList& dl, const FrameInput& in) {
 
   const float g = app.intro_t;
   if (!(g < kIntroLength)) {
+    take_history(app, true);
     ui_root(app, dl, in);
     return;
   }
@@ -205,6 +229,7 @@ void app_frame(App& app, DrawList& dl, const FrameInput& in) {
     for (std::size_t k = 0; k < kIntroShotTimes.size(); ++k)
       if (step.marks & (1u << k)) play_hit_sound(kIntroStreakSteps[k]);
   }
+  if (c >= kIntroHistoryShownAt) take_history(app, true);
   if (c >= kIntroMenuFrom) {
     if (g < kIntroMenuFrom) {
       app.page_clock = 0.0f;

@@ -292,7 +292,7 @@ struct StatusLine {
   float in, out;  // seconds; out < 0: the line stays
 };
 constexpr std::array<StatusLine, 6> kStatusLines = {{
-    {0.0f, 0.52f}, {0.58f, 0.80f}, {0.86f, 1.08f}, {1.14f, 1.36f}, {1.42f, 1.62f}, {1.68f, -1.0f}}};
+    {0.0f, 0.52f}, {0.58f, 0.80f}, {kIntroHistoryShownAt, 1.08f}, {1.14f, 1.36f}, {1.42f, 1.62f}, {1.68f, -1.0f}}};
 
 std::string status_text(std::size_t line, const IntroSummary& s) {
   std::string out;

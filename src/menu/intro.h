@@ -67,6 +67,10 @@ float smooth(float x);
 
 // ---------------------------------------------------------------- [SECTION] summary and aim points
 
+// The first status line that shows the run history (its run count) starts to fade in here; the
+// history must be in by then.
+inline constexpr float kIntroHistoryShownAt = 0.86f;
+
 // The figures the status lines show, built by the app frame every intro frame.
 struct IntroSummary {
   std::optional<std::string> tier_name;  // the overall rank tier's name; absent when no skill has a rank

@@ -8,6 +8,8 @@
 #include <random>
 #include <system_error>
 
+#include "platform/huge_pages.h"
+
 namespace kavix {
 namespace {
 
@@ -103,11 +105,18 @@ ReadResult read_file_whole(const std::filesystem::path& path, std::size_t max_by
     r.status = ReadStatus::TooLarge;
     return r;
   }
+  // Read straight into a buffer of the file's size. Once it is full, the read that finds the end
+  // goes to a small buffer of its own, so a large file is never copied into a larger buffer only
+  // to learn that nothing follows; a file that grew meanwhile is read on in those steps.
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[65536];
+  advise_huge_pages(bytes.data(), bytes.capacity());
+  bytes.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    char step[4096];
+    const bool full = got == bytes.size();
+    const ssize_t n = full ? ::read(fd, step, sizeof step) : ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
       ::close(fd);
@@ -115,13 +124,15 @@ ReadResult read_file_whole(const std::filesystem::path& path, std::size_t max_by
       return r;
     }
     if (n == 0) break;
-    if (bytes.size() + static_cast<std::size_t>(n) > max_bytes) {  // grew while reading
+    if (full) bytes.append(step, static_cast<std::size_t>(n));
+    got += static_cast<std::size_t>(n);
+    if (got > max_bytes) {  // grew while reading
       ::close(fd);
       r.status = ReadStatus::TooLarge;
       return r;
     }
-    bytes.append(buf, static_cast<std::size_t>(n));
   }
+  bytes.resize(got);
   ::close(fd);
   r.status = ReadStatus::Ok;
   r.bytes = std::move(bytes);

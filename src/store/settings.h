@@ -114,6 +114,7 @@ struct Settings {
   std::optional<std::string> watch_message;  // sensitivity-watch message waiting for its toast
   std::optional<std::string> file_notice;    // why the settings file was set aside at load, for a toast
   bool save_blocked = false;                 // the unreadable file could not be set aside: never overwrite it
+  bool history_pending = false;              // the run history is still being read (start-up): nothing is saved
 };
 
 // The path of kavix.cfg in the data folder; none when there is no data folder.

@@ -2,19 +2,22 @@
 
 // Sections:
 //   [SECTION] reading values
-//   [SECTION] parsing the text
-//   [SECTION] formatting the text
+//   [SECTION] writing values
+//   [SECTION] the field table
 //   [SECTION] load and save
+//   [SECTION] runs past the bounds
 
 #include <algorithm>
 #include <cerrno>
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "base/number_text.h"
@@ -24,6 +27,7 @@
 #include "base/utf8.h"
 #include "games/field_of_view.h"
 #include "platform/files.h"
+#include "platform/huge_pages.h"
 #include "store/player_id.h"
 #include "store/player_name.h"
 
@@ -288,6 +292,15 @@ static_assert(kMaxAsideNames == 100, "the notice above names the last name");
 
 enum class FileProblem : std::uint8_t { None, Unopenable, TooLarge, NotText, TooManyLines };
 
+// Line feeds found with memchr, which passes over a line's bytes many at a time.
+std::size_t count_line_feeds(std::string_view text) {
+  std::size_t n = 0;
+  for (const char* p = text.data(), *end = p + text.size();
+       (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr; ++p)
+    ++n;
+  return n;
+}
+
 FileProblem check_file(const ReadResult& r) {
   if (r.status == ReadStatus::Missing) return FileProblem::None;
   if (r.status == ReadStatus::TooLarge) return FileProblem::TooLarge;
@@ -295,7 +308,7 @@ FileProblem check_file(const ReadResult& r) {
   if (!is_valid_utf8(r.bytes)) return FileProblem::NotText;
   // Each line may become a run record several times its size in memory; a history this long
   // cannot have been written by the game (the byte bound holds about 300,000 real runs).
-  if (static_cast<std::size_t>(std::count(r.bytes.begin(), r.bytes.end(), '\n')) > kMaxSettingsLines)
+  if (count_line_feeds(r.bytes) > kMaxSettingsLines)
     return FileProblem::TooManyLines;
   return FileProblem::None;
 }
@@ -429,17 +442,73 @@ SaveError archive_runs(const std::filesystem::path& archive, std::span<const Run
 
 }  // namespace
 
-Settings parse_settings(std::string_view text) {
+namespace {
+
+// Every line but the run lines read over the defaults; the run lines' values listed in run_values.
+Settings parse_settings_without_runs(std::string_view text, std::vector<TextSpan>& run_values) {
   Settings s = default_settings();
   ReadState st;
-  s.runs.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  run_values.clear();
+  run_values.reserve(text.size() / 64);  // about one run line in the bytes of a short one
+  static const Field* const kRunField = find_field("run");
   for_each_part(text, '\n', [&](std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) return;
-    if (const Field* f = find_field(trim_text(line.substr(0, eq)))) f->read(s, st, line.substr(eq + 1));
+    const Field* f = find_field(trim_text(line.substr(0, eq)));
+    if (f == kRunField) {
+      const std::string_view value = line.substr(eq + 1);
+      run_values.push_back({static_cast<std::size_t>(value.data() - text.data()), value.size()});
+    } else if (f != nullptr) {
+      f->read(s, st, line.substr(eq + 1));
+    }
   });
   settle_ranges(s, st);
+  return s;
+}
+
+std::vector<RunRecord> read_run_values(std::string_view text, std::span<const TextSpan> values) {
+  // A long history is read in parts on several threads, each into its own slice of the list;
+  // a part's unreadable lines leave room at its end, closed up once all parts are in.
+  constexpr std::size_t kLinesPerThread = 4096;
+  constexpr std::size_t kMaxThreads = 4;
+  const std::size_t cores = std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
+  const std::size_t threads = std::clamp<std::size_t>(values.size() / kLinesPerThread, 1, std::min(kMaxThreads, cores));
+  std::vector<RunRecord> runs;
+  runs.reserve(values.size());
+  advise_huge_pages(runs.data(), runs.capacity() * sizeof(RunRecord));
+  runs.resize(values.size());
+  std::vector<std::size_t> kept(threads, 0);
+  const auto read_part = [&](std::size_t part) {
+    const std::size_t begin = values.size() * part / threads, end = values.size() * (part + 1) / threads;
+    std::size_t out = begin;
+    for (std::size_t i = begin; i < end; ++i)
+      if (auto run = parse_run_line(text.substr(values[i].offset, values[i].length))) runs[out++] = std::move(*run);
+    kept[part] = out - begin;
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (std::size_t part = 1; part < threads; ++part) helpers.emplace_back(read_part, part);
+    read_part(0);
+  }
+  std::size_t size = kept[0];
+  for (std::size_t part = 1; part < threads; ++part) {
+    const std::size_t begin = values.size() * part / threads;
+    if (size != begin)
+      std::move(runs.begin() + static_cast<std::ptrdiff_t>(begin), runs.begin() + static_cast<std::ptrdiff_t>(begin + kept[part]),
+                runs.begin() + static_cast<std::ptrdiff_t>(size));
+    size += kept[part];
+  }
+  runs.resize(size);
+  return runs;
+}
+
+}  // namespace
+
+Settings parse_settings(std::string_view text) {
+  std::vector<TextSpan> run_values;
+  Settings s = parse_settings_without_runs(text, run_values);
+  s.runs = read_run_values(text, run_values);
   return s;
 }
 
@@ -499,16 +568,22 @@ Settings load_settings() {
   return load_settings_from(*path);
 }
 
-Settings load_settings_from(const std::filesystem::path& path) {
+SplitLoad load_settings_deferring_runs_from(const std::filesystem::path& path) {
   // Temporary files are only half-written saves of a process that was killed mid-write.
   remove_stale_temp_files(write_target(path).parent_path());
   if (write_target(path) != path) remove_stale_temp_files(path.parent_path());
-  const ReadResult r = read_file_whole(path, kMaxSettingsBytes);
+  ReadResult r = read_file_whole(path, kMaxSettingsBytes);
   const FileProblem problem = check_file(r);
-  if (problem == FileProblem::None && r.status == ReadStatus::Ok) return parse_settings(r.bytes);
-  Settings s = default_settings();
+  SplitLoad load;
+  if (problem == FileProblem::None && r.status == ReadStatus::Ok) {
+    load.settings = parse_settings_without_runs(r.bytes, load.run_lines.values);
+    load.run_lines.text = std::move(r.bytes);
+    return load;
+  }
+  Settings& s = load.settings;
+  s = default_settings();
   s.player_id = new_player_id();
-  if (problem == FileProblem::None) return s;  // no file yet
+  if (problem == FileProblem::None) return load;  // no file yet
   // The file is there but unusable. Saving over it would wipe the player's history, so it is
   // set aside first; if that fails too, this session never writes the file.
   const std::string reason = problem_text(problem);
@@ -521,7 +596,21 @@ Settings load_settings_from(const std::filesystem::path& path) {
     s.file_notice = reason + " (" + path.string() + ") and it couldn't be set aside: " + why_not +
                     ". Nothing will be saved this session.";
   }
-  return s;
+  return load;
+}
+
+SplitLoad load_settings_deferring_runs() {
+  const auto path = settings_path();
+  if (!path) return SplitLoad{.settings = default_settings(), .run_lines = {}};
+  return load_settings_deferring_runs_from(*path);
+}
+
+std::vector<RunRecord> read_run_lines(const RunLines& lines) { return read_run_values(lines.text, lines.values); }
+
+Settings load_settings_from(const std::filesystem::path& path) {
+  SplitLoad load = load_settings_deferring_runs_from(path);
+  load.settings.runs = read_run_lines(load.run_lines);
+  return std::move(load.settings);
 }
 
 std::uint64_t take_save_sequence() { return g_next_sequence.fetch_add(1, std::memory_order_relaxed) + 1; }
@@ -540,7 +629,9 @@ SaveError write_settings_file(std::uint64_t sequence, const std::filesystem::pat
   return SaveError::None;
 }
 
-bool may_save(const Settings& settings) { return !settings.demo && !settings.save_blocked; }
+bool may_save(const Settings& settings) {
+  return !settings.demo && !settings.save_blocked && !settings.history_pending;
+}
 
 SaveError save_settings(const Settings& settings) {
   if (!may_save(settings)) return SaveError::None;

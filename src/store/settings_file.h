@@ -31,6 +31,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/settings.h"
 
@@ -67,9 +68,32 @@ enum class SaveError : std::uint8_t {
 // Reads the file (from settings_path()). Never fails.
 Settings load_settings();
 Settings load_settings_from(const std::filesystem::path& path);
+
+// Where a line's value lies in a text.
+struct TextSpan {
+  std::size_t offset = 0;
+  std::size_t length = 0;
+};
+// The run lines of a settings file, kept to be read after the rest (read_run_lines).
+struct RunLines {
+  std::string text;              // the file's text
+  std::vector<TextSpan> values;  // where each run line's value lies in it, in file order
+};
+// A load in two steps, so the run history can be read behind the first frames: the settings
+// with every line but the run lines read (their runs empty), and those lines still to read.
+// Reads, sets aside and clears away as load_settings does.
+struct SplitLoad {
+  Settings settings;
+  RunLines run_lines;
+};
+SplitLoad load_settings_deferring_runs();
+SplitLoad load_settings_deferring_runs_from(const std::filesystem::path& path);
+// The runs of the lines, in file order (lines with fewer than five parts left out), read on up to
+// four threads when there are many. Any thread.
+std::vector<RunRecord> read_run_lines(const RunLines& lines);
 // Writes the file now; nothing (SaveError::None) when demo is on or saving is blocked.
 SaveError save_settings(const Settings& settings);
-// False while demo is on or saving is blocked.
+// False while demo is on, saving is blocked or the run history is still being read.
 bool may_save(const Settings& settings);
 
 // Every save takes a sequence number when its snapshot is taken (any thread).

@@ -87,11 +87,16 @@ SettingsSaver::~SettingsSaver() {
 }
 
 void warm_saver(SettingsSaver& saver, const Settings& settings) {
-  // Room for the runs of a long session, so a finished run's ask never regrows the copy.
-  constexpr std::size_t kSessionRuns = 1000;
   std::lock_guard lock(saver.mutex);
   saver.copy = settings;
-  saver.copy.runs.reserve(settings.runs.size() + kSessionRuns);
+  saver.copy.runs.reserve(settings.runs.size() + kSaverSessionRuns);
+}
+
+void give_saver_history(SettingsSaver& saver, std::vector<RunRecord> copy_of_runs) {
+  std::lock_guard lock(saver.mutex);
+  assert(!saver.handed && !saver.writing && "the history comes before any save");
+  saver.saved_runs = copy_of_runs.size();
+  saver.copy.runs = std::move(copy_of_runs);
 }
 
 void request_save(SettingsSaver& saver, Settings& settings) {

@@ -35,6 +35,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "store/settings.h"
 #include "store/settings_file.h"
@@ -81,10 +82,17 @@ struct SettingsSaver {
   std::string text;                   // the file's text, its storage kept from save to save
 };
 
+// Runs the saver's copy has room for beyond the history it starts with: a finished run's ask never
+// regrows the copy.
+inline constexpr std::size_t kSaverSessionRuns = 1000;
+
 // Gives the saver's copy the settings' size and texts, so that no later ask allocates: the first
 // ask of a session would otherwise build 20,000 run records on the frame that asks. Call once at
 // start-up, before any ask (any thread, while the saver is unused).
 void warm_saver(SettingsSaver& saver, const Settings& settings);
+// The same for a history read after the rest of the settings (store/history_load.h): the saver's
+// copy of its runs, made by the reading worker, and the count the file holds. Before any ask.
+void give_saver_history(SettingsSaver& saver, std::vector<RunRecord> copy_of_runs);
 // Asks for the settings as they are now to be saved at once. Nothing while demo is on or saving
 // is blocked. Costs the main thread, when the saver is free, one copy of the settings but their
 // runs, and of the runs only those finished since the last hand-over: the history only grows at

@@ -1,0 +1,31 @@
+#include "store/history_load.h"
+
+#include "platform/huge_pages.h"
+
+namespace kavix {
+
+LoadedHistory read_history(const RunLines& lines) {
+  Settings history;
+  history.runs = read_run_lines(lines);
+  run_index(history);  // built here, off the frame that takes it
+  LoadedHistory out;
+  out.saver_runs.reserve(history.runs.size() + kSaverSessionRuns);
+  advise_huge_pages(out.saver_runs.data(), out.saver_runs.capacity() * sizeof(RunRecord));
+  out.saver_runs.assign(history.runs.begin(), history.runs.end());
+  out.runs = std::move(history.runs);
+  out.index = std::move(history.run_index_cache);
+  return out;
+}
+
+std::future<LoadedHistory> read_history_behind(RunLines lines) {
+  return std::async(std::launch::async, [lines = std::move(lines)] { return read_history(lines); });
+}
+
+void adopt_history(Settings& settings, SettingsSaver& saver, LoadedHistory history) {
+  settings.runs = std::move(history.runs);
+  settings.run_index_cache = std::move(history.index);
+  settings.history_pending = false;
+  give_saver_history(saver, std::move(history.saver_runs));
+}
+
+}  // namespace kavix
