@@ -1,12 +1,17 @@
-// Text costs: laying out and drawing already-cached glyphs (a frame's text), and rasterising
-// the printable ASCII set in all four fonts at 40 px (a cold start or an atlas clear).
-// Targets: 2,000 cached glyphs in at most 0.3 ms; the ASCII set in at most 30 ms.
+// Text costs: laying out and drawing already-cached glyphs (a frame's text), rasterising the
+// printable ASCII set in all four fonts at 40 px (a cold start or an atlas clear), and fitting a
+// line with "..." (every frame, for texts that may come from a host) of a sentence's length and
+// of 60,000 characters (an error or lyric line a host sent before the UI cut it).
+// Targets: 2,000 cached glyphs in at most 0.3 ms; the ASCII set in at most 30 ms; a fit in
+// time that grows with the text's length no faster than n log n (60,000 characters: at most
+// 2 ms, a sentence: at most 0.02 ms).
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "kit/text.h"
+#include "kit/text_wrap.h"
 #include "main/fonts.h"
 
 using namespace kavix;
@@ -96,5 +101,26 @@ void BM_RasteriseAsciiFourFonts(benchmark::State& state) {
   state.counters["glyphs"] = static_cast<double>(fonts.cache.size());
 }
 BENCHMARK(BM_RasteriseAsciiFourFonts)->Unit(benchmark::kMillisecond);
+
+// Fits text of n characters into the sidebar's 176 px, as a lyric line or an error sentence is.
+void BM_FitTextEllipsis(benchmark::State& state) {
+  FontStore fonts = load_fonts();
+  font_store_begin_frame(fonts, 1.0f);
+  DrawList dl;
+  dl.measurer = &fonts;
+  const std::string words = "Couldn't reach Kavix, so here is a long sentence from a host. ";
+  std::string text;
+  while (text.size() < static_cast<std::size_t>(state.range(0))) text += words;
+  text.resize(static_cast<std::size_t>(state.range(0)));
+  std::string fitted = fit_text_ellipsis(dl, 0, 13.5f, -0.005f, text, 176.0f);  // rasterise once
+  for (auto _ : state) {
+    fitted = fit_text_ellipsis(dl, 0, 13.5f, -0.005f, text, 176.0f);
+    benchmark::DoNotOptimize(fitted.data());
+  }
+  state.SetComplexityN(state.range(0));
+  state.counters["shown"] = static_cast<double>(fitted.size());
+}
+BENCHMARK(BM_FitTextEllipsis)->RangeMultiplier(4)->Range(200, 60'000)->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oNLogN);
 
 }  // namespace

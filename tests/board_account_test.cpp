@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/text_filters.h"
 #include "board/account_requests.h"
 #include "board/account_status.h"
 #include "board/board_demo.h"
@@ -189,6 +190,10 @@ TEST_F(AccountTest, EveryReplyTheHostCanSendGivesOneSentenceAndLeavesTheSettings
   const Case cases[] = {
       {"host's own error", 401, R"({"error":"Wrong name or password."})", "Wrong name or password."},
       {"empty error", 409, R"({"error":""})", ""},
+      {"an error of 60,000 characters is cut to a sentence", 400, R"({"error":")" + std::string(60'000, 'x') + "\"}",
+       std::string(kMaxSentenceChars, 'x')},
+      {"cut between characters", 400, R"({"error":")" + std::string(kMaxSentenceChars - 1, 'e') + R"(\u00e9\u00e9"})",
+       std::string(kMaxSentenceChars - 1, 'e') + "\u00e9"},
       {"error not a string", 400, R"({"error":5})", std::string(kAccountRefused)},
       {"500 not JSON", 500, "oops", std::string(kAccountRefused)},
       {"200 not JSON", 200, "<html>hi</html>", std::string(kAccountOdd)},

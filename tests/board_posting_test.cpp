@@ -222,6 +222,37 @@ TEST_F(PostingTest, ARefusedTokenLogsThePlayerOutOnTheNextFrameOnce) {
   EXPECT_FALSE(poll.save);
 }
 
+// A post made before "Log out" whose 401 lands after a new log-in logs out only the token it was
+// sent with: the new session stays, and a refusal of the new token still logs it out.
+TEST_F(PostingTest, ARefusalLogsOutOnlyTheTokenThePostCarried) {
+  const auto [token, uid] = api.make_account("ab_1", "secret1");
+  const Settings old_session = poster(std::string(64, 'e'), "12");  // a token the host no longer knows
+  post_run_to_board(old_session, "Grid Shot", 1'000, 0.5f, 10, 2, 30.0f);
+  ASSERT_TRUE(kavix_test::wait_for_workers());
+
+  Settings settings = poster(token, uid);  // logged out, then in again, before the frame saw the 401
+  AccountPanel panel;
+  AccountPoll poll = poll_account_status(settings, panel);
+  EXPECT_EQ(poll.toast, std::nullopt);
+  EXPECT_FALSE(poll.save);
+  EXPECT_EQ(settings.acct_token, token);
+  EXPECT_TRUE(settings.post_scores);
+
+  const Settings stale = poster(std::string(64, 'd'), "13");
+  post_run_to_board(stale, "Grid Shot", 1'000, 0.5f, 10, 2, 30.0f);
+  post_run_to_board(settings, "Grid Shot", 1'200, 0.5f, 10, 2, 30.0f);  // accepted
+  ASSERT_TRUE(kavix_test::wait_for_workers());
+  EXPECT_EQ(poll_account_status(settings, panel).toast, std::nullopt);
+  EXPECT_EQ(settings.acct_token, token);
+
+  Settings refused_now = poster(std::string(64, 'c'), "14");
+  post_run_to_board(refused_now, "Grid Shot", 1'000, 0.5f, 10, 2, 30.0f);
+  ASSERT_TRUE(kavix_test::wait_for_workers());
+  poll = poll_account_status(refused_now, panel);
+  EXPECT_EQ(poll.toast, "You got logged out. Log in again on the Leaderboard page to keep posting.");
+  EXPECT_EQ(refused_now.acct_token, "");
+}
+
 TEST_F(PostingTest, NothingGoesOutUnlessTheLoggedInPlayerChoseToPostOutsideTheDemo) {
   const auto [token, uid] = api.make_account("ab_1", "secret1");
   seed_demo_board("Grid Shot");

@@ -2,12 +2,16 @@
 // columns, and frame-driven typing, arrows, stars and the panel.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "drill/drills_file.h"
 #include "kit/widget_behaviour.h"
+#include "fake_programs.h"
 #include "menu/app.h"
+#include "menu/drills_editor.h"
 #include "menu/navigation.h"
 #include "menu/pages/drills_page.h"
 #include "platform/files.h"
@@ -238,6 +242,39 @@ TEST_F(DrillsPage, EditDrillsSaysSoWhenNoEditorStarts) {
   frame({}, "", edit);
   setenv("PATH", path.c_str(), 1);
   ASSERT_TRUE(app_.toast.text);
-  EXPECT_EQ(*app_.toast.text,
-            "No text editor could be started. The file is " + (data_.folder() / "drills.cfg").string() + ".");
+  EXPECT_EQ(*app_.toast.text, "No text editor opened drills.cfg. Open " + (data_.folder() / "drills.cfg").string() +
+                                  " by hand.");
+}
+
+// An opener that starts but cannot open the file (xdg-open without a handler exits 3) is not
+// success: the next editor is tried, frame after frame, and the toast tells what happened.
+TEST_F(DrillsPage, EditDrillsFallsThroughToAnEditorThatOpensTheFile) {
+  const struct {
+    int xdg_open, gedit;
+    std::string toast;
+  } cases[] = {
+      {3, 0, "Save the file and the drills update here."},
+      {4, 1, "No text editor opened drills.cfg. Open " + (data_.folder() / "drills.cfg").string() + " by hand."},
+  };
+  for (int i = 0; i < 60; ++i) frame();
+  const std::array<float, 2> edit{300 + 1500 - 66, 40 + 24 + 22};
+  for (const auto& c : cases) {
+    kavix_test::FakePrograms bin;
+    bin.add("xdg-open", "", c.xdg_open);
+    bin.add("gedit", "", c.gedit);
+    for (const char* other : {"gnome-text-editor", "kate", "mousepad", "xed"}) bin.add(other, "", 1);
+    app_.toast.text.reset();
+    hover(edit);
+    frame({}, "", edit);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!app_.toast.text && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      poll_drills_editor(app_);
+      frame();
+    }
+    EXPECT_EQ(app_.toast.text, c.toast);
+    const std::vector<std::string> gedit = bin.calls("gedit");
+    ASSERT_FALSE(gedit.empty()) << "gedit was never tried";
+    EXPECT_EQ(gedit.back(), (data_.folder() / "drills.cfg").string());
+  }
 }

@@ -151,38 +151,48 @@ TEST_F(FacesRun, TheSignatureCodeIsSetInFourFixedPitchRows) {
   const float row_width = measure_text(dl, 2, 14.5f, 0, std::string(64, 'M'));
   ASSERT_NEAR(measure_text(dl, 2, 14.5f, 0, std::string(64, 'i')), row_width, 0.5f) << "the mono face is not fixed-pitch";
 
-  // Thirty seeded runs give the page its code, typed in well before the shot.
-  const Picture got = shot("KAVIX_DEMO=signature KAVIX_SEED=5 KAVIX_SHOT_AT=3");
-  ASSERT_EQ(got.w, kW);
   const ContentColumn col = content_column(kW);
   const Rect tile = signature_layout(col.x, 40, col.w, kH).code_tile;
   // The code box as four rows make it: 30 px of padding and 26 px a row.
   const int left = static_cast<int>(tile.x + 28) + 16, right = static_cast<int>(tile.x + tile.w - 28) - 16;
   const int top = static_cast<int>(tile.y + 64) + 4, bottom = static_cast<int>(tile.y + 64 + 30 + 26 * 4) - 2;
-  ASSERT_GT(got.h, bottom);
 
   struct Band {
     int top, bottom, ink_left, ink_right;
   };
+  // The rows of bright ink in the box: a row of the code once it has typed itself in.
+  auto bands_of = [&](const Picture& got) {
+    std::vector<Band> bands;
+    bool in_band = false;
+    for (int y = top; y < bottom; ++y) {
+      int ink_left = -1, ink_right = -1;
+      for (int x = left; x < right; ++x) {
+        if (got.luma(x, y) < 120) continue;
+        if (ink_left < 0) ink_left = x;
+        ink_right = x;
+      }
+      if (ink_left < 0) {
+        in_band = false;
+        continue;
+      }
+      if (!in_band) bands.push_back({y, y, ink_left, ink_right});
+      in_band = true;
+      Band& b = bands.back();
+      b.bottom = y;
+      b.ink_left = std::min(b.ink_left, ink_left);
+      b.ink_right = std::max(b.ink_right, ink_right);
+    }
+    return bands;
+  };
+  // Thirty seeded runs give the page its code, which types itself in as the page's clock runs. A
+  // slow machine runs that clock slowly (it advances at most a capped step a frame), so the shot is
+  // taken later and later until the code shows: rows turn bright as each is typed in whole.
   std::vector<Band> bands;
-  bool in_band = false;
-  for (int y = top; y < bottom; ++y) {
-    int ink_left = -1, ink_right = -1;
-    for (int x = left; x < right; ++x) {
-      if (got.luma(x, y) < 120) continue;
-      if (ink_left < 0) ink_left = x;
-      ink_right = x;
-    }
-    if (ink_left < 0) {
-      in_band = false;
-      continue;
-    }
-    if (!in_band) bands.push_back({y, y, ink_left, ink_right});
-    in_band = true;
-    Band& b = bands.back();
-    b.bottom = y;
-    b.ink_left = std::min(b.ink_left, ink_left);
-    b.ink_right = std::max(b.ink_right, ink_right);
+  for (int at = 3; at <= 96 && bands.size() < 4; at *= 2) {
+    const Picture got = shot("KAVIX_DEMO=signature KAVIX_SEED=5 KAVIX_SHOT_AT=" + std::to_string(at));
+    ASSERT_EQ(got.w, kW);
+    ASSERT_GT(got.h, bottom);
+    bands = bands_of(got);
   }
   ASSERT_EQ(bands.size(), 4u) << "the code box does not hold four rows";
   for (const Band& b : bands) {

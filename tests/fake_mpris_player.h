@@ -9,11 +9,13 @@
 //   player.play_from(10.0);
 #include <sdbus-c++/sdbus-c++.h>
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kavix_test {
@@ -36,7 +38,11 @@ class FakeMprisPlayer {
       std::lock_guard g(mutex_);
       return status_;
     });
-    object_->registerProperty("Metadata").onInterface(player).withGetter([this] { return metadata(); });
+    object_->registerProperty("Metadata").onInterface(player).withGetter([this] {
+      ++readings_;
+      std::this_thread::sleep_for(answer_delay_.load());  // a slow player: the reader waits inside its call
+      return metadata();
+    });
     object_->registerProperty("Position").onInterface(player).withGetter([this] {
       std::lock_guard g(mutex_);
       return static_cast<std::int64_t>(position_now() * 1e6);
@@ -56,6 +62,10 @@ class FakeMprisPlayer {
     track_ = std::move(track);
   }
   void play_from(double position_s) { set(position_s, "Playing"); }
+  // How long the player takes to answer each reading (0 at first).
+  void set_answer_delay(std::chrono::milliseconds delay) { answer_delay_ = delay; }
+  // Readings of the track (its metadata) begun so far.
+  int readings() const { return readings_.load(); }
   void pause_at(double position_s) { set(position_s, "Paused"); }
 
  private:
@@ -90,6 +100,8 @@ class FakeMprisPlayer {
   std::string status_ = "Stopped";
   double position_ = 0;
   Clock::time_point since_ = Clock::now();
+  std::atomic<std::chrono::milliseconds> answer_delay_{std::chrono::milliseconds(0)};
+  std::atomic<int> readings_{0};
 };
 
 }  // namespace kavix_test

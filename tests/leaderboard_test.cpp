@@ -39,9 +39,9 @@ TEST(LeaderboardAges, WholeUnitsCountedDown) {
 }
 
 TEST(LeaderboardOwnRows, BestFirstNewerFirstStoredOrderLast) {
-  std::vector<RunRecord> runs;
+  Settings runs;
   const auto add = [&](std::string drill, std::int64_t score, std::uint64_t when, float acc) {
-    runs.push_back(RunRecord{.drill = std::move(drill), .skill = "Clicking", .score = score, .when_unix = when,
+    runs.runs.push_back(RunRecord{.drill = std::move(drill), .skill = "Clicking", .score = score, .when_unix = when,
                              .accuracy = acc});
   };
   add("Orbit", 50, 100, 0.1f);

@@ -37,12 +37,13 @@ Settings history(std::initializer_list<std::pair<const char*, std::vector<float>
 }  // namespace
 
 TEST(RunLists, DrillScoresKeepExactNameMatchesOldestFirst) {
-  const std::vector<RunRecord> runs = {run("Gridshot", 10), run("gridshot", 99), run("Other", 7),
-                                       run("Gridshot ", 55), run("Gridshot", 30), run("Other", 8),
-                                       run("Gridshot", 16777217)};
-  EXPECT_EQ(drill_run_scores(runs, "Gridshot"), (std::vector<float>{10.0f, 30.0f, 16777216.0f}));
-  EXPECT_TRUE(drill_run_scores(runs, "Missing").empty());
-  EXPECT_TRUE(drill_run_scores({}, "Gridshot").empty());
+  Settings s;
+  s.runs = {run("Gridshot", 10), run("gridshot", 99), run("Other", 7), run("Gridshot ", 55),
+            run("Gridshot", 30),  run("Other", 8),     run("Gridshot", 16777217)};
+  EXPECT_EQ(drill_run_scores(s, "Gridshot", 100), (std::vector<float>{10.0f, 30.0f, 16777216.0f}));
+  EXPECT_EQ(drill_run_scores(s, "Gridshot", 2), (std::vector<float>{30.0f, 16777216.0f}));
+  EXPECT_TRUE(drill_run_scores(s, "Missing", 100).empty());
+  EXPECT_TRUE(drill_run_scores(Settings{}, "Gridshot", 100).empty());
 }
 
 TEST(RunLists, ChartPointsSpanTheRectangleWithPaddedScale) {

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cstdlib>
 #include <span>
 
 #include "cover_images.h"
@@ -12,10 +14,13 @@
 #include "nowplaying/cover_accent.h"
 #include "nowplaying/cover_fetch.h"
 #include "nowplaying/cover_picture.h"
+#include "nowplaying/exif_orientation.h"
 
 namespace kavix {
 namespace {
 
+using kavix_test::bmp_bytes;
+using kavix_test::jpeg_bytes;
 using kavix_test::png_bytes;
 using kavix_test::Rgba;
 using kavix_test::solid_png;
@@ -30,13 +35,26 @@ Rgba pixel_at(const std::vector<std::uint8_t>& rgba, int x, int y) {
   return {p[0], p[1], p[2], p[3]};
 }
 
-// A PNG whose header claims w × h (the pixel data is a 1 × 1 picture's).
+// The CRC-32 of PNG chunks (ISO 3309, reflected, polynomial 0xEDB88320).
+std::uint32_t png_crc(std::string_view bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char c : bytes) {
+    crc ^= static_cast<std::uint8_t>(c);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// A PNG whose header claims w × h, with a valid header checksum (the pixel data is a 1 × 1
+// picture's): a decoder that does not check the size first would set out to decode all of it.
 std::string png_claiming(std::uint32_t w, std::uint32_t h) {
   std::string png = solid_png(1, 1, {1, 2, 3, 255});
-  for (int i = 0; i < 4; ++i) {
-    png[16 + i] = static_cast<char>(w >> (24 - 8 * i));
-    png[20 + i] = static_cast<char>(h >> (24 - 8 * i));
-  }
+  const auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) png[at + i] = static_cast<char>(v >> (24 - 8 * i));
+  };
+  put32(16, w);
+  put32(20, h);
+  put32(29, png_crc(std::string_view(png).substr(12, 17)));  // over the chunk type and its 13 bytes
   return png;
 }
 
@@ -106,6 +124,101 @@ TEST(NowPlayingCover, SizeCheckedBeforeDecoding) {
       {"truncated", solid_png(64, 64, {1, 2, 3, 4}).substr(0, 40)},
   };
   for (const Case& c : cases) EXPECT_FALSE(decode_cover(as_bytes(c.bytes), 256)) << c.name;
+}
+
+// A picture of four coloured quarters, as stored: red top left, green top right, blue bottom left,
+// white bottom right.
+const Rgba kRed{255, 0, 0, 255};
+const Rgba kGreen{0, 255, 0, 255};
+const Rgba kBlue{0, 0, 255, 255};
+const Rgba kWhite{255, 255, 255, 255};
+Rgba quarter(int x, int y, int w, int h) {
+  if (y < h / 2) return x < w / 2 ? kRed : kGreen;
+  return x < w / 2 ? kBlue : kWhite;
+}
+
+bool near(Rgba a, Rgba b) {
+  const auto close = [](int p, int q) { return std::abs(p - q) <= 24; };
+  return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b) && a.a == 255;
+}
+
+// The colours 40 pixels in from each corner of a 256 × 256 picture: top left, top right,
+// bottom left, bottom right.
+std::array<Rgba, 4> corners(const std::vector<std::uint8_t>& picture) {
+  return {pixel_at(picture, 40, 40), pixel_at(picture, 215, 40), pixel_at(picture, 40, 215), pixel_at(picture, 215, 215)};
+}
+
+TEST(NowPlayingCover, EveryFormatDecodes) {
+  const auto paint = [](int x, int y) { return quarter(x, y, 300, 200); };
+  const std::pair<const char*, std::string> images[] = {
+      {"PNG", png_bytes(300, 200, paint)},
+      {"JPEG", jpeg_bytes(300, 200, paint)},
+      {"BMP", bmp_bytes(300, 200, paint)},
+  };
+  for (const auto& [format, bytes] : images) {
+    const auto picture = decode_cover(as_bytes(bytes), 256);
+    ASSERT_TRUE(picture) << format;
+    const std::array<Rgba, 4> got = corners(*picture);
+    const std::array<Rgba, 4> want = {kRed, kGreen, kBlue, kWhite};
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(near(got[i], want[i])) << format << " corner " << i;
+  }
+  EXPECT_FALSE(decode_cover(as_bytes(jpeg_bytes(300, 200, paint).substr(0, 300)), 256));  // cut short
+  EXPECT_FALSE(decode_cover(as_bytes(bmp_bytes(9000, 1, paint).substr(0, 54)), 256));     // over the side limit
+}
+
+// A JPEG's Exif orientation turns the picture upright before its centre square is cut: a 300 × 200
+// photo taken with the camera on its side (orientation 6) shows as a 200 × 300 portrait. The
+// corners as each orientation shows the four quarters, from the Exif definitions.
+TEST(NowPlayingCover, ExifOrientationIsApplied) {
+  struct Case {
+    int orientation;
+    bool big_endian;
+    std::array<Rgba, 4> corners;  // top left, top right, bottom left, bottom right
+  };
+  const Case cases[] = {
+      {1, false, {kRed, kGreen, kBlue, kWhite}},
+      {2, false, {kGreen, kRed, kWhite, kBlue}},   // mirrored left-right
+      {3, false, {kWhite, kBlue, kGreen, kRed}},   // turned 180°
+      {4, false, {kBlue, kWhite, kRed, kGreen}},   // mirrored top-bottom
+      {5, false, {kRed, kBlue, kGreen, kWhite}},   // transposed
+      {6, false, {kBlue, kRed, kWhite, kGreen}},   // turned 90° clockwise
+      {7, false, {kWhite, kGreen, kBlue, kRed}},   // transversed
+      {8, false, {kGreen, kWhite, kRed, kBlue}},   // turned 90° anticlockwise
+      {6, true, {kBlue, kRed, kWhite, kGreen}},    // a big-endian block
+      {0, false, {kRed, kGreen, kBlue, kWhite}},   // no such orientation: as stored
+      {9, false, {kRed, kGreen, kBlue, kWhite}},
+  };
+  for (const Case& c : cases) {
+    const std::string jpeg = jpeg_bytes(300, 200, [](int x, int y) { return quarter(x, y, 300, 200); },
+                                        kavix_test::exif_block(c.orientation, c.big_endian));
+    const auto picture = decode_cover(as_bytes(jpeg), 256);
+    ASSERT_TRUE(picture) << c.orientation;
+    const std::array<Rgba, 4> got = corners(*picture);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(near(got[i], c.corners[i])) << "orientation " << c.orientation << " corner " << i;
+  }
+
+}
+
+TEST(NowPlayingCover, ExifBlocks) {
+  const std::string six = kavix_test::exif_block(6).substr(6);  // from the byte-order mark
+  struct Case {
+    const char* name;
+    std::string tiff;
+    int orientation;
+  };
+  const Case cases[] = {
+      {"little-endian", six, 6},
+      {"big-endian", kavix_test::exif_block(3, true).substr(6), 3},
+      {"empty", "", 1},
+      {"cut in the entry", six.substr(0, 16), 1},
+      {"no byte-order mark", "XX" + six.substr(2), 1},
+      {"not 42", six.substr(0, 2) + std::string("\x2b\x00", 2) + six.substr(4), 1},
+      {"IFD past the end", six.substr(0, 4) + std::string("\xff\xff\xff\x7f", 4) + six.substr(8), 1},
+      {"entries past the end", six.substr(0, 8) + std::string("\xff\xff\x00\x01", 4) + six.substr(12), 1},
+      {"orientation as a LONG", six.substr(0, 12) + std::string("\x04\x00", 2) + six.substr(14), 1},
+      {"orientation 9", kavix_test::exif_block(9).substr(6), 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(exif_orientation(as_bytes(c.tiff)), c.orientation) << c.name;
 }
 
 TEST(NowPlayingCover, Accent) {

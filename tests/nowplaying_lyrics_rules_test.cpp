@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_filters.h"
 #include "nowplaying/lrc_parser.h"
 #include "nowplaying/lyrics_answer.h"
 
@@ -71,6 +72,58 @@ TEST(NowPlayingLrc, Lines) {
       {"unclosed tag is text", "[00:01]a [b", {{"a [b", 1}}},
   };
   for (const Case& c : cases) EXPECT_EQ(lines_of(parse_lrc(c.lrc)), c.lines) << c.name;
+}
+
+std::string repeated(std::string_view piece, std::size_t n) {
+  std::string out;
+  out.reserve(piece.size() * n);
+  for (std::size_t i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
+// A lyrics text from a host is cut to what a song needs: parsing never copies a line per tag
+// without end, never keeps more lines or words than the bounds, and never rescans a line.
+TEST(NowPlayingLrc, HostileTextIsBounded) {
+  const std::string long_words = repeated("la ", 50'000);
+  const std::string sentence = repeated("la ", kMaxSentenceChars).substr(0, kMaxSentenceChars);  // ends in "a"
+  struct Case {
+    const char* name;
+    std::string lrc;
+    std::size_t lines;      // how many lines come out
+    std::string first_text;  // the first line's words
+  };
+  const Case cases[] = {
+      {"150,000 time tags on one line", repeated("[0:0]", 150'000) + "hey", kMaxLyricTimesPerLine, "hey"},
+      {"more lines than a song has", repeated("[00:01]x\n", 10'000), kMaxLyricLines, "x"},
+      {"a line of 150,000 characters", "[00:01]" + long_words, 1, sentence},
+      {"more words than a song has", repeated("[00:01]" + repeated("w", kMaxSentenceChars) + "\n", 2'000),
+       kMaxLyricsTextBytes / kMaxSentenceChars, repeated("w", kMaxSentenceChars)},
+      {"tags past the bound and a long line", repeated("[0:1]", 1'000) + long_words, kMaxLyricTimesPerLine, sentence},
+      {"a run of '<' with no '>'", "[00:01]" + repeated("<", 200'000), 1, repeated("<", kMaxSentenceChars)},
+      {"a run of '<' closed at the end", "[00:01]" + repeated("<", 20'000) + "00:01>", 1,
+       repeated("<", kMaxSentenceChars)},
+      {"a '<' far from its '>' is no word timing", "[00:01]<" + repeated(" ", 40) + "1:00>x", 1, "< 1:00>x"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<LyricLine> lines = parse_lrc(c.lrc);
+    EXPECT_EQ(lines.size(), c.lines) << c.name;
+    if (!lines.empty()) {
+      EXPECT_EQ(lines.front().text, c.first_text) << c.name;
+    }
+  }
+  // An offset tag after the lines that were dropped still counts.
+  const std::vector<LyricLine> shifted = parse_lrc(repeated("[00:02]x\n", 5'000) + "[offset:1000]");
+  ASSERT_EQ(shifted.size(), kMaxLyricLines);
+  EXPECT_EQ(shifted.front().time, 1.0);
+
+  // Plain lyrics are bounded the same way.
+  const json plain = {{"plainLyrics", repeated("words\n", 100'000)}};
+  EXPECT_EQ(parse_lyrics(plain).plain.size(), kMaxLyricLines);
+  const json one_long = {{"plainLyrics", long_words}};
+  const LyricsState state = parse_lyrics(one_long);
+  EXPECT_EQ(state.kind, LyricsKind::Plain);
+  ASSERT_EQ(state.plain.size(), 1u);
+  EXPECT_EQ(state.plain[0], sentence);
 }
 
 TEST(NowPlayingLyrics, QueryNames) {

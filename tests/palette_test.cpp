@@ -150,7 +150,9 @@ TEST_F(Palette, RankedListsForThePlayersQueries) {
   // "track": names with a word "track" first, then drills matching through the skill with 2.
   const std::vector<PaletteItem> track = palette_items(app, "track");
   ASSERT_EQ(track.size(), kPaletteMaxRows);
-  EXPECT_EQ(track[0].label, "Micro Track");
+  // Today's entry stands before the drills, so it leads on a day whose drill has a word "track".
+  const bool today_tracks = app.drills[daily_drill_index(app)].name.find("Track") != std::string::npos;
+  EXPECT_EQ(track[0].label, today_tracks ? today : "Micro Track");
   std::size_t by_skill = 0;
   for (std::size_t i = 0; i < track.size(); ++i) {
     if (i > 0) { EXPECT_LE(track[i].score, track[i - 1].score); }

@@ -8,34 +8,67 @@
 
 #include "child_process.h"
 #include "platform/desktop_entries.h"
+#include "platform/spawn.h"
 #include "platform/uninstall_entry.h"
 #include "temp_home.h"
 
 namespace kavix {
 namespace {
 
-// GLib's launcher (`gio launch`) reads the file as a desktop would and starts the program in
-// its working folder, whatever the folder's name holds.
-TEST(DesktopEntries, ADesktopStartsExactlyThatProgram) {
+// What Debian's validator says about a launcher file: empty when it passes without a word.
+std::string validator_says(const std::filesystem::path& file) {
+  const auto out = read_program_output(
+      {.program = "/bin/sh", .args = {"-c", "desktop-file-validate \"$0\" 2>&1; echo \"exit $?\"", file.string()}},
+      1 << 16);
+  return out ? *out : "the validator did not run";
+}
+
+// GLib's launcher (`gio launch`) reads the file as a desktop would and starts the program in its
+// working folder, whatever the folder's name holds, and nothing in the name ever runs; Debian's
+// validator takes every such file without a word.
+TEST(DesktopEntries, EveryFolderNameGivesALauncherThatValidatesAndStartsThatProgram) {
   kavix_test::TempHome home;
-  const std::filesystem::path folder = home.root() / "we ird \"q\" $HOME `id` \\x";
   const std::filesystem::path marker = home.root() / "marker";
-  kavix_test::write_bytes(folder / "kavix", "#!/bin/sh\nprintf '%s|%s' \"$PWD\" \"$#\" > '" + marker.string() + "'\n");
-  ::chmod((folder / "kavix").c_str(), 0755);
-  const std::filesystem::path file = home.root() / ".local/share/applications/Kavix.desktop";
-  ASSERT_TRUE(write_desktop_shortcut(file, {"Kavix", "Kavix aim trainer", folder / "kavix", folder}));
+  const std::string names[] = {
+      "plain",
+      "with spaces",
+      " leading space",
+      "we ird \"q\" 'single' \\x",
+      "$HOME $(touch ran) ${PATH}",
+      "`touch ran` back quotes",
+      "%f %F %u %U %c %k",
+      "%% and 100%",
+      "line\nbreak\ttab",
+      "semi;colon & amp | pipe > gt",
+      "caf\xc3\xa9 \xe2\x98\x85",
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path folder = home.root() / name / "Kavix";
+    kavix_test::write_bytes(folder / "kavix",
+                            "#!/bin/sh\nprintf '%s|%s' \"$PWD\" \"$#\" > '" + marker.string() + "'\n");
+    ::chmod((folder / "kavix").c_str(), 0755);
+    const std::filesystem::path file = home.root() / ".local/share/applications/Kavix.desktop";
+    ASSERT_TRUE(write_desktop_shortcut(file, {"Kavix", "Kavix aim trainer", folder / "kavix", folder, "kavix"}));
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+    EXPECT_EQ(validator_says(file), "exit 0\n") << kavix_test::read_bytes(file);
 
-  struct stat st {};
-  ASSERT_EQ(::stat(file.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0755u);
-  EXPECT_EQ(kavix_test::run_child("/usr/bin/gio", {"launch", file.string()}), 0);
-  for (int i = 0; i < 1000 && !std::filesystem::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(kavix_test::read_bytes(marker), folder.string() + "|0");
+    std::filesystem::remove(marker);
+    EXPECT_EQ(kavix_test::run_child("/usr/bin/gio", {"launch", file.string()}), 0) << kavix_test::read_bytes(file);
+    for (int i = 0; i < 1000 && !std::filesystem::exists(marker); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(kavix_test::read_bytes(marker), folder.string() + "|0") << kavix_test::read_bytes(file);
+    EXPECT_FALSE(std::filesystem::exists(home.root() / "ran"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "ran"));
+  }
 
-  const std::string text = desktop_entry_text({"Kavix", " lead", "/a/100%/kavix", "/a/line\nbreak"});
-  EXPECT_NE(text.find("Exec=\"/a/100%%/kavix\"\n"), std::string::npos);  // never a field code
+  const std::string text = desktop_entry_text({"Kavix", " lead", "/a/100%/kavix", "/a/line\nbreak", "kavix"});
+  EXPECT_NE(text.find("\"/a/100%%/kavix\"\n"), std::string::npos);  // never a field code
   EXPECT_NE(text.find("Path=/a/line\\nbreak\n"), std::string::npos);
   EXPECT_NE(text.find("Comment=\\slead\n"), std::string::npos);
+  EXPECT_NE(text.find("Icon=kavix\n"), std::string::npos);
 }
 
 TEST(UninstallEntryFile, ValuesKeepTheirTypesOrderAndBytes) {

@@ -45,11 +45,12 @@ TEST(PlayPageRules, DailyGoalStepsWrapToFiveAfterFifty) {
 }
 
 TEST(PlayPageRules, CardNumbersAndPictureKind) {
-  std::vector<RunRecord> runs(4);
-  runs[0] = {.drill = "A", .score = 300, .rating = 2.5f};
-  runs[1] = {.drill = "B", .score = 900};
-  runs[2] = {.drill = "A", .score = 100, .rating = -1.0f};
-  runs[3] = {.drill = "a", .score = 5000, .rating = 8.0f};  // another drill: names match exactly
+  Settings runs;
+  runs.runs.resize(4);
+  runs.runs[0] = {.drill = "A", .score = 300, .rating = 2.5f};
+  runs.runs[1] = {.drill = "B", .score = 900};
+  runs.runs[2] = {.drill = "A", .score = 100, .rating = -1.0f};
+  runs.runs[3] = {.drill = "a", .score = 5000, .rating = 8.0f};  // another drill: names match exactly
   const DrillStats a = drill_stats(runs, "A");
   EXPECT_EQ(a.best, 300);
   EXPECT_EQ(a.last, 100);

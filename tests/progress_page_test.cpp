@@ -103,20 +103,21 @@ TEST(ProgressCards, SeriesAndNumbersFollowTheRange) {
       {2, 45, 45, 1, "23", "61.1%"},
       {7, 45, 45, 1, "23", "61.1%"},  // an index above 2 counts as All
   };
+  const Settings settings{.runs = history};
   for (const Case& c : cases) {
-    const std::vector<RunRecord> series = recent_drill_runs(history, "A", progress_range_limit(c.range));
+    const std::vector<RunRecord> series = recent_drill_runs(settings, "A", progress_range_limit(c.range));
     ASSERT_EQ(series.size(), c.n) << c.range;
     EXPECT_EQ(series.front().score, c.newest);  // newest first
     EXPECT_EQ(series.back().score, c.oldest);
     EXPECT_EQ(series.front().skill, "Clicking");  // whole copies
-    const ProgressNumbers numbers = progress_numbers(history, "A", series);
+    const ProgressNumbers numbers = progress_numbers(settings, "A", series);
     EXPECT_EQ(numbers.best, "45") << c.range;  // the whole history, whatever the range
     EXPECT_EQ(numbers.runs, "45");
     EXPECT_EQ(numbers.average, c.average) << c.range;
     EXPECT_EQ(numbers.accuracy, c.accuracy) << c.range;
   }
 
-  const ProgressNumbers none = progress_numbers(history, "B", {});
+  const ProgressNumbers none = progress_numbers(settings, "B", {});
   EXPECT_EQ(none.best, "--");
   EXPECT_EQ(none.average, "--");
   EXPECT_EQ(none.accuracy, "--");
@@ -125,10 +126,10 @@ TEST(ProgressCards, SeriesAndNumbersFollowTheRange) {
   // Run counts are plain digits, scores grouped; the mean is cut, not rounded.
   std::vector<RunRecord> many(1234, RunRecord{.drill = "V", .score = 99});
   many[0].score = 1234;
-  EXPECT_EQ(progress_numbers(many, "V", {}).runs, "1234");
-  EXPECT_EQ(progress_numbers(many, "V", {}).best, "1,234");
+  EXPECT_EQ(progress_numbers(Settings{.runs = many}, "V", {}).runs, "1234");
+  EXPECT_EQ(progress_numbers(Settings{.runs = many}, "V", {}).best, "1,234");
   const std::vector<RunRecord> near100 = runs_of("V", {100, 100, 100, 100, 100, 100, 100, 100, 100, 99});
-  EXPECT_EQ(progress_numbers(near100, "V", near100).average, "99");  // 99.9
+  EXPECT_EQ(progress_numbers(Settings{.runs = near100}, "V", near100).average, "99");  // 99.9
 }
 
 TEST(ProgressCards, DrillArrowsWrapAndSkillsCountPerTier) {

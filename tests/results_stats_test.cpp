@@ -40,7 +40,7 @@ TEST(ResultsStats, ComparisonWithTheDrillsEarlierRuns) {
   d.score = 100;
   // The newest run of the drill is this one; other drills are not compared.
   const std::vector<RunRecord> first = {record("B", 500, 1, 1, 1), record("A", 100, 0.5f, 5, 5)};
-  EXPECT_FALSE(compare_with_history(d, first));
+  EXPECT_FALSE(compare_with_history(d, Settings{.runs = first}));
 
   struct Case {
     std::vector<RunRecord> runs;
@@ -57,7 +57,7 @@ TEST(ResultsStats, ComparisonWithTheDrillsEarlierRuns) {
        2, 0.5f, 0.8f, 0.8f, 120},
   };
   for (const Case& c : cases) {
-    const std::optional<HistoryComparison> h = compare_with_history(d, c.runs);
+    const std::optional<HistoryComparison> h = compare_with_history(d, Settings{.runs = c.runs});
     ASSERT_TRUE(h);
     EXPECT_EQ(h->earlier, c.earlier);
     EXPECT_FLOAT_EQ(h->share_beaten, c.share);
@@ -66,7 +66,7 @@ TEST(ResultsStats, ComparisonWithTheDrillsEarlierRuns) {
     EXPECT_EQ(h->best_score, c.best);
     EXPECT_TRUE(std::isfinite(h->mean_score));
   }
-  const HistoryComparison three = *compare_with_history(d, cases[2].runs);
+  const HistoryComparison three = *compare_with_history(d, Settings{.runs = cases[2].runs});
   EXPECT_FLOAT_EQ(three.mean_hits, 5.0f);
   EXPECT_EQ(three.most_hits, 6u);
   EXPECT_EQ(three.fewest_misses, 0u);

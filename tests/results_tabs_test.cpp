@@ -225,12 +225,12 @@ TEST(StatsTab, ComparisonAndChart) {
   a.misses = 4;
   RunRecord me = a;
   me.score = 300;
-  const StatsModel first = stats_model(d, std::vector<RunRecord>{me});
+  const StatsModel first = stats_model(d, Settings{.runs = {me}});
   EXPECT_FALSE(first.compare_subtitle);
   EXPECT_TRUE(first.comparison.empty());
   ASSERT_EQ(first.scores.size(), 1u);
 
-  const StatsModel m = stats_model(d, std::vector<RunRecord>{a, a, me});
+  const StatsModel m = stats_model(d, Settings{.runs = {a, a, me}});
   ASSERT_TRUE(m.compare_subtitle);
   EXPECT_EQ(*m.compare_subtitle, "Better than 100% of your 2 runs before this one.");
   ASSERT_EQ(m.comparison.size(), 5u);

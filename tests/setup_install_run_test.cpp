@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "child_process.h"
 #include "https_server.h"
+#include "platform/spawn.h"
 #include "platform/uninstall_entry.h"
 #include "setup/startup_mode.h"
 #include "temp_home.h"
@@ -42,6 +45,35 @@ std::optional<std::chrono::milliseconds> wait_until_gone(const path& folder,
   return std::nullopt;
 }
 
+// Every path under root, relative to it, sorted.
+std::set<std::string> listing(const path& root) {
+  std::set<std::string> out;
+  std::error_code ec;
+  for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+    out.insert(std::filesystem::relative(it->path(), root).string());
+  return out;
+}
+
+// Waits up to 30 s for root to hold exactly these paths (the clean-up runs in a process of its
+// own, about 2 s after the uninstall); what it holds at the end.
+std::set<std::string> wait_for_listing(const path& root, const std::set<std::string>& want) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::set<std::string> now = listing(root);
+  while (now != want && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    now = listing(root);
+  }
+  return now;
+}
+
+// What Debian's validator says about a launcher file and how it exits.
+std::string validator_says(const path& file) {
+  const auto out = read_program_output(
+      {.program = "/bin/sh", .args = {"-c", "desktop-file-validate \"$0\" 2>&1; echo \"exit $?\"", file.string()}},
+      1 << 16);
+  return out ? *out : "the validator did not run";
+}
+
 TEST(InstallRun, InstallOnlyThenQuietUninstall) {
   kavix_test::TempHome home;
   const path download = download_kavix(home);
@@ -54,6 +86,9 @@ TEST(InstallRun, InstallOnlyThenQuietUninstall) {
   ASSERT_EQ(::stat(installed.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0755u);
   EXPECT_NE(read_bytes(home.menu_shortcut()).find("Exec=\"" + installed.string() + "\""), std::string::npos);
+  EXPECT_NE(read_bytes(home.menu_shortcut()).find("Icon=kavix\n"), std::string::npos);
+  EXPECT_EQ(validator_says(home.menu_shortcut()), "exit 0\n");
+  EXPECT_EQ(read_bytes(home.root() / ".local/share/icons/hicolor/256x256/apps/kavix.png").substr(1, 3), "PNG");
   EXPECT_EQ(read_uninstall_value("InstallLocation"), folder.string());
   EXPECT_EQ(read_uninstall_value("DisplayVersion"), "0.1.5");
 
@@ -69,6 +104,8 @@ TEST(InstallRun, InstallOnlyThenQuietUninstall) {
 
   write_bytes(home.data() / "kavix.cfg", "name=player\n");
   write_bytes(folder / "kavix.new", "left by an update");
+  // A folder the install made that now holds something of the player's stays, with that.
+  write_bytes(home.root() / ".local/share/applications/notes.desktop", "the player's own");
   const auto uninstall_started = std::chrono::steady_clock::now();
   ASSERT_EQ(run_child(installed.string(), {"--uninstall", "--quiet"}), 0);
   EXPECT_FALSE(exists(home.menu_shortcut()));
@@ -78,6 +115,11 @@ TEST(InstallRun, InstallOnlyThenQuietUninstall) {
   ASSERT_TRUE(gone) << "the install folder is still there";
   EXPECT_GE(*gone, std::chrono::milliseconds(2000));
   EXPECT_EQ(read_bytes(home.data() / "kavix.cfg"), "name=player\n");
+  // Every folder the install made is gone once empty; the player's files and folders stay.
+  const std::set<std::string> left = {"Downloads", "Downloads/kavix", "appdata", "appdata/Kavix",
+                                      "appdata/Kavix/kavix.cfg", ".local", ".local/share",
+                                      ".local/share/applications", ".local/share/applications/notes.desktop"};
+  EXPECT_EQ(wait_for_listing(home.root(), left), left);
 }
 
 // Installed to a folder of the player's choosing, the uninstall cleans up that folder, however it
@@ -86,6 +128,7 @@ TEST(InstallRun, UninstallCleansTheFolderThatWasInstalled) {
   kavix_test::TempHome home;
   const path download = download_kavix(home);
   const path folder = home.root() / "Games $(touch pwned) 'x' \"y\"" / "Kavix";
+  std::filesystem::create_directories(folder.parent_path());  // the player's: it stays
   write_uninstall_entry_values({{"InstallLocation", folder.string()}});  // as a window install would leave it
   write_bytes(home.default_folder() / "kavix", "not the installed copy");
 
@@ -99,5 +142,32 @@ TEST(InstallRun, UninstallCleansTheFolderThatWasInstalled) {
   EXPECT_FALSE(exists(std::filesystem::current_path() / "pwned"));
 }
 
+// A silent install into a folder the entry could not give back whole says so, once, on standard
+// error, and installs nothing; a build-tree copy says why it ignores --install-only.
+TEST(InstallRun, ArgumentsAndFoldersItCannotServeAreNamedOnStandardError) {
+  kavix_test::TempHome home;
+  const path download = download_kavix(home);
+  // What the executable writes on standard error for --install-only, with no display to run on.
+  const auto said = [](const path& exe) {
+    const auto out = read_program_output(
+        {.program = "env",
+         .args = {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", "KAVIX_NO_UPDATE=1", "/bin/sh",
+                  "-c", "\"$0\" --install-only 2>&1 >/dev/null; exit 0", exe.string()}},
+        1 << 16);
+    return out ? *out : "did not run";
+  };
+  home.set("LOCALAPPDATA", home.root() / std::string(1100, 'l'));
+  EXPECT_EQ(said(download),
+            "kavix: That folder's path is too long for Kavix to find again (more than 1,023 characters). "
+            "Pick a folder with a shorter path and try again.\n");
+  EXPECT_FALSE(exists(home.menu_shortcut()));
+  EXPECT_FALSE(exists(home.entry()));
+
+  const std::string build_tree = said(KAVIX_EXE);  // then it starts in place, and finds no display
+  EXPECT_EQ(build_tree.substr(0, build_tree.find('\n')),
+            "kavix: --install-only ignored: this copy runs in place, as it lies in a build folder");
+}
+
 }  // namespace
 }  // namespace kavix
+

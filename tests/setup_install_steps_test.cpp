@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "fake_programs.h"
+#include "new_executables.h"
 #include "platform/uninstall_entry.h"
 #include "setup/install_steps.h"
 #include "setup/setup_state.h"
@@ -51,18 +53,33 @@ TEST(InstallSteps, CopiesAddsLaunchersAndTheEntry) {
   EXPECT_FALSE(last.error);
   EXPECT_EQ(read_bytes(folder / "kavix"), "\x7f" "ELF first");
   EXPECT_EQ(mode_of(folder / "kavix"), 0755u);
-  EXPECT_FALSE(std::filesystem::exists(folder / "kavix.new"));
+  EXPECT_EQ(kavix_test::new_executables(folder), std::vector<std::string>{});
   for (const path& launcher : {home.menu_shortcut(), home.root() / "Desktop/Kavix.desktop"}) {
     const std::string text = read_bytes(launcher);
     EXPECT_NE(text.find("Exec=\"" + (folder / "kavix").string() + "\"\n"), std::string::npos) << launcher;
     EXPECT_NE(text.find("Path=" + folder.string() + "\n"), std::string::npos) << launcher;
+    EXPECT_NE(text.find("Icon=kavix\n"), std::string::npos) << launcher;
+  }
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const std::string n = std::to_string(size);
+    const std::string png = read_bytes(home.root() / ".local/share/icons/hicolor" / (n + "x" + n) / "apps/kavix.png");
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n") << size;
   }
   const auto entry = parse_uninstall_entry(read_bytes(home.entry()));
   std::vector<std::string> names;
-  for (const auto& v : entry) names.push_back(v.name);
+  std::vector<std::string> made;  // the folders the install made, as the entry lists them
+  for (const auto& v : entry) {
+    if (v.name == "CreatedFolder") made.push_back(std::get<std::string>(v.data));
+    else names.push_back(v.name);
+  }
   EXPECT_EQ(names, (std::vector<std::string>{"DisplayName", "DisplayVersion", "Publisher", "DisplayIcon",
                                              "InstallLocation", "UninstallString", "QuietUninstallString",
                                              "URLInfoAbout", "EstimatedSize", "NoModify", "NoRepair"}));
+  const std::string r = home.root().string();
+  for (const std::string& f : {r + "/My Games", r + "/My Games/Kavix", r + "/.local/share/applications",
+                               r + "/.local/share/icons/hicolor/48x48/apps", r + "/Desktop", r + "/.config/kavix"})
+    EXPECT_NE(std::find(made.begin(), made.end(), f), made.end()) << f;
+  EXPECT_EQ(std::find(made.begin(), made.end(), r), made.end());
   EXPECT_EQ(read_uninstall_value("InstallLocation"), folder.string());
   EXPECT_EQ(read_uninstall_value("QuietUninstallString"), "'" + (folder / "kavix").string() + "' --uninstall --quiet");
 
@@ -99,12 +116,51 @@ TEST(InstallSteps, AFailedCopyChangesNothingAndSaysWhy) {
   EXPECT_EQ(last.error, "Copying Kavix into " + folder.string() +
                             " failed (File exists (os error 17)). Close Kavix if it's open, then try again.");
   EXPECT_EQ(read_bytes(folder / "kavix"), "installed");
-  EXPECT_FALSE(std::filesystem::exists(folder / "kavix.new"));
+  EXPECT_EQ(kavix_test::new_executables(folder), std::vector<std::string>{});
   EXPECT_FALSE(std::filesystem::exists(home.entry()));
 
   last = run_install({.folder = folder, .exe = home.root() / "missing"});
   EXPECT_EQ(read_bytes(folder / "kavix"), "installed");
   EXPECT_NE(last.error->find("No such file or directory (os error 2)"), std::string::npos);
+}
+
+// The entry gives back an install folder of up to 1,023 characters; a longer one is refused
+// before anything is written, so no uninstall can lose track of it.
+TEST(InstallSteps, AFolderPathTheEntryCannotGiveBackIsRefused) {
+  kavix_test::TempHome home;
+  const path source = home.root() / "Downloads/kavix";
+  write_bytes(source, "\x7f" "ELF");
+  // A folder path of exactly n characters under the home, in parts of at most 200.
+  const auto folder_of = [&](std::size_t n) {
+    std::string text = home.root().string();
+    while (text.size() < n) {
+      const std::size_t part = std::min<std::size_t>(200, n - text.size() - 1);
+      text.push_back('/');
+      text.append(part, 'k');
+    }
+    return path(text);
+  };
+  const struct {
+    std::size_t length;
+    bool installed;
+  } cases[] = {{1500, false}, {1024, false}, {1023, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    const path folder = folder_of(c.length);
+    ASSERT_EQ(folder.string().size(), c.length);
+    delete_uninstall_entry_file();
+    const SetupProgressState last = run_install({.folder = folder, .start_menu_shortcut = true, .exe = source});
+    EXPECT_EQ(last.done, c.installed);
+    EXPECT_EQ(std::filesystem::exists(folder / "kavix"), c.installed);
+    if (c.installed) {
+      EXPECT_EQ(read_uninstall_value("InstallLocation"), folder.string());
+      continue;
+    }
+    EXPECT_EQ(last.error, "That folder's path is too long for Kavix to find again (more than 1,023 characters). "
+                          "Pick a folder with a shorter path and try again.");
+    EXPECT_FALSE(std::filesystem::exists(home.root() / std::string(200, 'k')));
+    EXPECT_FALSE(std::filesystem::exists(home.entry()));
+  }
 }
 
 TEST(InstallSteps, FailureSentences) {

@@ -52,9 +52,14 @@ TEST(StartupMode, DecisionTable) {
       {"--check-update wins over KAVIX_PORTABLE",
        with([](auto& in) { in.in_place_variable = true; in.args.push_back("--check-update"); }),
        {M::Exit, A::CheckUpdate, true}},
-      {"a screenshot run stays in place", with([](auto& in) { in.in_place_variable = true; in.args.push_back("--install-only"); }),
-       {M::Run, A::None, true}},
+      {"a screenshot run stays in place and says it ignores --install-only",
+       with([](auto& in) { in.in_place_variable = true; in.args.push_back("--install-only"); }),
+       {M::Run, A::None, true,
+        "kavix: --install-only ignored: this copy runs in place, as KAVIX_SHOT, KAVIX_PORTABLE or KAVIX_DEMO is set"}},
       {"a build tree runs in place", with([](auto& in) { in.exe_in_build_tree = true; }), {M::Run, A::None, true}},
+      {"a build tree says it ignores --install-only",
+       with([](auto& in) { in.exe_in_build_tree = true; in.args.push_back("--install-only"); }),
+       {M::Run, A::None, true, "kavix: --install-only ignored: this copy runs in place, as it lies in a build folder"}},
       {"a target folder runs in place", with([](auto& in) { in.exe = "/home/a/dev/Kavix/TARGET/release/kavix"; }),
        {M::Run, A::None, true}},
       {"a folder called targets does not", with([](auto& in) { in.exe = "/home/a/targets/kavix"; }),
@@ -70,6 +75,7 @@ TEST(StartupMode, DecisionTable) {
     EXPECT_EQ(got.mode, c.want.mode) << c.what;
     EXPECT_EQ(got.action, c.want.action) << c.what;
     EXPECT_EQ(got.delete_old_executable, c.want.delete_old_executable) << c.what;
+    EXPECT_EQ(got.notice, c.want.notice) << c.what;
   }
 }
 

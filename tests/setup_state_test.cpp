@@ -132,5 +132,25 @@ TEST(SetupState, FinishingAndForms) {
   EXPECT_EQ(shot->screen, "uwhy");
 }
 
+// A screenshot delay is a finite number of seconds; anything else waits the default 2 s, so a
+// screenshot run always ends.
+TEST(SetupState, ScreenshotDelayIsAFiniteNumberOrTwoSeconds) {
+  kavix_test::TempHome home;
+  home.set("KAVIX_SETUP_SHOT", "/tmp/s.bmp");
+  const struct {
+    const char* text;
+    float delay;
+  } cases[] = {
+      {"0.75", 0.75f}, {"0", 0.0f},   {"-1", -1.0f}, {"soon", 2.0f},     {"nan", 2.0f}, {"NaN", 2.0f},
+      {"inf", 2.0f},   {"-inf", 2.0f}, {"infinity", 2.0f}, {"1e39", 2.0f}, {"", 2.0f},
+  };
+  for (const auto& c : cases) {
+    home.set("KAVIX_SETUP_AT", c.text);
+    const auto shot = read_setup_shot();
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->delay, c.delay) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace kavix

@@ -4,12 +4,15 @@
 
 #include <thread>
 
+#include "drill/builtin_drills.h"
 #include "https_server.h"
 #include "platform/uninstall_entry.h"
 #include "setup/install_steps.h"
 #include "setup/setup_state.h"
 #include "setup/uninstall_feedback.h"
+#include "setup/uninstall_screens.h"
 #include "setup/uninstall_steps.h"
+#include "store/settings_file.h"
 #include "temp_home.h"
 
 namespace kavix {
@@ -76,6 +79,71 @@ TEST(UninstallSteps, RemovesLaunchersEntryAndOnRequestTheData) {
   EXPECT_EQ(seen.last_step, 4u);
   EXPECT_TRUE(seen.done);
   EXPECT_FALSE(exists(home.data()));
+}
+
+// Settings text holding n runs, as the game writes it.
+std::string settings_with_runs(std::size_t n) {
+  Settings s = default_settings();
+  for (std::size_t i = 0; i < n; ++i) s.runs.push_back(RunRecord{.drill = "Grid Shot", .skill = "Clicking", .score = 100});
+  return format_settings(s);
+}
+
+// Opening the uninstall window only looks: an unreadable settings file stays where it is, under
+// its name, so the next trainer start still finds it and shows its notice.
+TEST(UninstallWindow, OpeningCountsRunsWithoutTouchingTheSettingsFile) {
+  kavix_test::TempHome home;
+  const std::string broken = "name=player\nrun=\xff\n";
+  write_bytes(home.data() / "kavix.cfg", broken);
+  const SetupApp app = new_setup_app(true);
+  EXPECT_EQ(app.saved_runs, 0u);
+  EXPECT_EQ(read_bytes(home.data() / "kavix.cfg"), broken);
+  EXPECT_FALSE(exists(home.data() / "kavix.unreadable.cfg"));
+  const Settings next_start = load_settings();
+  ASSERT_TRUE(next_start.file_notice);
+  EXPECT_NE(next_start.file_notice->find("kavix.unreadable.cfg"), std::string::npos);
+
+  write_bytes(home.data() / "kavix.cfg", settings_with_runs(3));
+  write_bytes(home.data() / "kavix.cfg.tmp-0123456789ab", "a killed save's temporary file");
+  EXPECT_EQ(new_setup_app(true).saved_runs, 3u);
+  EXPECT_TRUE(exists(home.data() / "kavix.cfg.tmp-0123456789ab"));
+}
+
+// The line under "Also delete my runs and settings" says what turning it on deletes.
+TEST(UninstallWindow, TheDeleteLineSaysWhatTheDataFolderHolds) {
+  const std::string none = "There's nothing saved yet, so this changes nothing.";
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // name, bytes
+    std::string line;
+  } cases[] = {
+      {"no data folder", {}, none},
+      {"the built-in drills only", {{"drills.cfg", std::string(builtin_drills_text())}}, none},
+      {"a killed save's temporary file", {{"kavix.cfg.tmp-0123456789ab", "x"}}, none},
+      {"settings without runs", {{"kavix.cfg", settings_with_runs(0)}},
+       "No runs yet, but this deletes your settings."},
+      {"a set-aside settings file", {{"kavix.unreadable-2.cfg", "run=\xff"}},
+       "No runs yet, but this deletes a settings file Kavix couldn't read."},
+      {"a settings file the game can't read", {{"kavix.cfg", "\xff"}},
+       "No runs yet, but this deletes a settings file Kavix couldn't read."},
+      {"edited drills", {{"drills.cfg", "[Mine]\ntime = 30\n"}},
+       "No runs yet, but this deletes your edited drills."},
+      {"settings, a set-aside file, edited drills and an export",
+       {{"kavix.cfg", settings_with_runs(0)}, {"kavix.unreadable.cfg", "\xff"}, {"drills.cfg", "[Mine]\n"},
+        {"kavix-runs.csv", "when_unix\n"}},
+       "No runs yet, but this deletes your settings, your edited drills and other files."},
+      {"a set-aside file and old drills", {{"kavix.unreadable.cfg", "\xff"}, {"drills.old.cfg", "[Old]\n"}},
+       "No runs yet, but this deletes a settings file Kavix couldn't read and other files."},
+      {"one run", {{"kavix.cfg", settings_with_runs(1)}},
+       "You have 1 run saved. Leave this off to keep it in case you come back."},
+      {"runs", {{"kavix.cfg", settings_with_runs(214)}, {"drills.cfg", "[Mine]\n"}},
+       "You have 214 runs saved. Leave this off to keep them in case you come back."},
+  };
+  for (const auto& c : cases) {
+    kavix_test::TempHome home;
+    for (const auto& [name, bytes] : c.files) write_bytes(home.data() / name, bytes);
+    const SetupApp app = new_setup_app(true);
+    EXPECT_EQ(saved_runs_line(app.saved_runs, app.saved_files), c.line) << c.what;
+  }
 }
 
 // The product's pacing: every install step at least 0.55 s, every uninstall step at least 0.5 s,

@@ -258,13 +258,14 @@ TEST(StoreFaults, StartUpClearsTheTemporaryFilesOfKilledSaves) {
 TEST(StoreFaults, LinksAndFolderModesAreKept) {
   TempDataFolder tmp;
   const fs::path root = tmp.folder().parent_path();
-  // The data folder exists with the player's own mode: a save leaves it.
+  // The data folder exists with the player's own mode: a save keeps the owner's bits and takes
+  // away what others could do in the folder that holds the account token.
   fs::create_directories(tmp.folder());
   chmod(tmp.folder().c_str(), 0755);
   save_settings(with_runs(1));
   struct stat st {};
   ASSERT_EQ(stat(tmp.folder().c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
 
   // A symlinked kavix.cfg: the link stays and its target gets the save.
   const fs::path shared = root / "synced" / "kavix.cfg";

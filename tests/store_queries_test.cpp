@@ -37,6 +37,12 @@ std::vector<RunRecord> runs_on_days(std::initializer_list<std::uint64_t> days_ag
   return runs;
 }
 
+Settings history_of(std::vector<RunRecord> runs) {
+  Settings s;
+  s.runs = std::move(runs);
+  return s;
+}
+
 }  // namespace
 
 TEST(StoreQueries, RecentScoresAndRanks) {
@@ -46,25 +52,39 @@ TEST(StoreQueries, RecentScoresAndRanks) {
   s.runs.push_back(run("Hub Flick", "Tracking", 5, 2.0f));
   s.runs.push_back(run("Hub Flick", "Tracking", 6, std::nanf("")));
   s.runs.push_back(run("Hub Flick", "Tracking", 7, 4.0f));
-  EXPECT_EQ(recent_drill_scores(s.runs, "Voduderu", 3), (std::vector<float>{7, 6, 5}));
-  EXPECT_EQ(recent_drill_scores(s.runs, "Hub Flick", 10), (std::vector<float>{7, 6, 5}));
-  EXPECT_TRUE(recent_drill_scores(s.runs, "Nothing", 3).empty());
-  EXPECT_EQ(recent_skill_ratings(s.runs, "Tracking", 5), (std::vector<float>{4, 2}));
+  EXPECT_EQ(recent_drill_scores(s, "Voduderu", 3), (std::vector<float>{7, 6, 5}));
+  EXPECT_EQ(recent_drill_scores(s, "Hub Flick", 10), (std::vector<float>{7, 6, 5}));
+  EXPECT_TRUE(recent_drill_scores(s, "Nothing", 3).empty());
+  EXPECT_EQ(recent_skill_ratings(s, "Tracking", 5), (std::vector<float>{4, 2}));
   // Clicking's five newest rated runs (7..3) give 5; Tracking has two ratings and is left out.
   EXPECT_EQ(skill_rank_means(s), (std::vector<float>{5.0f}));
-  EXPECT_EQ(skill_rank(s.runs, "Tracking"), std::nullopt);
+  EXPECT_EQ(skill_rank(s, "Tracking"), std::nullopt);
   EXPECT_EQ(overall_rank(s), 5.0f);
   s.runs.push_back(run("Hub Flick", "Tracking", 8, 3.0f));
   EXPECT_EQ(skill_rank_means(s), (std::vector<float>{5.0f, 3.0f}));
-  EXPECT_EQ(skill_rank(s.runs, "Tracking"), 3.0f);
+  EXPECT_EQ(skill_rank(s, "Tracking"), 3.0f);
   EXPECT_EQ(overall_rank(s), 4.0f);
   EXPECT_EQ(overall_rank(Settings{}), std::nullopt);
+
+  // Answers follow the history however it changes: replaced by one as long, cut short, or copied.
+  const std::size_t n = s.runs.size();
+  s.runs.assign(n, run("Reflex Snap", "Reaction", 9, 6.0f));
+  EXPECT_TRUE(recent_drill_scores(s, "Voduderu", 3).empty());
+  EXPECT_EQ(recent_drill_scores(s, "Reflex Snap", 2), (std::vector<float>{9, 9}));
+  EXPECT_EQ(skill_rank_means(s), (std::vector<float>{6.0f}));
+  s.runs.resize(2);
+  EXPECT_EQ(rated_run_count(s, "Reaction"), 2u);
+  EXPECT_EQ(skill_rank(s, "Reaction"), std::nullopt);
+  Settings copy = s;
+  copy.runs.push_back(run("Reflex Snap", "Reaction", 3, 3.0f));
+  EXPECT_EQ(skill_rank(copy, "Reaction"), 5.0f);
+  EXPECT_EQ(rated_run_count(s, "Reaction"), 2u);
 }
 
 TEST(StoreQueries, RunsPerDayAndStreak) {
   std::vector<RunRecord> runs = runs_on_days({0, 0, 1, 13, 14});
   runs.push_back(run("Voduderu", "Clicking", 1, -1, kToday + 1));  // stamped tomorrow
-  const auto counts = runs_per_day_on(runs, 14, kToday);
+  const auto counts = runs_per_day_on(history_of(runs), 14, kToday);
   ASSERT_EQ(counts.size(), 14u);
   EXPECT_EQ(counts[13], 2u);
   EXPECT_EQ(counts[12], 1u);
@@ -86,13 +106,36 @@ TEST(StoreQueries, RunsPerDayAndStreak) {
       {{}, 0, 0},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i)
-    EXPECT_EQ(play_streak_days_on(cases[i].runs, cases[i].today), cases[i].want) << "case " << i;
+    EXPECT_EQ(play_streak_days_on(history_of(cases[i].runs), cases[i].today), cases[i].want) << "case " << i;
 }
 
 TEST(StoreQueries, CsvExport) {
   EXPECT_EQ(csv_field("Go / No-Go"), "Go / No-Go");
   EXPECT_EQ(csv_field("a,b"), "\"a,b\"");
   EXPECT_EQ(csv_field("say \"hi\""), "\"say \"\"hi\"\"\"");
+
+  // Player-typed names open in a spreadsheet as text in one cell: no formula runs, no row splits.
+  const std::pair<const char*, const char*> fields[] = {
+      {"=1+1", "'=1+1"},
+      {"+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0"},
+      {"-2+3", "'-2+3"},
+      {"@SUM(A1:A9)", "'@SUM(A1:A9)"},
+      {"\tTab first", "'\tTab first"},
+      {"\rCR first", "\"'\rCR first\""},
+      {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+      {"Flick\rShot", "\"Flick\rShot\""},
+      {"Flick\nShot", "\"Flick\nShot\""},
+      {"Line\r\nBreak", "\"Line\r\nBreak\""},
+      {"-5", "-5"},  // numbers stay numbers
+      {"+2.5", "+2.5"},
+      {"-", "'-"},
+      {"-1.", "'-1."},
+      {"A=B", "A=B"},  // only the first character counts
+      {"", ""},
+  };
+  for (const auto& [text, want] : fields) EXPECT_EQ(csv_field(text), want) << text;
+  const std::string one_row = format_runs_csv(std::vector<RunRecord>{run("=Flick\rShot", "Click\ning", 1, -1)});
+  EXPECT_EQ(one_row.substr(one_row.find('\n') + 1), "1728003600,\"'=Flick\rShot\",\"Click\ning\",1,0.0000,0,0,\n");
 
   std::vector<RunRecord> runs = {run("Go / No-Go", "Reaction", 120, 2.345f), run("Q\"x", "A,B", -3, -1)};
   runs[0].accuracy = 0.8f;

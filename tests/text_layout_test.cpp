@@ -34,11 +34,12 @@ struct FakeMeasure final : TextMeasure {
   };
   std::vector<Layout> layouts;
   std::vector<TextStyle> seen;  // the style at each measure
+  std::size_t measured = 0;      // characters measured, all calls together
 
   float measure(std::string_view text, float) override {
     seen.push_back(style);
     float w = 0;
-    for (std::size_t pos = 0; pos < text.size();) w += fake_width(next_utf8_char(text, pos));
+    for (std::size_t pos = 0; pos < text.size(); ++measured) w += fake_width(next_utf8_char(text, pos));
     return w;
   }
   float line_height(float size) override { return size; }
@@ -141,6 +142,55 @@ TEST_F(Text, FitTextEllipsis) {
       {"\u00e9\u00e9\u00e9\u00e9", 40, "\u00e9\u00e9\u00e9\u00e9"},
   };
   for (const Case& c : cases) EXPECT_EQ(fit_text_ellipsis(dl, 0, 16, 0, c.text, c.width), c.want) << c.width;
+}
+
+// The ellipsis fit as the walk down from the longest prefix defines it: every prefix tried in
+// turn, trailing white space dropped, "..." added.
+std::string fit_by_walking_down(const DrawList& dl, std::string_view text, float width) {
+  if (measure_text(dl, 0, 16, 0, text) <= width) return std::string(text);
+  std::vector<std::size_t> ends;
+  for (std::size_t pos = 0; pos < text.size();) {
+    next_utf8_char(text, pos);
+    ends.push_back(pos);
+  }
+  for (std::size_t k = ends.size(); k-- > 0;) {
+    std::string_view prefix = text.substr(0, k == 0 ? 0 : ends[k - 1]);
+    while (!prefix.empty() && (prefix.back() == ' ' || prefix.back() == '\t')) prefix.remove_suffix(1);
+    const std::string candidate = std::string(prefix) + "...";
+    if (measure_text(dl, 0, 16, 0, candidate) <= width) return candidate;
+  }
+  return {};
+}
+
+TEST_F(Text, FitTextEllipsisFindsWhatTheWalkDownFinds) {
+  const std::string texts[] = {
+      "Couldn't reach Kavix. Check your connection.",
+      "Wide Wii 111 iii WWW",
+      "a    b \t  c      d",
+      "\u00e9t\u00e9 \u00e0 la plage, 1 2 3",
+      "x",
+      "",
+  };
+  for (const std::string& text : texts) {
+    for (float width = -1; width <= 10 * static_cast<float>(text.size()) + 10; width += 1)
+      EXPECT_EQ(fit_text_ellipsis(dl, 0, 16, 0, text, width), fit_by_walking_down(dl, text, width)) << text << " / " << width;
+  }
+}
+
+// A host's long text costs one measure of itself, not one per prefix.
+TEST_F(Text, FitTextEllipsisOfALongTextMeasuresItOnce) {
+  struct Case { std::string text; float width; std::size_t shown; };
+  const Case cases[] = {
+      {std::string(20'000, 'a'), 176, 14},
+      {std::string(20'000, ' ') + "a", 176, 0},
+      {std::string(10'000, 'a') + std::string(10'000, ' '), 176, 14},
+  };
+  for (const Case& c : cases) {
+    fake.measured = 0;
+    const std::string fitted = fit_text_ellipsis(dl, 0, 16, 0, c.text, c.width);
+    EXPECT_EQ(fitted, std::string(c.shown, 'a') + "...");
+    EXPECT_LT(fake.measured, c.text.size() + 1'000) << c.shown;
+  }
 }
 
 TEST_F(Text, WrappedAndClampedTextSteppedByLineHeight) {

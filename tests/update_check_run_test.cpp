@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "new_executables.h"
 #include "setup/install_steps.h"
 #include "update/digest.h"
 #include "update/executable_swap.h"
@@ -19,9 +20,11 @@
 namespace kavix {
 namespace {
 
+using kavix_test::new_executables;
 using kavix_test::read_bytes;
 using std::filesystem::exists;
 using std::filesystem::path;
+using Names = std::vector<std::string>;
 
 // The SHA-256 of a file read in pieces: the installed game is tens of megabytes in sanitizer
 // builds, too large to copy into a string at every look.
@@ -50,14 +53,13 @@ class UpdateRun : public ::testing::Test {
   path folder() const { return home_.default_folder(); }
   path installed() const { return folder() / "kavix"; }
 
-  // Puts the installed copy back to the old bytes, without kavix.old or kavix.new.
+  // Puts the installed copy back to the old bytes, without kavix.old or new executables.
   void restore() {
     if (file_digest(installed()) != old_) {
-      ASSERT_FALSE(write_new_executable(KAVIX_EXE, folder()));
-      ASSERT_FALSE(swap_in_new_executable(folder()));
+      ASSERT_FALSE(replace_executable(KAVIX_EXE, folder()));
     }
     std::filesystem::remove(folder() / "kavix.old");
-    std::filesystem::remove(folder() / "kavix.new");
+    for (const std::string& name : new_executables(folder())) std::filesystem::remove(folder() / name);
   }
   int check_update(const std::vector<std::string>& env = {}) {
     return kavix_test::run_child(installed().string(), {"--check-update"}, env);
@@ -90,8 +92,71 @@ TEST_F(UpdateRun, CheckUpdateSwapsOrChangesNothing) {
     EXPECT_EQ(check_update(), 1) << what;
     EXPECT_EQ(file_digest(installed()), old_) << what;
     EXPECT_FALSE(exists(folder() / "kavix.old")) << what;
-    EXPECT_FALSE(exists(folder() / "kavix.new")) << what;
+    EXPECT_EQ(new_executables(folder()), Names{}) << what;
   }
+}
+
+// A check process that has ended: its exit code (-1 when a signal ended it); none while it runs.
+std::optional<int> exit_code_if_ended(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, WNOHANG) != pid) return std::nullopt;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Two copies checking at once, as when the game runs twice or "--check-update" runs beside it.
+// The host holds the first download halfway until the second check has begun its own download
+// (or given up), then lets the first finish: the moment a check reports the update installed,
+// "kavix" is the very file that check verified, whole.
+TEST_F(UpdateRun, TwoChecksAtOnceInstallOneWholeExecutable) {
+  std::string payload = "\x7f" "ELF";
+  std::mt19937 rng(42);
+  while (payload.size() < (1u << 20)) payload.push_back(static_cast<char>(rng()));
+  host_.set_payload(payload);
+  host_.set_manifest(host_.manifest_for(payload, "/gate/kavix-0.2.0"));
+  const std::string offered = digest_hex(sha256(payload));
+  constexpr auto kLimit = std::chrono::seconds(60);
+
+  const pid_t first = kavix_test::start_child(installed().string(), {"--check-update"});
+  ASSERT_GT(first, 0);
+  ASSERT_TRUE(host_.wait_for_gated(1, kLimit, [] { return false; }));
+  const pid_t second = kavix_test::start_child(installed().string(), {"--check-update"});
+  ASSERT_GT(second, 0);
+  std::optional<int> second_code;
+  host_.wait_for_gated(2, kLimit, [&] { return (second_code = exit_code_if_ended(second)).has_value(); });
+
+  host_.open_gate(0);
+  EXPECT_EQ(kavix_test::wait_child(first), 0);
+  EXPECT_EQ(file_digest(installed()), offered) << "the first check reported a half-written executable";
+
+  host_.open_gate(1);
+  if (!second_code) second_code = kavix_test::wait_child(second);
+  EXPECT_TRUE(*second_code == 0 || *second_code == 1);
+  EXPECT_EQ(file_digest(installed()), offered);
+  EXPECT_EQ(new_executables(folder()), Names{});
+}
+
+// A check killed in the middle of its download leaves its file; the next start of any copy of
+// the program, installed or not, removes it.
+TEST_F(UpdateRun, AKilledChecksFileGoesAtTheNextStart) {
+  std::string payload = "\x7f" "ELF" + std::string(1u << 20, 'k');
+  host_.set_payload(payload);
+  host_.set_manifest(host_.manifest_for(payload, "/gate/kavix-0.2.0"));
+  const pid_t check = kavix_test::start_child(installed().string(), {"--check-update"});
+  ASSERT_GT(check, 0);
+  ASSERT_TRUE(host_.wait_for_gated(1, std::chrono::seconds(60), [] { return false; }));
+  ::kill(check, SIGKILL);
+  kavix_test::wait_child(check);
+  ASSERT_EQ(new_executables(folder()).size(), 1u);
+  EXPECT_EQ(file_digest(installed()), old_);
+
+  // A copy from elsewhere (the build's), taking one screenshot without a display and ending.
+  const path shot = home_.root() / "shot.bmp";
+  EXPECT_EQ(kavix_test::run_child(KAVIX_EXE, {}, {"KAVIX_SHOT=" + shot.string(), "KAVIX_SHOT_AT=0",
+                                                  "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                                  "KAVIX_NO_UPDATE=1"}),
+            0);
+  EXPECT_EQ(new_executables(folder()), Names{});
+  EXPECT_EQ(file_digest(installed()), old_);
 }
 
 // kill -9 at random moments of a real update run, mostly in its second half where the download
@@ -139,10 +204,12 @@ TEST(ExecutableSwap, KilledMidSwapLeavesOneWholeExecutable) {
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      const std::optional<FolderLock> lock = FolderLock::take(folder);
+      if (!lock) ::_exit(3);
       for (unsigned k = 0;; ++k) {
-        NewExecutable file(folder);
+        NewExecutable file(*lock);
         if (file.open() || !file.append(k % 2 ? a : b) || file.finish()) ::_exit(1);
-        if (swap_in_new_executable(folder)) ::_exit(2);
+        if (file.swap_in()) ::_exit(2);
       }
     }
     std::this_thread::sleep_for(std::chrono::microseconds(rng() % 4000));

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include "platform/uninstall_entry.h"
+#include "new_executables.h"
 #include "update/digest.h"
+#include "update/executable_swap.h"
 #include "update/install_folder.h"
 #include "update/uninstall_entry_values.h"
 #include "update/update_check.h"
@@ -15,9 +17,11 @@
 namespace kavix {
 namespace {
 
+using kavix_test::new_executables;
 using kavix_test::read_bytes;
 using kavix_test::write_bytes;
 using std::filesystem::exists;
+using Names = std::vector<std::string>;
 
 const std::string kOld = "\x7f" "ELF the installed 0.1.5";
 const std::string kNew = "\x7f" "ELF" + std::string(300'000, 'n') + " 0.2.0";
@@ -47,7 +51,7 @@ TEST_F(UpdateCheck, SwapsInTheCheckedExecutableKeepingTheOld) {
   EXPECT_EQ(check(), "0.2.0");
   EXPECT_EQ(read_bytes(folder() / "kavix"), kNew);
   EXPECT_EQ(read_bytes(folder() / "kavix.old"), kOld);
-  EXPECT_FALSE(exists(folder() / "kavix.new"));
+  EXPECT_EQ(new_executables(folder()), Names{});
   struct stat st {};
   ::stat((folder() / "kavix").c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0755u);
@@ -81,7 +85,7 @@ TEST_F(UpdateCheck, EveryFaultLeavesTheInstallAsItWas) {
     EXPECT_EQ(check(), std::nullopt) << f.what;
     EXPECT_EQ(read_bytes(folder() / "kavix"), kOld) << f.what;
     EXPECT_FALSE(exists(folder() / "kavix.old")) << f.what;
-    EXPECT_FALSE(exists(folder() / "kavix.new")) << f.what;
+    EXPECT_EQ(new_executables(folder()), Names{}) << f.what;
     EXPECT_EQ(read_uninstall_value("DisplayVersion"), "0.1.5") << f.what;
     EXPECT_EQ(staged_update_version(slot_), std::nullopt) << f.what;
   }
@@ -89,12 +93,34 @@ TEST_F(UpdateCheck, EveryFaultLeavesTheInstallAsItWas) {
   // A slow host, for the download or the manifest, and a refused connection end the same way.
   host_.set_manifest(host_.manifest_for(kNew, "/slow/kavix-0.2.0"));
   EXPECT_EQ(check(800), std::nullopt);
-  EXPECT_FALSE(exists(folder() / "kavix.new"));
+  EXPECT_EQ(new_executables(folder()), Names{});
   host_.set_manifest(host_.manifest_for(kNew));
   EXPECT_EQ(check_for_update({.web_base = host_.base() + "/slow", .manifest_timeout_ms = 800, .slot = &slot_}),
             std::nullopt);
   EXPECT_EQ(check_for_update({.web_base = kavix_test::closed_loopback_base(), .slot = &slot_}), std::nullopt);
   EXPECT_EQ(read_bytes(folder() / "kavix"), kOld);
+}
+
+// One copy of the program replaces the executable at a time: a check that finds the install
+// folder held by another copy leaves the update to it, and a check that holds it clears what
+// killed writers left behind before it writes its own file.
+TEST_F(UpdateCheck, OneWriterAtATime) {
+  host_.set_manifest(host_.manifest_for(kNew));
+  {
+    const std::optional<FolderLock> other = FolderLock::try_take(folder());
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(FolderLock::try_take(folder()));
+    EXPECT_EQ(check(), std::nullopt);
+    EXPECT_EQ(read_bytes(folder() / "kavix"), kOld);
+    EXPECT_EQ(staged_update_version(slot_), std::nullopt);
+  }
+  write_bytes(folder() / "kavix.new", "left by an older version");
+  write_bytes(folder() / "kavix.new.Ab12Cd", "\x7f" "ELF cut short by a kill");
+  write_bytes(folder() / "kavix.newer", "not a new executable");
+  EXPECT_EQ(check(), "0.2.0");
+  EXPECT_EQ(read_bytes(folder() / "kavix"), kNew);
+  EXPECT_EQ(new_executables(folder()), Names{});
+  EXPECT_TRUE(exists(folder() / "kavix.newer"));
 }
 
 TEST(UpdateRules, ManifestTable) {
@@ -119,6 +145,18 @@ TEST(UpdateRules, ManifestTable) {
       {doc(R"("0.2.0")", url, digest, "-3"), false},
       {doc(R"("0.2.0")", url, digest, R"("12")"), false},
       {doc("2", url, digest, "12"), false},
+      {doc(R"("10.20.30.40")", url, digest, "12"), true},
+      {doc(R"("7")", url, digest, "12"), true},
+      {doc(R"("v0.2")", url, digest, "12"), false},  // a version is digits and dots only
+      {doc(R"("0.2.0-beta")", url, digest, "12"), false},
+      {doc(R"("0.2.0\n")", url, digest, "12"), false},
+      {doc(R"("0.2\u0000.1")", url, digest, "12"), false},
+      {doc(R"("0..2")", url, digest, "12"), false},
+      {doc(R"(".2")", url, digest, "12"), false},
+      {doc(R"("0.2.")", url, digest, "12"), false},
+      {doc(R"("")", url, digest, "12"), false},
+      {doc("\"" + std::string(32, '9') + "\"", url, digest, "12"), true},
+      {doc("\"" + std::string(30'000, '9') + "\"", url, digest, "12"), false},  // 30,000 digits
       {doc(R"("0.2.0")", url, "\"" + hex + "a\"", "12"), false},
       {doc(R"("0.2.0")", R"("http://kavix.gg/dl/kavix-0.2.0")", digest, "12"), false},
       {doc(R"("0.2.0")", R"("https://kavix.gg.evil.io/dl/kavix")", digest, "12"), false},

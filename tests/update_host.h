@@ -1,9 +1,15 @@
 #pragma once
 // Test fixture: the web host for updates on the loopback address. It serves /latest.json and the
 // executables under /dl/, each set by the test, plus two hosts that misbehave: /dl/endless never
-// ends its body, /slow/... answers after a pause. Starting it points KAVIX_WEB_BASE at it.
+// ends its body, /slow/... answers after a pause. /gate/kavix-0.2.0 serves the payload's first
+// 64 KiB at once and the rest once the test opens that download's gate (downloads are numbered
+// from 0 as they arrive), so a test can hold checks in the middle of their downloads. Starting it
+// points KAVIX_WEB_BASE at it.
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -32,6 +38,26 @@ class UpdateHost {
       if (q.matches[1] != "kavix-0.2.0") r.status = 404;
       else r.set_content(payload_, "application/octet-stream");
     });
+    server_.http().Get("/gate/kavix-0.2.0", [this](const httplib::Request&, httplib::Response& r) {
+      std::unique_lock lock(mutex_);
+      const std::size_t index = gated_++;
+      gate_changed_.notify_all();
+      const std::string payload = payload_;
+      lock.unlock();
+      r.set_content_provider(payload.size(), "application/octet-stream",
+                             [this, index, payload](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                               constexpr std::size_t kFirst = 64 << 10;
+                               if (offset >= kFirst) {
+                                 std::unique_lock wait(mutex_);
+                                 const bool open = gate_changed_.wait_for(wait, std::chrono::seconds(60), [&] {
+                                   return closing_ || open_gates_.count(index) > 0;
+                                 });
+                                 if (!open || closing_) return false;
+                               }
+                               const std::size_t n = std::min(length, offset < kFirst ? kFirst - offset : length);
+                               return sink.write(payload.data() + offset, n);
+                             });
+    });
     server_.http().Get(R"(/slow/(.+))", [this](const httplib::Request& q, httplib::Response& r) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1500));
       std::lock_guard lock(mutex_);
@@ -41,7 +67,32 @@ class UpdateHost {
     home.set("KAVIX_WEB_BASE", base());
   }
 
+  ~UpdateHost() {
+    std::lock_guard lock(mutex_);
+    closing_ = true;  // downloads held at a gate end now, so the server can stop
+    gate_changed_.notify_all();
+  }
+  UpdateHost(const UpdateHost&) = delete;
+  UpdateHost& operator=(const UpdateHost&) = delete;
+
   std::string base() const { return server_.base(); }
+
+  // Waits up to `limit` until `gated` downloads of /gate/ have begun, or `stop` holds; whether
+  // they have.
+  template <class Stop>
+  bool wait_for_gated(std::size_t gated, std::chrono::seconds limit, Stop stop) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    std::unique_lock lock(mutex_);
+    while (gated_ < gated && !stop() && std::chrono::steady_clock::now() < end)
+      gate_changed_.wait_for(lock, std::chrono::milliseconds(20));
+    return gated_ >= gated;
+  }
+  // Lets download `index` of /gate/ send the rest of its body.
+  void open_gate(std::size_t index) {
+    std::lock_guard lock(mutex_);
+    open_gates_.insert(index);
+    gate_changed_.notify_all();
+  }
 
   // The manifest text served at /latest.json; empty: 404.
   void set_manifest(const std::string& text) {
@@ -64,8 +115,12 @@ class UpdateHost {
 
  private:
   std::mutex mutex_;
+  std::condition_variable gate_changed_;
   std::string manifest_;
   std::string payload_;
+  std::size_t gated_ = 0;             // downloads of /gate/ begun
+  std::set<std::size_t> open_gates_;  // downloads of /gate/ let through
+  bool closing_ = false;
   LoopbackHttps server_;  // last: stopped before what its handlers read goes away
 };
 

@@ -94,6 +94,14 @@ Window* window_create(const WindowAttributes& attrs, std::string* error) {
   return w;
 }
 
+void window_set_icon(Window& w, int width, int height, const std::uint8_t* rgba) {
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), width, height, 32,
+                                                         width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(w.sdl, icon);
+  SDL_FreeSurface(icon);
+}
+
 void window_destroy(Window* w) {
   if (w == nullptr) return;
   SDL_GL_DeleteContext(w->gl);

@@ -110,6 +110,16 @@ void window_set_fullscreen(Window& w, bool fullscreen);
 void window_set_cursor_captured(Window& w, bool captured);
 // Paces presentation to the display when the driver gives no vsync.
 void window_note_vsync(Window& w, bool driver_vsync);
+// The picture the window manager shows for the window (task bar, switcher): width × height
+// RGBA pixels, top row first, straight alpha. Copied; the caller keeps its pixels.
+void window_set_icon(Window& w, int width, int height, const std::uint8_t* rgba);
+
+// Calls lost(user) on the main thread when the connection to the display ends under the program
+// (the X server was killed or went away). lost must not return: nothing can be drawn any more,
+// so it ends the process (when it returns, the process ends with code 1). Other threads that
+// meet the lost connection wait for the main thread. Call on the main thread once the window
+// exists; nothing happens on window systems other than X11.
+void window_on_display_lost(void (*lost)(void* user), void* user);
 
 // Runs until exit_requested is set by a callback.
 void run_event_loop(EventLoop& loop, const EventLoopCallbacks& cb);

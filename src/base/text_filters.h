@@ -14,6 +14,10 @@
 
 namespace kavix {
 
+// A sentence a host hands the UI (an error it answers, a lyric line) is cut to this many
+// characters: more than a line of the UI shows, and little enough to lay out every frame.
+inline constexpr std::size_t kMaxSentenceChars = 200;
+
 // The first n ASCII hexadecimal digits (0-9, A-F, a-f) of the text, in order.
 std::string keep_hex_digits(std::string_view text, std::size_t n);
 // The first n ASCII letters, ASCII digits or underscores.

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/text_filters.h"
 #include "base/text_values.h"
 #include "base/utf8.h"
 #include "board/api_client.h"
@@ -59,12 +60,12 @@ bool is_storable_account(std::string_view token, std::string_view name, std::str
          is_hex_text(uid) && !name.empty() && clean_player_name(name) == name;
 }
 
-// Status 400 or more: the host's "error" sentence when it sent one.
+// Status 400 or more: the host's "error" sentence when it sent one, cut to a sentence's length.
 AccountStatus error_reply_status(const HttpReply& reply) {
   const json v = json::parse(reply.body, nullptr, false);
   if (v.is_object()) {
     const auto it = v.find("error");
-    if (it != v.end() && it->is_string()) return failed(it->get_ref<const std::string&>());
+    if (it != v.end() && it->is_string()) return failed(take_chars(it->get_ref<const std::string&>(), kMaxSentenceChars));
   }
   return failed(kAccountRefused);
 }

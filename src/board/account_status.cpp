@@ -1,8 +1,9 @@
 #include "board/account_status.h"
 
-#include <atomic>
+#include <algorithm>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "board/api_client.h"
 #include "board/board_cache.h"
@@ -14,7 +15,13 @@ namespace {
 std::mutex status_mutex;
 AccountStatus status;  // guarded by status_mutex
 
-std::atomic<bool> board_logged_out{false};
+// The tokens the board refused since the last poll. A post carries the token of the moment it
+// was made, so a refusal may arrive after a log-out and a new log-in: only the token it was sent
+// with is logged out. Few posts are ever in flight, so the list stays short; it is bounded all
+// the same.
+constexpr std::size_t kMaxRefusedTokens = 16;
+std::mutex refused_mutex;
+std::vector<std::string> refused_tokens;  // guarded by refused_mutex
 
 void apply_logged_in(const AccountStatus& s, Settings& settings, AccountPanel& panel, AccountPoll& out) {
   settings.acct_token = s.token;
@@ -67,7 +74,12 @@ bool begin_account_request() {
   return true;
 }
 
-void raise_board_logged_out() { board_logged_out.store(true); }
+void raise_board_logged_out(std::string_view token) {
+  std::lock_guard lock(refused_mutex);
+  if (std::find(refused_tokens.begin(), refused_tokens.end(), token) != refused_tokens.end()) return;
+  if (refused_tokens.size() == kMaxRefusedTokens) refused_tokens.erase(refused_tokens.begin());
+  refused_tokens.emplace_back(token);
+}
 
 AccountPoll poll_account_status(Settings& settings, AccountPanel& panel) {
   set_api_demo_mode(settings.demo);
@@ -81,7 +93,14 @@ AccountPoll poll_account_status(Settings& settings, AccountPanel& panel) {
       case AccountStatusKind::Busy: break;
     }
   }
-  if (board_logged_out.exchange(false) && !settings.acct_token.empty()) {
+  std::vector<std::string> refused;
+  {
+    std::lock_guard lock(refused_mutex);
+    refused.swap(refused_tokens);
+  }
+  const bool current_refused =
+      !settings.acct_token.empty() && std::find(refused.begin(), refused.end(), settings.acct_token) != refused.end();
+  if (current_refused) {
     settings.acct_token.clear();
     settings.acct_uid.clear();
     settings.post_scores = false;

@@ -4,8 +4,10 @@
 // account_status is one process-wide slot under one mutex. The request operations
 // (account_requests.h) set it to Busy on the main thread, and their workers set the finished
 // result; poll_account_status takes a finished result out once per frame and writes it into the
-// Settings and the account panel. board_logged_out is a flag a run post raises when the API host
-// refused it with 401; the same per-frame step logs the player out locally.
+// Settings and the account panel. A run post that the API host refused with 401 raises the
+// logged-out flag for the token it was sent with; the same per-frame step logs the player out
+// locally when that token is still the one logged in (a refusal of an older session's post
+// leaves a newer log-in alone).
 //
 //   slot value   set by                                  taken by poll_account_status
 //   Idle         start, and every take                   no (nothing to do)
@@ -59,11 +61,11 @@ bool account_busy();
 // Main thread: Busy, unless the slot already held Busy (then false and nothing changes).
 bool begin_account_request();
 
-// Post workers: the API host refused a run post with 401.
-void raise_board_logged_out();
+// Post workers: the API host refused a run post sent with this token with 401.
+void raise_board_logged_out(std::string_view token);
 
 // Main thread, once per frame before any page draws: applies a finished account result and a
-// raised logged-out flag to the Settings and the panel, and keeps the network's demo mode in step
+// refusal of the logged-in token to the Settings and the panel, and keeps the network's demo mode in step
 // with settings.demo (nothing is sent while it is on).
 AccountPoll poll_account_status(Settings& settings, AccountPanel& panel);
 

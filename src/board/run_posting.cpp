@@ -69,7 +69,7 @@ void board_post_thread(const BoardPostJob& job) {
     std::this_thread::sleep_for(std::chrono::milliseconds(api_timings().resend_delay_ms));
     reply = send_board_post(job.key, job.authorization, job.body);
   }
-  if (reply.outcome == HttpOutcome::ErrorStatus && reply.status == 401) raise_board_logged_out();
+  if (reply.outcome == HttpOutcome::ErrorStatus && reply.status == 401) raise_board_logged_out(job.token);
   mark_board_stale_after_post(job.drill);
 }
 
@@ -100,6 +100,7 @@ void post_run_to_board(const Settings& settings, std::string_view drill, std::in
 
   start_api_worker([job = BoardPostJob{.key = std::move(key),
                                        .authorization = "Bearer " + settings.acct_token,
+                                       .token = settings.acct_token,
                                        .drill = std::string(drill),
                                        .body = std::move(body)}] { board_post_thread(job); });
 }

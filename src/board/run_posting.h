@@ -15,7 +15,7 @@
 //   worker step                      what happens
 //   send                             POST /board, Idempotency-Key + Authorization, 8 s
 //   transport failure                wait 1.5 s, send once more with the same key and body
-//   final status 401                 raise board_logged_out (the next frame logs out)
+//   final status 401                 the token is refused (the next frame logs it out, if still in use)
 //   any outcome                      the drill's cached board is made stale
 //
 // Nothing of a post is stored or retried later; the run record itself is the drill engine's.
@@ -59,6 +59,7 @@ HttpReply send_board_post(const std::string& key, const std::string& authorizati
 struct BoardPostJob {
   std::string key;            // the run key
   std::string authorization;  // "Bearer " and the token
+  std::string token;          // the token itself: a 401 logs out this token only
   std::string drill;          // for the cache's stale marking
   std::string body;
 };

@@ -426,11 +426,10 @@ DrillLoad load_drills() {
   const auto path = drills_cfg_path();
   if (!path) return parse_drills(builtin);
 
+  // The data folder also holds the account token: on a fresh start this is where it is made.
+  ensure_private_folder(path->parent_path());
   // A missing file gets the built-in library; failures show only as the built-in drills in use.
-  if (!metadata_readable(*path)) {
-    ensure_folder(path->parent_path(), FileAccess::Normal);
-    write_file_atomic(*path, builtin);
-  }
+  if (!metadata_readable(*path)) write_file_atomic(*path, builtin, FileAccess::Normal, LinkAtName::FollowPlayersOwn);
 
   const ReadResult read = read_file_whole(*path, kDrillsFileMaxBytes);
   std::string_view text = builtin;
@@ -451,7 +450,7 @@ DrillLoad load_drills() {
       text.find(kFirstVersionDrill) != std::string_view::npos) {
     if (const auto backup = free_backup_path(path->parent_path());
         backup && write_file_atomic(*backup, text)) {
-      if (write_file_atomic(*path, builtin)) {
+      if (write_file_atomic(*path, builtin, FileAccess::Normal, LinkAtName::FollowPlayersOwn)) {
         text = builtin;
         notice = "drills.cfg updated to the full library. Your old one is saved as " +
                  backup->filename().string() + ".";

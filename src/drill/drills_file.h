@@ -7,6 +7,8 @@
 // first-version file (the old text is kept as a backup beside it, never over an older backup),
 // and falls back to the built-in drills when the file cannot be used or yields no drill.
 // drills_cfg_changed is the modification-time check behind the reload while the program runs.
+// Loading makes the data folder owner-only (it also holds the account token), creating it 0700
+// on a fresh start.
 //
 // This module does not decide when to check for changes or show its notice and warnings; the
 // application frame does. Main thread only.

@@ -84,13 +84,36 @@ std::string fit_text_ellipsis(const DrawList& dl, std::uint32_t font, float size
     next_utf8_char(text, pos);
     ends.push_back(pos);
   }
+  // Candidate k: the first k characters, trailing white space dropped, then "...". Its width
+  // grows with k, so the longest one that fits is searched for rather than walked down to:
+  // k doubles from 0 until a candidate is too wide, then the gap is halved. Each measure is at
+  // most twice the answer's length, so a long text costs one measure of itself, however long.
   std::string candidate;
-  for (std::size_t k = ends.size(); k-- > 0;) {
+  const auto fits = [&](std::size_t k) {
     const std::string_view prefix = text.substr(0, k == 0 ? 0 : ends[k - 1]);
     candidate.assign(prefix.substr(0, trimmed_end(prefix))).append(kEllipsis);
-    if (measure_text(dl, font, size, tracking, candidate) <= max_width) return candidate;
+    return measure_text(dl, font, size, tracking, candidate) <= max_width;
+  };
+  if (!fits(0)) return {};
+  std::size_t lo = 0;            // the longest candidate known to fit
+  std::size_t hi = ends.size();  // the shortest known not to (the whole text is no candidate)
+  for (std::size_t step = 1; lo + step < hi; step *= 2) {
+    if (!fits(lo + step)) {
+      hi = lo + step;
+      break;
+    }
+    lo += step;
   }
-  return {};
+  while (hi - lo > 1) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (fits(mid)) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  fits(lo);
+  return candidate;
 }
 
 float draw_text_wrapped(DrawList& dl, std::uint32_t font, float size, float tracking, float x, float y,

@@ -19,7 +19,8 @@ namespace kavix {
 std::vector<std::string> wrap_text(const DrawList& dl, std::uint32_t font, float size, float tracking,
                                    float max_width, std::string_view text);
 // The text when it fits max_width; else its longest prefix (trailing white space dropped) that
-// fits with "..." after it; "" when not even "..." fits.
+// fits with "..." after it; "" when not even "..." fits. Runs every frame on texts from hosts:
+// one measure of the whole text plus a search whose measures are bounded by the shown prefix.
 std::string fit_text_ellipsis(const DrawList& dl, std::uint32_t font, float size, float tracking,
                               std::string_view text, float max_width);
 float draw_text_wrapped(DrawList& dl, std::uint32_t font, float size, float tracking, float x, float y,

@@ -193,7 +193,7 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
     set_mouse_capture(mw, run_in_progress(app) && mw.focused);
     if (app.quit_requested) {
       request_save(*app.saver, app.settings);
-      flush_saves(*app.saver, app.settings);
+      flush_saves(*app.saver, app.settings, quit_save_deadline());
       relaunch_after_update();
       loop.exit_requested = true;
     }

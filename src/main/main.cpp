@@ -9,8 +9,10 @@
 #include "main/fatal.h"
 #include "main/fonts.h"
 #include "main/main_window.h"
+#include "main/process_end.h"
 #include "main/screenshot.h"
 #include "platform/display.h"
+#include "platform/quit_signals.h"
 #include "setup/startup_mode.h"
 #include "sound/audio_thread.h"
 #include "vantleui-window/window.h"
@@ -32,6 +34,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // From here on a quit signal saves before the program ends.
+  catch_quit_signals();
   if (start_update_thread() == UpdateThreadStart::Failed) exit_with_message("failed to spawn thread");
   // The fonts, the settings and the drills load on workers while the window system starts and
   // loads the GL library (the fonts until the first frame); neither touches the other.
@@ -56,6 +60,10 @@ int main(int argc, char** argv) {
   MainWindow mw = main_window_new(std::move(app), nullptr, std::move(shot_path), shot_at);
   mw.fonts_loading = std::move(fonts_ready);  // taken by the first frame
   // The window system is left to the process's end: shutting it down would unload the GL driver
-  // only for the process to exit a moment later.
-  return run_main_window(mw);
+  // only for the process to exit a moment later. Every save is flushed when the loop returns; the
+  // detached workers may still be inside their libraries, so no destructor runs after it.
+  const int code = run_main_window(mw);
+  // Ended by a quit signal with everything saved: end as that signal would have ended it.
+  if (const int signal = quit_signal(); signal != 0 && code == 0) end_by_signal(signal);
+  end_process(code);
 }

@@ -22,7 +22,9 @@
 #include "main/frame_tick.h"
 #include "main/screenshot.h"
 #include "platform/clipboard.h"
+#include "platform/quit_signals.h"
 #include "scenes/test_scenes.h"
+#include "setup/app_icon.h"
 #include "store/settings_saver.h"
 
 namespace kavix {
@@ -46,6 +48,32 @@ MainWindow main_window_new(App app, std::unique_ptr<FontStore> fonts, std::optio
 }
 
 namespace {
+
+// Every save that was asked for reaches the file, within kQuitSaveSeconds; runs that still cannot
+// be saved are named on stderr and make the exit code 1. A write still stuck after the bound ends
+// the process here: the saver thread it is stuck in cannot be joined.
+int end_with_saves(MainWindow& mw) {
+  App& app = mw.app;
+  const SaveError error = flush_saves(*app.saver, app.settings, quit_save_deadline());
+  int code = mw.exit_code;
+  if (const auto line = quit_save_line(*app.saver, app.settings, error)) {
+    std::fprintf(stderr, "kavix: %s\n", line->c_str());
+    if (runs_not_in_file(*app.saver, app.settings) > 0 && code == 0) code = 1;
+  }
+  if (error == SaveError::TimedOut) {
+    std::fflush(stderr);
+    std::_Exit(code);
+  }
+  return code;
+}
+
+// The display went away under the program: nothing can be drawn any more, but what the player
+// made is saved as a quit saves it. The process ends with code 1 whatever the save did.
+void on_display_lost(void* user) {
+  const int code = end_with_saves(*static_cast<MainWindow*>(user));
+  std::fflush(stderr);
+  std::_Exit(std::max(code, 1));
+}
 
 // A menu key keeps its place among the text typed so far this frame.
 void push_menu_key(MainWindow& mw, MenuKeyCode code, std::uint8_t argument) {
@@ -72,6 +100,7 @@ void resumed(MainWindow& mw, EventLoop& loop) {
   std::string why;
   Window* w = window_create(attrs, &why);
   if (w == nullptr) exit_with_message("create window: " + why);
+  set_app_window_icon(*w);
   std::optional<Renderer> r = renderer_create(window_surface_host(*w), &why);
   if (!r) exit_with_message(why);
   int cw = 0, ch = 0;
@@ -87,6 +116,7 @@ void resumed(MainWindow& mw, EventLoop& loop) {
   mw.window = w;
   loop.window = w;
   mw.renderer = std::move(r);
+  window_on_display_lost(on_display_lost, &mw);
   if (shot_mode) {
     loop.poll_continuously = true;
   } else {
@@ -274,6 +304,11 @@ int run_main_window(MainWindow& mw) {
   };
   cb.about_to_wait = [](void* u, EventLoop& l) {
     auto& m = *static_cast<MainWindow*>(u);
+    // A quit signal ends the loop as the Quit item does; the saves follow below.
+    if (quit_signal() != 0) {
+      l.exit_requested = true;
+      return;
+    }
     if (m.shot_path && m.window) frame_tick(m, l);
   };
   cb.redraw = [](void* u, EventLoop& l) {
@@ -281,13 +316,9 @@ int run_main_window(MainWindow& mw) {
     if (!m.shot_path) frame_tick(m, l);
   };
   run_event_loop(loop, cb);
-  // Whatever way the loop ended, every save that was asked for reaches the file; runs that still
-  // cannot be saved are named on the way out.
-  const SaveError error = flush_saves(*mw.app.saver, mw.app.settings);
-  if (const auto line = quit_save_line(*mw.app.saver, mw.app.settings, error)) {
-    std::fprintf(stderr, "kavix: %s\n", line->c_str());
-    if (unsaved_runs(*mw.app.saver, mw.app.settings) > 0 && mw.exit_code == 0) mw.exit_code = 1;
-  }
+  // Whatever way the loop ended (the Quit item, the window closed, a quit signal), every save that
+  // was asked for reaches the file; runs that still cannot be saved are named on the way out.
+  mw.exit_code = end_with_saves(mw);
   if (mw.renderer) renderer_destroy(*mw.renderer);
   mw.renderer.reset();
   window_destroy(mw.window);

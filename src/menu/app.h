@@ -29,6 +29,7 @@
 #include "menu/intro_clock.h"
 #include "menu/menu_frame_state.h"
 #include "menu/palette_state.h"
+#include "platform/text_editor.h"
 #include "playlist/playlist.h"
 #include "signature/signature.h"
 #include "store/settings.h"
@@ -158,6 +159,7 @@ struct App {
   bool quit_requested = false;                  // save and end the program
   bool fullscreen_requested = false;            // toggle the window mode
   bool is_fullscreen = true;                    // the window is in borderless fullscreen
+  std::optional<EditorOpening> drills_editor;   // "Edit drills" trying its openers, until one opens the file
 };
 
 // Builds the application state: drills, start-up toast, settings, now playing, clocks, seed and

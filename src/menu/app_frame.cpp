@@ -4,7 +4,7 @@
 //   intro  < 2.84 s   the intro clock, its skip and hit sounds; only the intro is drawn
 //   intro 2.84..3.64  the UI root runs under the fading intro; the keys of its first frame (made
 //                     at the intro, perhaps the skip) are held back, later ones reach the menu
-//   after 3.64 s      the UI root alone: account poll, then the drill page, or the shortcuts,
+//   after 3.64 s      the UI root alone: account poll, the "Edit drills" openers, then the drill page, or the shortcuts,
 //                     the menu and the palette in front of it
 //
 // Sections:
@@ -20,6 +20,7 @@
 #include "drill/drills_file.h"
 #include "games/game_table.h"
 #include "menu/account_poll.h"
+#include "menu/drills_editor.h"
 #include "menu/app.h"
 #include "menu/global_shortcuts.h"
 #include "menu/intro.h"
@@ -30,6 +31,7 @@
 #include "sound/hit_sounds.h"
 #include "sound/sound_controls.h"
 #include "store/run_queries.h"
+#include "store/settings_file.h"
 
 namespace kavix {
 namespace {
@@ -143,6 +145,7 @@ FrameInput parked_input(const FrameInput& in) {
 
 void ui_root(App& app, DrawList& dl, const FrameInput& in) {
   poll_account_status(app);
+  poll_drills_editor(app);
   if (app.drill) {
     app.palette.query.reset();
     draw_main_view(app, dl, in);
@@ -187,6 +190,11 @@ void app_frame(App& app, DrawList& dl, const FrameInput& in) {
       app.toast.text = std::move(notice);
       app.toast.age = -kLongNoticeExtraSeconds;
     }
+  }
+  // So is the first save that had to move the oldest runs to the archive.
+  if (auto moved = take_archive_notice()) {
+    app.toast.text = std::move(moved);
+    app.toast.age = -kLongNoticeExtraSeconds;
   }
   check_drills_file(app, in.dt);
 

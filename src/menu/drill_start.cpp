@@ -15,13 +15,6 @@ namespace {
 constexpr std::size_t kPlayerTraceRoom = 16384;  // aim samples reserved for a played run
 constexpr std::size_t kFinderTraceRoom = 8192;   // ...for a finder test run
 
-std::optional<std::int64_t> best_stored_score(const Settings& settings, const std::string& drill) {
-  std::optional<std::int64_t> best;
-  for (const RunRecord& r : settings.runs)
-    if (r.drill == drill && (!best || r.score > *best)) best = r.score;
-  return best;
-}
-
 void replace_run(App& app, const DrillDef& def) {
   app.seed = step_seed(app.seed);
   anim_forget_prefix(app.anims, "gs#");
@@ -45,7 +38,7 @@ void start_drill(App& app, std::size_t index) {
   const DrillDef def = app.drills[app.drill_index];
   replace_run(app, def);
   Drill& d = *app.drill;
-  d.personal_best = best_stored_score(app.settings, def.name);
+  d.personal_best = best_drill_score(app.settings, def.name);
   if (drill_takes_aim_trace(def)) {
     d.aim_trace.emplace();
     d.aim_trace->reserve(kPlayerTraceRoom);

@@ -31,7 +31,7 @@ std::string overall_rank_note(const Settings& settings) {
   }
   // No skill ranks yet: every skill has at most two rated runs, so the counts stop at three.
   std::size_t most = 0;
-  for (const std::string_view skill : kRankedSkills) most = std::max(most, recent_skill_ratings(settings.runs, skill, 3).size());
+  for (const std::string_view skill : kRankedSkills) most = std::max(most, recent_skill_ratings(settings, skill, 3).size());
   if (most == 0) return "Play any drill. Three runs in a skill rank that skill.";
   if (most == 1) return "2 more runs in a skill rank it.";
   return "One more run in a skill ranks it.";

@@ -4,12 +4,13 @@
 #include <cassert>
 #include <cmath>
 
+#include "store/run_queries.h"
+
 namespace kavix {
 
-std::vector<float> drill_run_scores(std::span<const RunRecord> history, std::string_view drill) {
-  std::vector<float> out;
-  for (const RunRecord& run : history)
-    if (run.drill == drill) out.push_back(static_cast<float>(run.score));
+std::vector<float> drill_run_scores(const Settings& settings, std::string_view drill, std::size_t n) {
+  std::vector<float> out = recent_drill_scores(settings, drill, n);
+  std::reverse(out.begin(), out.end());
   return out;
 }
 

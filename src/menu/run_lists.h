@@ -3,12 +3,13 @@
 // one drill's scores out of the run history, the chart scale of a series, and a series laid out
 // as the points of a chart rectangle. The demo board's rows become entries in board/board_demo.h.
 //
-// Pure: no state, no clock, no failure. Main thread (they read the settings' history).
+// No state, no clock, no failure. Main thread (they read the settings' history through its run
+// index, so a series costs its own length).
 #include <span>
 #include <string_view>
 #include <vector>
 
-#include "store/run_record.h"
+#include "store/settings.h"
 
 namespace kavix {
 
@@ -24,8 +25,8 @@ struct ChartScale {
   float range = 1.0f;  // value span from bottom to top edge; always positive
 };
 
-// The score of every stored run of the drill (exact name, byte for byte), oldest first.
-std::vector<float> drill_run_scores(std::span<const RunRecord> history, std::string_view drill);
+// The scores of the newest n stored runs of the drill (exact name, byte for byte), oldest first.
+std::vector<float> drill_run_scores(const Settings& settings, std::string_view drill, std::size_t n);
 
 // The scale for a series of at least one value.
 ChartScale chart_scale(std::span<const float> values);

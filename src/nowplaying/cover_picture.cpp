@@ -1,33 +1,13 @@
-// [SECTION] stb_image, configured for covers
 // [SECTION] Area-weighted resampling of the centre square
+// [SECTION] Orientation
 // [SECTION] decode_cover
 #include "nowplaying/cover_picture.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_NO_STDIO
-#define STBI_NO_HDR
-#define STBI_NO_LINEAR
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_PNG
-#define STBI_ONLY_BMP
-#define STBI_MAX_DIMENSIONS 8192
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace kavix {
 namespace {
-
-static_assert(STBI_MAX_DIMENSIONS == kMaxCoverImageSide);
 
 // ---------------------------------------------------------------- [SECTION] Area-weighted resampling of the centre square
 
@@ -63,11 +43,13 @@ AxisTaps axis_taps(std::uint32_t source, std::uint64_t scaled, std::uint64_t off
   return taps;
 }
 
+// The square of `side` pixels whose top-left corner lies at (x, y) in the image scaled to
+// scaled_width × scaled_height, resampled from the stored pixels.
 std::vector<std::uint8_t> resample_square(const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height,
-                                          std::uint32_t side) {
-  const CoverCrop crop = cover_crop(width, height, side);
-  const AxisTaps cols = axis_taps(width, crop.scaled_width, crop.x, side);
-  const AxisTaps rows = axis_taps(height, crop.scaled_height, crop.y, side);
+                                          std::uint64_t scaled_width, std::uint64_t scaled_height, std::uint64_t x,
+                                          std::uint64_t y, std::uint32_t side) {
+  const AxisTaps cols = axis_taps(width, scaled_width, x, side);
+  const AxisTaps rows = axis_taps(height, scaled_height, y, side);
 
   // Horizontal pass over the source rows the square touches only.
   const std::uint32_t row0 = rows.first.front();
@@ -101,6 +83,53 @@ std::vector<std::uint8_t> resample_square(const std::uint8_t* pixels, std::uint3
   return out;
 }
 
+// ---------------------------------------------------------------- [SECTION] Orientation
+
+// How the stored pixels map to the upright picture, for each Exif orientation: upright pixel
+// (x, y) shows stored pixel (sx, sy) with a = transposed ? y : x and b = transposed ? x : y,
+// sx = flip_x ? width - 1 - a : a, sy = flip_y ? height - 1 - b : b.
+struct Orientation {
+  bool transposed;
+  bool flip_x;
+  bool flip_y;
+};
+constexpr Orientation kOrientations[9] = {
+    {false, false, false},                                                            // (no value 0)
+    {false, false, false}, {false, true, false}, {false, true, true}, {false, false, true},  // 1..4
+    {true, false, false},  {true, false, true},  {true, true, true},  {true, true, false},   // 5..8
+};
+
+// The upright picture's centre square, cut from the stored image where it lies there and turned.
+std::vector<std::uint8_t> upright_square(const CoverImage& image, std::uint32_t side) {
+  const Orientation o = kOrientations[image.orientation <= 8 ? image.orientation : 1];
+  const std::uint32_t upright_w = o.transposed ? image.height : image.width;
+  const std::uint32_t upright_h = o.transposed ? image.width : image.height;
+  const CoverCrop crop = cover_crop(upright_w, upright_h, side);
+  // The stored x axis is the upright a axis, the stored y axis the b axis; a flipped axis counts
+  // its offset from the other end.
+  const std::uint64_t scaled_a = o.transposed ? crop.scaled_height : crop.scaled_width;
+  const std::uint64_t scaled_b = o.transposed ? crop.scaled_width : crop.scaled_height;
+  const std::uint64_t at_a = o.transposed ? crop.y : crop.x;
+  const std::uint64_t at_b = o.transposed ? crop.x : crop.y;
+  std::vector<std::uint8_t> stored =
+      resample_square(image.rgba.data(), image.width, image.height, scaled_a, scaled_b,
+                      o.flip_x ? scaled_a - side - at_a : at_a, o.flip_y ? scaled_b - side - at_b : at_b, side);
+  if (!o.transposed && !o.flip_x && !o.flip_y) return stored;
+
+  std::vector<std::uint8_t> out(stored.size());
+  for (std::uint32_t y = 0; y < side; ++y) {
+    for (std::uint32_t x = 0; x < side; ++x) {
+      const std::uint32_t a = o.transposed ? y : x;
+      const std::uint32_t b = o.transposed ? x : y;
+      const std::uint32_t sx = o.flip_x ? side - 1 - a : a;
+      const std::uint32_t sy = o.flip_y ? side - 1 - b : b;
+      std::copy_n(&stored[(static_cast<std::size_t>(sy) * side + sx) * 4], 4,
+                  &out[(static_cast<std::size_t>(y) * side + x) * 4]);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 CoverCrop cover_crop(std::uint32_t width, std::uint32_t height, std::uint32_t side) {
@@ -120,24 +149,10 @@ CoverCrop cover_crop(std::uint32_t width, std::uint32_t height, std::uint32_t si
 // ---------------------------------------------------------------- [SECTION] decode_cover
 
 std::optional<std::vector<std::uint8_t>> decode_cover(std::span<const std::uint8_t> bytes, std::uint32_t side) {
-  if (bytes.empty() || bytes.size() > INT_MAX || side == 0 || side > 256) return std::nullopt;
-  const auto len = static_cast<int>(bytes.size());
-  int w = 0;
-  int h = 0;
-  int channels = 0;
-  if (stbi_info_from_memory(bytes.data(), len, &w, &h, &channels) == 0) return std::nullopt;
-  if (w <= 0 || h <= 0 || static_cast<std::uint32_t>(w) > kMaxCoverImageSide ||
-      static_cast<std::uint32_t>(h) > kMaxCoverImageSide ||
-      static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) > kMaxCoverImagePixels)
-    return std::nullopt;
-  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), len, &w, &h, &channels, 4);
-  if (pixels == nullptr) return std::nullopt;
-  // The header was read again by the decode; it must still be within the limits checked above.
-  std::optional<std::vector<std::uint8_t>> out;
-  if (w > 0 && h > 0 && static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) <= kMaxCoverImagePixels)
-    out = resample_square(pixels, static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), side);
-  stbi_image_free(pixels);
-  return out;
+  if (bytes.empty() || side == 0 || side > 256) return std::nullopt;
+  const std::optional<CoverImage> image = decode_cover_image(bytes);
+  if (!image) return std::nullopt;
+  return upright_square(*image, side);
 }
 
 }  // namespace kavix

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/numbers.h"
+#include "base/text_filters.h"
 #include "base/text_values.h"
 #include "nowplaying/track_text.h"
 
@@ -17,17 +18,36 @@ std::optional<double> parse_finite(std::string_view text) {
   return v;
 }
 
-// The words of a line with every "<time>" word-timing tag taken out; any other '<' stays.
+// The next line of text from pos on (a carriage return before its line feed removed), moving pos
+// past it; none once the text is used up.
+std::optional<std::string_view> next_line(std::string_view text, std::size_t& pos) {
+  if (pos > text.size()) return std::nullopt;
+  const std::size_t lf = text.find('\n', pos);
+  const std::size_t end = lf == std::string_view::npos ? text.size() : lf;
+  std::string_view line = text.substr(pos, end - pos);
+  if (lf != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+  pos = end + 1;
+  return line;
+}
+
+// The words of a line with every "<time>" word-timing tag taken out; any other '<' stays. One
+// pass: the '>' that closes a run of '<' is looked for once.
 std::string drop_word_timings(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   std::size_t pos = 0;
+  std::size_t close = 0;
   while (pos < text.size()) {
     const std::size_t open = text.find('<', pos);
     if (open == std::string_view::npos) break;
-    const std::size_t close = text.find('>', open + 1);
+    if (close != std::string_view::npos && close <= open) close = text.find('>', open + 1);
     out.append(text.substr(pos, open - pos));
-    if (close != std::string_view::npos && parse_lrc_time(text.substr(open + 1, close - open - 1))) {
+    if (close == std::string_view::npos) {
+      pos = open;  // no '>' follows: the rest is words
+      break;
+    }
+    const std::size_t length = close - open - 1;
+    if (length <= kMaxWordTimingBytes && parse_lrc_time(text.substr(open + 1, length))) {
       pos = close + 1;
     } else {
       out.push_back('<');
@@ -38,18 +58,26 @@ std::string drop_word_timings(std::string_view text) {
   return out;
 }
 
+// A line's words as shown: white space collapsed, cut to a sentence.
+std::string sentence_of(std::string_view words) {
+  std::string cut = take_chars(words, kMaxSentenceChars);
+  if (cut.size() == words.size()) return cut;
+  return collapse_white_space(cut);  // the cut may end in a space
+}
+
 }  // namespace
 
-std::vector<std::string_view> split_lyric_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t lf = text.find('\n', start);
-    std::string_view line = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
-    if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (lf == std::string_view::npos) break;
-    start = lf + 1;
+std::vector<std::string> plain_lyric_lines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t budget = kMaxLyricsTextBytes;
+  std::size_t pos = 0;
+  while (lines.size() < kMaxLyricLines) {
+    const std::optional<std::string_view> line = next_line(text, pos);
+    if (!line) break;
+    std::string kept = take_chars(*line, kMaxSentenceChars);
+    if (kept.size() > budget) break;
+    budget -= kept.size();
+    lines.push_back(std::move(kept));
   }
   return lines;
 }
@@ -70,10 +98,12 @@ std::optional<double> parse_lrc_time(std::string_view text) {
 std::vector<LyricLine> parse_lrc(std::string_view text) {
   constexpr std::string_view kOffset = "offset:";
   std::vector<LyricLine> lines;
+  std::size_t budget = kMaxLyricsTextBytes;  // bytes of words that may still be kept
   double offset = 0;
   std::vector<double> times;
-  for (std::string_view raw : split_lyric_lines(text)) {
-    std::string_view rest = trim_text(raw);
+  std::size_t pos = 0;
+  while (const std::optional<std::string_view> raw = next_line(text, pos)) {
+    std::string_view rest = trim_text(*raw);
     times.clear();
     while (!rest.empty() && rest.front() == '[') {
       const std::size_t close = rest.find(']', 1);
@@ -82,13 +112,17 @@ std::vector<LyricLine> parse_lrc(std::string_view text) {
       rest.remove_prefix(close + 1);
       if (tag.starts_with(kOffset)) {
         offset = parse_finite(tag.substr(kOffset.size())).value_or(0) / 1000;
-      } else if (const std::optional<double> t = parse_lrc_time(tag)) {
+      } else if (const std::optional<double> t = parse_lrc_time(tag); t && times.size() < kMaxLyricTimesPerLine) {
         times.push_back(*t);
       }
     }
-    if (times.empty()) continue;
-    const std::string words = collapse_white_space(drop_word_timings(rest));
-    for (double t : times) lines.push_back({words, t});
+    if (times.empty() || lines.size() >= kMaxLyricLines) continue;
+    const std::string words = sentence_of(collapse_white_space(drop_word_timings(rest)));
+    for (double t : times) {
+      if (lines.size() >= kMaxLyricLines || words.size() > budget) break;
+      budget -= words.size();
+      lines.push_back({words, t});
+    }
   }
   for (LyricLine& line : lines) line.time = std::fmax(line.time - offset, 0.0);
   std::erase_if(lines, [](const LyricLine& line) { return !std::isfinite(line.time); });  // shifted past the range

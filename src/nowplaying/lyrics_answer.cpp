@@ -1,5 +1,6 @@
 #include "nowplaying/lyrics_answer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/number_text.h"
@@ -103,12 +104,8 @@ LyricsState parse_lyrics(const nlohmann::json& value) {
     }
   }
   if (const auto it = value.find("plainLyrics"); it != value.end() && it->is_string()) {
-    bool any_words = false;
-    for (std::string_view line : split_lyric_lines(it->get_ref<const std::string&>())) {
-      any_words = any_words || !is_blank(line);
-      state.plain.emplace_back(line);
-    }
-    if (any_words) {
+    state.plain = plain_lyric_lines(it->get_ref<const std::string&>());
+    if (std::any_of(state.plain.begin(), state.plain.end(), [](const std::string& line) { return !is_blank(line); })) {
       state.kind = LyricsKind::Plain;
       return state;
     }

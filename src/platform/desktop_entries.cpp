@@ -1,7 +1,5 @@
 #include "platform/desktop_entries.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 
 #include "platform/files.h"
@@ -43,21 +41,31 @@ std::string quote_exec_argument(std::string_view arg) {
   return out;
 }
 
+// The command line that starts the program. Launchers look the program itself up before they
+// expand field codes, so a path holding "%" (written "%%") names no file to them; such a path
+// reaches the program as an argument of /bin/sh instead, whose fixed script only runs it.
+std::string exec_line(const std::filesystem::path& program) {
+  const std::string path = program.string();
+  if (path.find('%') == std::string::npos) return quote_exec_argument(path);
+  return quote_exec_argument("/bin/sh") + " -c " + quote_exec_argument("exec \"$0\"") + " " +
+         quote_exec_argument(path);
+}
+
 }  // namespace
 
 std::string desktop_entry_text(const DesktopShortcut& s) {
-  std::string text = "[Desktop Entry]\nType=Application\nVersion=1.5\n";
+  std::string text = "[Desktop Entry]\nType=Application\nVersion=1.4\n";
   text += "Name=" + escape_value(s.name) + "\n";
   text += "Comment=" + escape_value(s.comment) + "\n";
-  text += "Exec=" + escape_value(quote_exec_argument(s.program.string())) + "\n";
+  if (!s.icon.empty()) text += "Icon=" + escape_value(s.icon) + "\n";
+  text += "Exec=" + escape_value(exec_line(s.program)) + "\n";
   text += "Path=" + escape_value(s.folder.string()) + "\n";
   text += "Terminal=false\nCategories=Game;\n";
   return text;
 }
 
 bool write_desktop_shortcut(const std::filesystem::path& file, const DesktopShortcut& shortcut) {
-  if (!write_file_atomic(file, desktop_entry_text(shortcut))) return false;
-  return ::chmod(file.c_str(), 0755) == 0;
+  return static_cast<bool>(write_file_atomic(file, desktop_entry_text(shortcut), FileAccess::Executable));
 }
 
 std::optional<std::filesystem::path> applications_folder() {

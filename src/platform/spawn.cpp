@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -72,17 +73,59 @@ int wait_for(pid_t pid) {
   return status;
 }
 
-}  // namespace
-
-bool start_program(const ProgramStart& start) {
-  const pid_t pid = spawn(start, -1);
-  if (pid < 0) return false;
+// Waits for the child on a thread of its own, so it leaves no zombie.
+void reap_in_background(pid_t pid) {
   try {
     std::thread([pid] { wait_for(pid); }).detach();
   } catch (...) {
     // Without a reaper the child stays a zombie until this process ends; it still runs.
   }
+}
+
+}  // namespace
+
+bool start_program(const ProgramStart& start) {
+  const pid_t pid = spawn(start, -1);
+  if (pid < 0) return false;
+  reap_in_background(pid);
   return true;
+}
+
+std::optional<RunningProgram> start_watched_program(const ProgramStart& start) {
+  const pid_t pid = spawn(start, -1);
+  if (pid < 0) return std::nullopt;
+  return RunningProgram(pid);
+}
+
+RunningProgram::RunningProgram(RunningProgram&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)), state_(other.state_) {}
+
+RunningProgram& RunningProgram::operator=(RunningProgram&& other) noexcept {
+  if (this != &other) {
+    release();
+    pid_ = std::exchange(other.pid_, -1);
+    state_ = other.state_;
+  }
+  return *this;
+}
+
+RunningProgram::~RunningProgram() { release(); }
+
+void RunningProgram::release() {
+  if (pid_ >= 0 && state_ == ProgramState::Running) reap_in_background(pid_);
+  pid_ = -1;
+}
+
+ProgramState RunningProgram::poll() {
+  if (pid_ < 0 || state_ != ProgramState::Running) return state_;
+  int status = 0;
+  pid_t got = 0;
+  do {
+    got = ::waitpid(pid_, &status, WNOHANG);
+  } while (got < 0 && errno == EINTR);
+  if (got == 0) return state_;
+  state_ = got == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ProgramState::Succeeded : ProgramState::Failed;
+  return state_;
 }
 
 std::optional<std::string> read_program_output(const ProgramStart& start, std::size_t max_bytes) {

@@ -10,7 +10,6 @@ namespace kavix {
 namespace {
 
 constexpr std::size_t kMaxEntryFile = 64 << 10;
-constexpr std::size_t kMaxValueChars = 1023;
 constexpr std::string_view kNumberTag = ":dword";
 
 std::string escape(std::string_view text) {
@@ -113,11 +112,22 @@ std::optional<std::string> read_uninstall_value(std::string_view name) {
   for (const EntryValue& v : *values) {
     if (v.name != name) continue;
     const auto* text = std::get_if<std::string>(&v.data);
-    if (text == nullptr || count_chars(*text) > kMaxValueChars) return std::nullopt;
+    if (text == nullptr || !uninstall_value_fits(*text)) return std::nullopt;
     return *text;
   }
   return std::nullopt;
 }
+
+std::vector<std::string> read_uninstall_texts(std::string_view name) {
+  std::vector<std::string> texts;
+  auto values = read_entry();
+  if (!values) return texts;
+  for (EntryValue& v : *values)
+    if (auto* text = std::get_if<std::string>(&v.data); text != nullptr && v.name == name) texts.push_back(std::move(*text));
+  return texts;
+}
+
+bool uninstall_value_fits(std::string_view text) { return count_chars(text) <= kMaxUninstallValueChars; }
 
 void set_uninstall_text_value(std::string_view name, std::string_view text) {
   auto values = read_entry();

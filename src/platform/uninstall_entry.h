@@ -45,6 +45,16 @@ bool write_uninstall_entry_values(const std::vector<EntryValue>& values);
 // or a value longer than 1023 characters. Any thread.
 std::optional<std::string> read_uninstall_value(std::string_view name);
 
+// Every text value of that name, in order, whole (a name may be given more than once); empty when
+// there is no entry or no such value. Any thread.
+std::vector<std::string> read_uninstall_texts(std::string_view name);
+
+// The longest text value, in characters, that reads back.
+inline constexpr std::size_t kMaxUninstallValueChars = 1023;
+
+// Whether a text value reads back: at most kMaxUninstallValueChars characters.
+bool uninstall_value_fits(std::string_view text);
+
 // Sets one text value of an existing entry, keeping the others and their order (a new name
 // goes last). Does nothing when there is no entry. Any thread.
 void set_uninstall_text_value(std::string_view name, std::string_view text);

@@ -22,13 +22,6 @@ namespace {
 
 constexpr std::size_t kRecentRuns = 5;  // runs of the drill its recent mean score takes
 
-std::optional<std::int64_t> best_score(const std::vector<RunRecord>& runs, const std::string& drill) {
-  std::optional<std::int64_t> best;
-  for (const RunRecord& r : runs)
-    if (r.drill == drill && (!best || r.score > *best)) best = r.score;
-  return best;
-}
-
 std::uint64_t unix_now() {
   const auto secs = std::chrono::duration_cast<std::chrono::seconds>(
                         std::chrono::system_clock::now().time_since_epoch())
@@ -57,8 +50,8 @@ RunSummary run_summary(const Drill& d, const Settings& settings, const std::opti
     s.undershoots = stats->h_short + stats->v_short;
   }
   s.level = d.level;
-  s.recent_mean = mean_of(recent_drill_scores(settings.runs, d.def.name, kRecentRuns));
-  s.skill_rank = skill_rank(settings.runs, d.def.skill);
+  s.recent_mean = mean_of(recent_drill_scores(settings, d.def.name, kRecentRuns));
+  s.skill_rank = skill_rank(settings, d.def.skill);
   s.drill_name = d.def.name;
   s.skill = d.def.skill;
   s.per_target_times = d.def.mode == Mode::React ? d.reaction_times : d.kill_gaps;
@@ -89,7 +82,7 @@ void finish_run(Drill& d, Settings& settings, SettingsSaver& saver) {
   const RunParams p = run_params(d.def);
   const bool tracking = d.def.mode == Mode::Track;
 
-  d.earlier_best = best_score(settings.runs, d.def.name);
+  d.earlier_best = best_drill_score(settings, d.def.name);
   d.new_best = !d.earlier_best || d.score > *d.earlier_best;
 
   if (settings.sound) play_end_chime(d.earlier_best && d.score > *d.earlier_best);

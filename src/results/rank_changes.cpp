@@ -20,7 +20,7 @@ RankChange compare_ranks(float before, float after) {
 
 RankBaseline rank_baseline(const Settings& settings, const std::string& skill) {
   RankBaseline b;
-  const std::vector<float> ratings = recent_skill_ratings(settings.runs, skill, kRankRatings);
+  const std::vector<float> ratings = recent_skill_ratings(settings, skill, kRankRatings);
   b.skill_count = ratings.size();
   if (ratings.size() >= kRankMinRatings) b.skill = mean_of(ratings);
   b.overall = overall_rank(settings);
@@ -30,10 +30,9 @@ RankBaseline rank_baseline(const Settings& settings, const std::string& skill) {
 RankChanges rank_changes_after(const Settings& settings, const std::string& skill, const RankBaseline& before,
                                float level) {
   RankChanges c;
-  const std::vector<float> after = recent_skill_ratings(settings.runs, skill, kRankRatings);
+  const std::vector<float> after = recent_skill_ratings(settings, skill, kRankRatings);
   if (after.size() < kRankMinRatings) {
-    const auto rated = std::count_if(settings.runs.begin(), settings.runs.end(),
-                                     [&](const RunRecord& r) { return r.skill == skill && r.rating >= 0.0f; });
+    const std::size_t rated = rated_run_count(settings, skill);
     c.skill = RankChange{.kind = RankChangeKind::Unplaced, .after = level,
                          .rated = std::min<std::uint64_t>(static_cast<std::uint64_t>(rated), kRankMinRatings),
                          .needed = kRankMinRatings};

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "drill/replay_analyses.h"
+#include "store/run_queries.h"
 
 namespace kavix {
 namespace {
@@ -34,26 +35,20 @@ constexpr const char* kColumnWords[] = {"left", "center", "right"};
 
 // ---------------------------------------------------------------- [SECTION] history
 
-std::vector<const RunRecord*> runs_of_drill(std::span<const RunRecord> runs, std::string_view drill) {
-  std::vector<const RunRecord*> out;
-  for (const RunRecord& r : runs)
-    if (r.drill == drill) out.push_back(&r);
-  return out;
-}
-
-std::optional<HistoryComparison> compare_with_history(const Drill& d, std::span<const RunRecord> runs) {
-  const std::vector<const RunRecord*> mine = runs_of_drill(runs, d.def.name);
+std::optional<HistoryComparison> compare_with_history(const Drill& d, const Settings& settings) {
+  const std::span<const std::uint32_t> mine = drill_run_positions(settings, d.def.name);
   if (mine.size() < 2) return std::nullopt;
   const std::size_t n = mine.size() - 1;  // the newest is this run
+  const auto run = [&](std::size_t i) -> const RunRecord& { return settings.runs[mine[i]]; };
   HistoryComparison c;
   c.earlier = n;
-  c.best_score = mine[0]->score;
-  c.most_hits = mine[0]->hits;
-  c.fewest_misses = mine[0]->misses;
+  c.best_score = run(0).score;
+  c.most_hits = run(0).hits;
+  c.fewest_misses = run(0).misses;
   float score_sum = 0, accuracy_sum = 0, hits_sum = 0, misses_sum = 0;
   std::size_t accuracies = 0, beaten = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const RunRecord& r = *mine[i];
+    const RunRecord& r = run(i);
     score_sum += static_cast<float>(r.score);
     if (std::isfinite(r.accuracy)) {
       accuracy_sum += r.accuracy;

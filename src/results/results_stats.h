@@ -23,7 +23,7 @@
 
 #include "drill/replay_analyses.h"
 #include "drill/run_state.h"
-#include "store/run_record.h"
+#include "store/settings.h"
 
 namespace kavix {
 
@@ -42,12 +42,10 @@ struct HistoryComparison {
   float share_beaten = 0;       // 0..1 of the earlier runs scoring strictly below this run
 };
 
-// The runs with exactly that drill name, oldest first.
-std::vector<const RunRecord*> runs_of_drill(std::span<const RunRecord> runs, std::string_view drill);
-
 // The finished run against the drill's earlier runs. The newest stored run of the drill is the
-// run being shown (stored when it ended); none with fewer than two runs of the drill.
-std::optional<HistoryComparison> compare_with_history(const Drill& d, std::span<const RunRecord> runs);
+// run being shown (stored when it ended); none with fewer than two runs of the drill. Walks the
+// drill's own runs (through the run index), not the whole history.
+std::optional<HistoryComparison> compare_with_history(const Drill& d, const Settings& settings);
 
 // ---------------------------------------------------------------- [SECTION] kills and areas
 

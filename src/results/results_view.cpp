@@ -222,7 +222,7 @@ bool draw_tab_bodies(Drill& d, DrawList& dl, AnimStore& anims, const Frame& f, c
     const float x = i < d.results_tab ? f.L - (1 - e) * 24 : f.L + (1 - e) * 24;
     const Rect body{x, y, f.cw, h};
     if (i == 0) apply = draw_summary_tab(d, dl, anims, body, settings, e, dt) || apply;
-    else if (i == 1) draw_stats_tab(d, dl, anims, body, settings.runs, e, dt);
+    else if (i == 1) draw_stats_tab(d, dl, anims, body, settings, e, dt);
     else draw_aim_tab(d, dl, anims, body, e, dt);
   }
   return apply;

@@ -44,7 +44,7 @@ std::string ms_text(float ms) { return fixed_text(ms, 0) + " ms"; }
 
 // ---------------------------------------------------------------- [SECTION] model
 
-StatsModel stats_model(const Drill& d, std::span<const RunRecord> runs) {
+StatsModel stats_model(const Drill& d, const Settings& settings) {
   StatsModel m;
   const bool track = d.def.mode == Mode::Track;
   const bool click = d.def.mode == Mode::Click;
@@ -133,7 +133,7 @@ StatsModel stats_model(const Drill& d, std::span<const RunRecord> runs) {
   }
 
   // Comparison with the earlier runs.
-  if (const std::optional<HistoryComparison> c = compare_with_history(d, runs)) {
+  if (const std::optional<HistoryComparison> c = compare_with_history(d, settings)) {
     m.compare_subtitle = "Better than " + fixed_text(c->share_beaten * 100, 0) + "% of your " +
                          std::to_string(c->earlier) + " runs before this one.";
     const auto pct = [](float v) { return fixed_text(v * 100, 1) + "%"; };
@@ -157,7 +157,7 @@ StatsModel stats_model(const Drill& d, std::span<const RunRecord> runs) {
     }
   }
 
-  m.scores = recent_drill_scores(runs, d.def.name, 20);
+  m.scores = recent_drill_scores(settings, d.def.name, 20);
   std::reverse(m.scores.begin(), m.scores.end());
   return m;
 }
@@ -246,9 +246,9 @@ void draw_score_chart(DrawList& dl, AnimStore& anims, const StatsModel& m, const
 
 // ---------------------------------------------------------------- [SECTION] the tab
 
-void draw_stats_tab(const Drill& d, DrawList& dl, AnimStore& anims, const Rect& r, std::span<const RunRecord> runs,
+void draw_stats_tab(const Drill& d, DrawList& dl, AnimStore& anims, const Rect& r, const Settings& settings,
                     float alpha, float dt) {
-  const StatsModel m = stats_model(d, runs);
+  const StatsModel m = stats_model(d, settings);
   float a[4] = {0, 0, 0, 0};
   for (std::size_t k = 1; k <= 3; ++k) a[k] = clamp01(results_card_reveal(d.results_time, anims, k, dt)) * alpha;
   const float w1 = std::round((r.w - 16) * 0.48f);

@@ -12,7 +12,7 @@
 
 #include "drill/run_state.h"
 #include "kit/anim_store.h"
-#include "store/run_record.h"
+#include "store/settings.h"
 #include "vantleui-render/draw_list.h"
 
 namespace kavix {
@@ -39,9 +39,9 @@ struct StatsModel {
   std::vector<float> scores;                 // the drill's last scores, oldest first, this run last
 };
 
-StatsModel stats_model(const Drill& d, std::span<const RunRecord> runs);
+StatsModel stats_model(const Drill& d, const Settings& settings);
 
-void draw_stats_tab(const Drill& d, DrawList& dl, AnimStore& anims, const Rect& r, std::span<const RunRecord> runs,
+void draw_stats_tab(const Drill& d, DrawList& dl, AnimStore& anims, const Rect& r, const Settings& settings,
                     float alpha, float dt);
 
 }  // namespace kavix

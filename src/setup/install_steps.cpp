@@ -3,9 +3,13 @@
 #include <cerrno>
 #include <thread>
 
+#include "base/grouped_numbers.h"
 #include "platform/desktop_entries.h"
+#include "platform/files.h"
 #include "platform/own_executable.h"
 #include "platform/spawn.h"
+#include "platform/uninstall_entry.h"
+#include "setup/app_icon.h"
 #include "update/executable_swap.h"
 #include "update/install_folder.h"
 #include "update/uninstall_entry_values.h"
@@ -23,14 +27,15 @@ int errno_of(std::error_code failure) {
 
 }  // namespace
 
-std::error_code copy_self_to(const std::filesystem::path& exe, const std::filesystem::path& folder) {
+std::error_code copy_self_to(const std::filesystem::path& exe, const std::filesystem::path& folder,
+                             std::vector<std::filesystem::path>* created) {
+  // The uninstall entry could not give the folder back whole, and the uninstall would miss it.
+  if (!uninstall_value_fits(folder.string())) return std::make_error_code(std::errc::filename_too_long);
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) return ec;
+  if (const WriteResult made = ensure_folder(folder, FileAccess::Normal, created); !made)
+    return {made.error, std::generic_category()};
   if (same_folder(exe.parent_path(), folder)) return {};
-  if ((ec = write_new_executable(exe, folder))) return ec;
-  if ((ec = swap_in_new_executable(folder))) discard_new_executable(folder);
-  return ec;
+  return replace_executable(exe, folder);
 }
 
 std::string copy_error_message(std::error_code failure, std::string_view folder) {
@@ -42,6 +47,10 @@ std::string copy_error_message(std::error_code failure, std::string_view folder)
       return "Linux wouldn't let Kavix write to " + where + ". Pick a folder inside your user folder and try again.";
     case ENOSPC:
     case EDQUOT: return "Your drive is full. Free up about 15 MB and try again.";
+    case ENAMETOOLONG:  // the path itself would not fit on the screen
+      return "That folder's path is too long for Kavix to find again (more than " +
+             format_int_grouped(static_cast<std::int64_t>(kMaxUninstallValueChars)) +
+             " characters). Pick a folder with a shorter path and try again.";
     default:
       return "Copying Kavix into " + where + " failed (" + failure.message() + " (os error " +
              std::to_string(failure.value()) + ")). Close Kavix if it's open, then try again.";
@@ -61,14 +70,21 @@ std::optional<std::filesystem::path> desktop_shortcut_path() {
 }
 
 void make_shortcuts(const std::filesystem::path& target, const std::filesystem::path& folder, bool start_menu,
-                    bool desktop) {
-  const DesktopShortcut shortcut{.name = "Kavix", .comment = "Kavix aim trainer", .program = target, .folder = folder};
-  if (start_menu) {
-    if (auto file = start_menu_shortcut_path()) write_desktop_shortcut(*file, shortcut);
-  }
-  if (desktop) {
-    if (auto file = desktop_shortcut_path()) write_desktop_shortcut(*file, shortcut);
-  }
+                    bool desktop, std::vector<std::filesystem::path>* created) {
+  const DesktopShortcut shortcut{
+      .name = "Kavix", .comment = "Kavix aim trainer", .program = target, .folder = folder, .icon = kAppIconName};
+  install_app_icons(created);
+  const auto write = [&](const std::optional<std::filesystem::path>& file) {
+    if (file && ensure_folder(file->parent_path(), FileAccess::Normal, created)) write_desktop_shortcut(*file, shortcut);
+  };
+  if (start_menu) write(start_menu_shortcut_path());
+  if (desktop) write(desktop_shortcut_path());
+}
+
+void register_install(const std::filesystem::path& installed, const std::filesystem::path& folder,
+                      std::vector<std::filesystem::path> created) {
+  if (const auto entry = uninstall_entry_path()) ensure_folder(entry->parent_path(), FileAccess::Normal, &created);
+  write_uninstall_entry(installed, folder, created);
 }
 
 bool launch_installed(const std::filesystem::path& folder, const std::vector<std::string>& args) {
@@ -85,7 +101,8 @@ void install_thread_main(InstallJob job) {
     set_setup_error(progress, why.message());
     return;
   }
-  if (std::error_code failure = copy_self_to(*exe, job.folder)) {
+  std::vector<std::filesystem::path> created;
+  if (std::error_code failure = copy_self_to(*exe, job.folder, &created)) {
     std::this_thread::sleep_for(job.timings.failure_pause);
     set_setup_error(progress, copy_error_message(failure, job.folder.string()));
     return;
@@ -94,11 +111,11 @@ void install_thread_main(InstallJob job) {
 
   const auto t1 = std::chrono::steady_clock::now();
   const std::filesystem::path installed = job.folder / kExecutableName;
-  make_shortcuts(installed, job.folder, job.start_menu_shortcut, job.desktop_shortcut);
+  make_shortcuts(installed, job.folder, job.start_menu_shortcut, job.desktop_shortcut, &created);
   set_setup_step(progress, 2, t1, job.timings.install_step);
 
   const auto t2 = std::chrono::steady_clock::now();
-  write_uninstall_entry(installed, job.folder);
+  register_install(installed, job.folder, std::move(created));
   set_setup_step(progress, 3, t2, job.timings.install_step);
 
   std::this_thread::sleep_for(job.timings.final_pause);
@@ -106,10 +123,11 @@ void install_thread_main(InstallJob job) {
 }
 
 std::error_code silent_install(const std::filesystem::path& exe, const std::filesystem::path& folder) {
-  if (std::error_code failure = copy_self_to(exe, folder)) return failure;
+  std::vector<std::filesystem::path> created;
+  if (std::error_code failure = copy_self_to(exe, folder, &created)) return failure;
   const std::filesystem::path installed = folder / kExecutableName;
-  make_shortcuts(installed, folder, true, false);
-  write_uninstall_entry(installed, folder);
+  make_shortcuts(installed, folder, true, false, &created);
+  register_install(installed, folder, std::move(created));
   return {};
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Installing for the current user, with no administrator rights: the running executable copied
-// into the install folder as "kavix" (mode 0755), the launcher in the applications menu and,
-// when chosen, on the desktop, and the uninstall entry that names the folder.
+// into the install folder as "kavix" (mode 0755), the app icon, the launcher in the applications
+// menu and, when chosen, on the desktop, and the uninstall entry that names the folder and lists
+// every folder the install made, so the uninstall can take them away again once they are empty.
+// A folder whose path is longer than the entry gives back (1023 characters) is refused.
 //
 // The install worker (the setup window's Install button) runs three steps, each lasting at
 // least 0.55 s on screen, then pauses 0.25 s and reports done:
@@ -12,9 +14,10 @@
 //   2     uninstall entry                       3   ("Adding Kavix to Installed apps")
 //
 // Only the copy can fail; its failure is reported in one of three sentences after a 0.4 s pause,
-// and the folder is left as it was. The copy goes through "kavix.new" and an atomic swap that
-// keeps the replaced executable as "kavix.old" (update/executable_swap.h), so no moment leaves
-// the folder without a whole "kavix". The silent install (--install-only) runs the same three
+// and the folder is left as it was. The copy waits for the folder's lock (an update check may be
+// replacing the executable), goes through a new file of its own and an atomic swap that keeps
+// the replaced executable as "kavix.old" (update/executable_swap.h), so no moment leaves the
+// folder without a whole "kavix". The silent install (--install-only) runs the same three
 // steps without a window, with the menu launcher only.
 //
 // This module does not decide where to install (update/install_folder.h), nor draw anything.
@@ -43,8 +46,11 @@ struct InstallJob {
 void install_thread_main(InstallJob job);
 
 // Copies exe into folder as "kavix", keeping a replaced one as "kavix.old"; copies nothing when
-// exe already lies in folder. The I/O failure, or none. Any thread.
-std::error_code copy_self_to(const std::filesystem::path& exe, const std::filesystem::path& folder);
+// exe already lies in folder. A folder path longer than the uninstall entry gives back is refused
+// (filename_too_long) before anything is written. Folders it makes are appended to created, outermost first. The I/O
+// failure, or none. Any thread.
+std::error_code copy_self_to(const std::filesystem::path& exe, const std::filesystem::path& folder,
+                             std::vector<std::filesystem::path>* created = nullptr);
 
 // The sentence the player reads when the copy into folder failed.
 std::string copy_error_message(std::error_code failure, std::string_view folder);
@@ -54,10 +60,16 @@ std::string copy_error_message(std::error_code failure, std::string_view folder)
 std::optional<std::filesystem::path> start_menu_shortcut_path();
 std::optional<std::filesystem::path> desktop_shortcut_path();
 
-// Writes the chosen launchers for target, started in folder. Failures are dropped; one failing
-// launcher does not stop the other. Any thread.
+// Writes the app icon and the chosen launchers for target, started in folder. Folders it makes
+// are appended to created. Failures are dropped; one failing launcher does not stop the other.
+// Any thread.
 void make_shortcuts(const std::filesystem::path& target, const std::filesystem::path& folder, bool start_menu,
-                    bool desktop);
+                    bool desktop, std::vector<std::filesystem::path>* created = nullptr);
+
+// Writes the uninstall entry for the executable installed in folder, listing the folders the
+// install made (the entry's own folder too, when writing it makes one). Failures are dropped.
+void register_install(const std::filesystem::path& installed, const std::filesystem::path& folder,
+                      std::vector<std::filesystem::path> created);
 
 // Starts "kavix" in folder with args, in that folder, without waiting. True when it started.
 bool launch_installed(const std::filesystem::path& folder, const std::vector<std::string>& args);

@@ -1,6 +1,7 @@
 #include "setup/setup_state.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <system_error>
 #include <thread>
@@ -9,8 +10,8 @@
 #include "setup/install_steps.h"
 #include "setup/uninstall_feedback.h"
 #include "setup/uninstall_steps.h"
-#include "store/settings_file.h"
 #include "update/install_folder.h"
+#include "update/uninstall_entry_values.h"
 #include "update/version.h"
 
 namespace kavix {
@@ -28,7 +29,8 @@ float parse_delay(const std::optional<std::string>& text) {
   float value = 0;
   const char* end = text->data() + text->size();
   auto [ptr, ec] = std::from_chars(text->data(), end, value);
-  return ec == std::errc() && ptr == end ? value : kDefault;
+  // "nan" and "inf" parse, but no moment is ever that far away: they are not delays either.
+  return ec == std::errc() && ptr == end && std::isfinite(value) ? value : kDefault;
 }
 
 template <typename Job, typename Body>
@@ -59,10 +61,15 @@ SetupApp new_setup_app(bool uninstall) {
   setup_clock_origin();
   SetupApp app;
   app.shot = read_setup_shot();
-  if (uninstall) app.saved_runs = load_settings().runs.size();
+  if (uninstall) {  // a look only: the game's own load would set an unreadable file aside
+    const DataFolderSurvey saved = survey_data_folder();
+    app.saved_runs = saved.runs;
+    app.saved_files = saved.files;
+  }
   app.install_folder = install_dir().value_or(std::filesystem::path("/") / kInstallFolderName);
   if (!uninstall) app.installed_version = installed_version();
   app.registered_folder = registered_install_dir();
+  if (uninstall) app.created_folders = created_folders();
   app.progress = new_setup_progress();
   app.uninstall = uninstall;
   app.last_frame = app.started = std::chrono::steady_clock::now();
@@ -96,7 +103,12 @@ void start_setup_worker(SetupApp& app) {
   app.progress = new_setup_progress();
   if (app.uninstall) {
     app.step_labels = uninstall_step_labels(app.delete_user_data);
-    start_worker(app.progress, UninstallJob{app.progress, app.delete_user_data, app.timings}, uninstall_thread_main);
+    start_worker(app.progress,
+                 UninstallJob{.progress = app.progress,
+                              .delete_user_data = app.delete_user_data,
+                              .timings = app.timings,
+                              .created_folders = app.created_folders},
+                 uninstall_thread_main);
   } else {
     app.step_labels = install_step_labels();
     app.installed_to = app.install_folder;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "kit/anim_store.h"
+#include "setup/data_folder_survey.h"
 #include "setup/setup_progress.h"
 
 namespace kavix {
@@ -69,6 +70,7 @@ struct SetupApp {
   std::string failure;                           // the sentence the Failed phase shows
   std::shared_ptr<SetupProgress> progress;       // the newest worker's record
   std::uint64_t saved_runs = 0;                  // runs in the settings file (uninstall window only)
+  SavedFiles saved_files;                        // what else the data folder holds (uninstall window only)
   float phase_time = 0;                          // seconds since the phase began
   bool uninstall = false;                        // the window removes rather than installs
   bool start_menu_shortcut = true;               // install option
@@ -89,6 +91,7 @@ struct SetupApp {
   bool held = false;                             // the left button is down
   std::optional<std::filesystem::path> registered_folder;  // the entry's folder when the window opened: cleaned up after an uninstall
   std::optional<std::filesystem::path> installed_to;       // the folder the last install worker got: "Open Kavix now" starts it there
+  std::vector<std::filesystem::path> created_folders;      // the folders the install made (uninstall window): removed once empty
   SetupTimings timings;                          // the workers' pacing
   std::optional<std::string> folder_edit;        // the folder being typed (no folder picker on this system)
 };

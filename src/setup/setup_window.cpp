@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "setup/app_icon.h"
 #include "setup/setup_frame.h"
 #include "setup/setup_screens.h"
 #include "setup/uninstall_feedback.h"
@@ -39,6 +40,7 @@ void setup_resumed(SetupWindow& sw, EventLoop& loop) {
   std::string why;
   Window* w = window_create(attrs, &why);
   if (w == nullptr) fail("create window: " + why);
+  set_app_window_icon(*w);
   std::optional<Renderer> r = renderer_create(window_surface_host(*w), &why);
   if (!r) fail(why);
   sw.window = w;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "base/ascii_case.h"
@@ -10,6 +11,7 @@
 #include "platform/own_executable.h"
 #include "setup/install_steps.h"
 #include "setup/uninstall_steps.h"
+#include "update/executable_swap.h"
 #include "update/install_folder.h"
 #include "update/update_check.h"
 
@@ -46,9 +48,16 @@ StartupDecision decide_startup_mode(const StartupInputs& in) {
   if (!in.install_folder) return {StartupMode::Run};
   if (has_arg(in, "--check-update")) return {StartupMode::Exit, StartupAction::CheckUpdate, true};
   const bool build_tree = in.exe && (in.exe_in_build_tree || path_names_target_folder(*in.exe));
-  if (in.in_place_variable || build_tree || in.runs_from_install_dir) {
-    return {StartupMode::Run, StartupAction::None, true};
+  if (in.in_place_variable || build_tree) {
+    StartupDecision run{StartupMode::Run, StartupAction::None, true};
+    if (has_arg(in, "--install-only")) {
+      run.notice = std::string("kavix: --install-only ignored: this copy runs in place, ") +
+                   (in.in_place_variable ? "as KAVIX_SHOT, KAVIX_PORTABLE or KAVIX_DEMO is set"
+                                         : "as it lies in a build folder");
+    }
+    return run;
   }
+  if (in.runs_from_install_dir) return {StartupMode::Run, StartupAction::None, true};
   if (has_arg(in, "--install-only")) {
     return {StartupMode::Exit, in.exe ? StartupAction::SilentInstall : StartupAction::None, true};
   }
@@ -77,12 +86,23 @@ bool check_update_now() { return check_for_update().has_value(); }
 StartupMode startup_mode(int argc, char** argv) {
   const StartupInputs in = read_startup_inputs(std::vector<std::string>(argv, argv + argc), own_executable_path());
   const StartupDecision d = decide_startup_mode(in);
-  if (d.delete_old_executable) ::unlink((*in.install_folder / kOldExecutableName).c_str());
+  if (d.notice) std::fprintf(stderr, "%s\n", d.notice->c_str());
+  if (d.delete_old_executable) {
+    ::unlink((*in.install_folder / kOldExecutableName).c_str());
+    if (const std::optional<FolderLock> lock = FolderLock::try_take(*in.install_folder))
+      remove_abandoned_new_executables(*lock);
+  }
   switch (d.action) {
     case StartupAction::None: break;
     case StartupAction::SilentUninstall: silent_uninstall(); break;
     case StartupAction::CheckUpdate: std::exit(check_update_now() ? 0 : 1);
-    case StartupAction::SilentInstall: silent_install(*in.exe, *in.install_folder); break;
+    case StartupAction::SilentInstall:
+      // Nothing else of the silent install speaks, but a refused folder needs the player's hand.
+      if (const std::error_code failure = silent_install(*in.exe, *in.install_folder);
+          failure == std::errc::filename_too_long) {
+        std::fprintf(stderr, "kavix: %s\n", copy_error_message(failure, in.install_folder->string()).c_str());
+      }
+      break;
   }
   return d.mode;
 }

@@ -10,7 +10,9 @@
 //      the screen starts with "u" and is not "update", else the setup window.
 //   2. "--uninstall": with "--quiet" the silent uninstall, then exit; else the uninstall window.
 //   3. No install folder: the trainer.
-//   4. "kavix.old" in the install folder is deleted (every start that gets here).
+//   4. "kavix.old" in the install folder is deleted (every start that gets here), and so are the
+//      new executables that copies killed while writing one left behind, unless another copy is
+//      writing one right now.
 //   5. "--check-update": one update check; the process ends with 0 when it staged an update, 1
 //      when not.
 //   6. KAVIX_SHOT, KAVIX_PORTABLE or KAVIX_DEMO present, or the executable lies in a build tree
@@ -21,7 +23,9 @@
 //   9. The setup window.
 // Arguments match whole, byte for byte, anywhere in the command line, in any order.
 //
-// This module reports nothing to the player: a probe that fails makes its rule not apply.
+// This module reports nothing to the player but one line on standard error when rule 6 sets
+// "--install-only" aside, and one when the silent install refuses a folder whose path the
+// uninstall entry could not give back; a probe that fails makes its rule not apply.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -62,7 +66,8 @@ enum class StartupAction {
 struct StartupDecision {
   StartupMode mode = StartupMode::Run;
   StartupAction action = StartupAction::None;
-  bool delete_old_executable = false;  // rule 4
+  bool delete_old_executable = false;  // rule 4: kavix.old and abandoned new executables
+  std::optional<std::string> notice;   // one line for standard error: an argument this start ignores, and why
 };
 
 // The rules above. Pure.

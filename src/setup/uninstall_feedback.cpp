@@ -34,7 +34,7 @@ void send_uninstall_feedback(SetupApp& app, bool send) {
   std::optional<std::string> body = std::move(app.pending_feedback);
   app.pending_feedback.reset();
   if (body && send) send_feedback_request(*body);
-  if (app.clean_up_folder) schedule_self_delete(app.registered_folder);
+  if (app.clean_up_folder) schedule_self_delete(app.registered_folder, app.created_folders);
 }
 
 }  // namespace kavix

@@ -51,7 +51,19 @@ void edit_feedback_note(std::string& note, std::span<const SetupKey> keys, std::
 
 // ---------------------------------------------------------------- [SECTION] confirm
 
-std::string saved_runs_line(std::uint64_t saved_runs) {
+std::string saved_runs_line(std::uint64_t saved_runs, const SavedFiles& files) {
+  if (saved_runs == 0 && files.any()) {
+    // Two lines at most fit the card: a file Kavix set aside is named on its own only when there
+    // are no readable settings it could count as.
+    std::vector<std::string> parts;
+    if (files.settings) parts.emplace_back("your settings");
+    else if (files.unreadable_settings) parts.emplace_back("a settings file Kavix couldn't read");
+    if (files.edited_drills) parts.emplace_back("your edited drills");
+    if (files.other) parts.emplace_back("other files");
+    std::string list = parts[0];
+    for (std::size_t i = 1; i < parts.size(); ++i) list += (i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    return "No runs yet, but this deletes " + list + ".";
+  }
   if (saved_runs == 0) return "There's nothing saved yet, so this changes nothing.";
   if (saved_runs == 1) return "You have 1 run saved. Leave this off to keep it in case you come back.";
   return "You have " + std::to_string(saved_runs) + " runs saved. Leave this off to keep them in case you come back.";
@@ -66,7 +78,7 @@ void draw_uninstall_confirm(SetupApp& app, DrawList& dl, float dt, float a, floa
   const Color card = with_alpha(mix_rgb(kCardFill, Color{29 / 255.0f, 19 / 255.0f, 22 / 255.0f, 1}, k), a);
   fill_bordered_rect(dl, {344, 236 + s, 432, 92}, 16, border, card);
   draw_text(dl, 0, 15, -0.01f, 362, 272 + s, "Also delete my runs and settings", with_alpha(kTextPrimary, a));
-  draw_text_wrapped(dl, 0, 13, 0, 362, 298 + s, 322, 19, saved_runs_line(app.saved_runs),
+  draw_text_wrapped(dl, 0, 13, 0, 362, 298 + s, 322, 19, saved_runs_line(app.saved_runs, app.saved_files),
                     with_alpha(kTextSecondary, a));
   toggle(dl, app.anims, "in#dd", 712, 282 + s, app.delete_user_data, a, dt);
   draw_text(dl, 0, 12.5f, 0, 346, 358 + s, "Nothing else on this PC is touched.", with_alpha(kTextSecondary, a));

@@ -27,8 +27,9 @@ void draw_uninstall_done(SetupApp& app, DrawList& dl, float dt, float a, float s
 // One frame of typing into the note (the rules above).
 void edit_feedback_note(std::string& note, std::span<const SetupKey> keys, std::string_view typed);
 
-// The line under the data option for the number of saved runs.
-std::string saved_runs_line(std::uint64_t saved_runs);
+// The line under the data option: the number of saved runs, or with none, what else deleting
+// the data folder takes away.
+std::string saved_runs_line(std::uint64_t saved_runs, const SavedFiles& files = {});
 
 // The reason chips as a flowing row from x 344, the first row's centre line on row_y: each chip
 // is its label's width (font 0, 13 px) + 26 wide and 32 tall, 8 px apart; a chip that would pass

@@ -1,19 +1,27 @@
 #include "setup/uninstall_steps.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <iterator>
 #include <thread>
 
 #include "platform/folders.h"
 #include "platform/spawn.h"
 #include "platform/uninstall_entry.h"
+#include "setup/app_icon.h"
 #include "setup/install_steps.h"
 #include "update/install_folder.h"
+#include "update/uninstall_entry_values.h"
 
 namespace kavix {
 namespace {
 
-// The clean-up script; its arguments are the wait in seconds and the folder.
+// The clean-up script; its arguments are the wait in seconds, the install folder, then the
+// folders the install made, deepest first (rmdir takes only those that are empty by then).
 constexpr const char* kCleanUpScript =
-    "sleep \"$1\"; cd / && rm -f -- \"$2/kavix\" \"$2/kavix.old\" \"$2/kavix.new\"; rmdir -- \"$2\"";
+    "sleep \"$1\"; cd / && rm -f -- \"$2/kavix\" \"$2/kavix.old\" \"$2/kavix.new\"; rmdir -- \"$2\"; "
+    "shift 2; for d do rmdir -- \"$d\"; done";
 constexpr const char* kCleanUpWaitSeconds = "2";
 
 void remove_file(const std::optional<std::filesystem::path>& file) {
@@ -22,14 +30,31 @@ void remove_file(const std::optional<std::filesystem::path>& file) {
   std::filesystem::remove(*file, ec);
 }
 
+std::size_t depth(const std::filesystem::path& p) { return static_cast<std::size_t>(std::distance(p.begin(), p.end())); }
+
+// The folders to try, deepest first, so a folder's own empty folders go before it; never the
+// data folder, whatever the list says.
+std::vector<std::filesystem::path> removal_order(std::vector<std::filesystem::path> folders) {
+  const std::optional<std::filesystem::path> data = data_folder();
+  std::erase_if(folders, [&](const std::filesystem::path& f) { return f.empty() || (data && f == *data); });
+  std::stable_sort(folders.begin(), folders.end(),
+                   [](const std::filesystem::path& a, const std::filesystem::path& b) { return depth(a) > depth(b); });
+  return folders;
+}
+
 }  // namespace
 
 void remove_shortcuts() {
   remove_file(start_menu_shortcut_path());
   remove_file(desktop_shortcut_path());
+  remove_app_icons();
 }
 
 void delete_uninstall_entry() { delete_uninstall_entry_file(); }
+
+void remove_created_folders(const std::vector<std::filesystem::path>& folders) {
+  for (const std::filesystem::path& f : removal_order(folders)) ::rmdir(f.c_str());
+}
 
 void remove_user_data() {
   auto folder = data_folder();
@@ -38,19 +63,21 @@ void remove_user_data() {
   std::filesystem::remove_all(*folder, ec);
 }
 
-bool schedule_self_delete(const std::optional<std::filesystem::path>& folder) {
+bool schedule_self_delete(const std::optional<std::filesystem::path>& folder,
+                          const std::vector<std::filesystem::path>& created) {
   if (!folder) return false;
-  return start_program({.program = "/bin/sh",
-                        .args = {"-c", kCleanUpScript, "kavix-clean-up", kCleanUpWaitSeconds, folder->string()},
-                        .own_session = true,
-                        .quiet = true});
+  std::vector<std::string> args = {"-c", kCleanUpScript, "kavix-clean-up", kCleanUpWaitSeconds, folder->string()};
+  for (const std::filesystem::path& f : removal_order(created)) args.push_back(f.string());
+  return start_program({.program = "/bin/sh", .args = std::move(args), .own_session = true, .quiet = true});
 }
 
 void silent_uninstall() {
   const std::optional<std::filesystem::path> folder = registered_install_dir();
+  const std::vector<std::filesystem::path> made = created_folders();
   remove_shortcuts();
   delete_uninstall_entry();
-  schedule_self_delete(folder);
+  remove_created_folders(made);
+  schedule_self_delete(folder, made);
 }
 
 void uninstall_thread_main(UninstallJob job) {
@@ -63,7 +90,10 @@ void uninstall_thread_main(UninstallJob job) {
     set_setup_step(progress, ++step, began, min_time);
   };
   run_step(remove_shortcuts);
-  run_step(delete_uninstall_entry);
+  run_step([&] {
+    delete_uninstall_entry();
+    remove_created_folders(job.created_folders);
+  });
   if (job.delete_user_data) run_step(remove_user_data);
   run_step([] {});  // the folder itself is cleaned up once the window has closed
   std::this_thread::sleep_for(job.timings.final_pause);

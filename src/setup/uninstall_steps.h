@@ -1,43 +1,53 @@
 #pragma once
-// Uninstalling for the current user: the launchers, the uninstall entry, on request the player's
-// runs and settings, and at last the executables and the install folder itself.
+// Uninstalling for the current user: the launchers and the app icon, the uninstall entry, on
+// request the player's runs and settings, and at last the executables and the install folder
+// itself. The folders the install made (the entry lists them) go too once they are empty: right
+// after the entry, and again in the delayed clean-up once the install folder is gone. A folder
+// that holds anything else stays, and the player's data folder is never among them.
 //
 // The uninstall worker (the window's Remove button) runs its steps, each lasting at least 0.5 s
 // on screen, then pauses 0.25 s and reports done; it never reports an error:
 //
 //   step  work                                       progress.step afterwards
-//   0     remove the launchers                       1
-//   1     delete the uninstall entry                 2
+//   0     remove the launchers and the icon          1
+//   1     delete the uninstall entry, then the       2
+//         empty folders the install made
 //   2     delete the data folder (only when asked)   3
 //   last  nothing: the folder is cleaned up after    3, or 4 with the data step
 //         the window has closed
 //
 // The delayed clean-up is a separate process that outlives the program: /bin/sh running a fixed
 // script that waits 2 s, deletes "kavix", "kavix.old" and "kavix.new" in the folder and removes
-// the folder only if it is empty by then. The folder reaches it as an argument, never inside
-// the script text, so no path can change what runs. It cleans the folder the uninstall entry
-// named before the entry was deleted (the caller reads it first), never a default folder.
+// the folder, then each folder the install made, each only if it is empty by then. The folders
+// reach it as arguments, never inside the script text, so no path can change what runs. It
+// cleans the folder the uninstall entry named before the entry was deleted (the caller reads it
+// first), never a default folder.
 //
 // This module does not ask the player anything or send the feedback (setup/uninstall_feedback.h).
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "setup/setup_progress.h"
 
 namespace kavix {
 
 struct UninstallJob {
-  std::shared_ptr<SetupProgress> progress;  // shared with the window
-  bool delete_user_data = false;            // also delete the runs and settings
+  std::shared_ptr<SetupProgress> progress;             // shared with the window
+  bool delete_user_data = false;                       // also delete the runs and settings
   SetupTimings timings;
+  std::vector<std::filesystem::path> created_folders;  // made by the install, read before the entry goes
 };
 
 // The uninstall worker's body. Reports only through job.progress. Worker thread.
 void uninstall_thread_main(UninstallJob job);
 
-// Deletes both launcher files; missing files and failures are ignored. Any thread.
+// Deletes both launcher files and the app icon; missing files and failures are ignored. Any thread.
 void remove_shortcuts();
+
+// Removes each of these folders that is empty, deepest first; never the data folder. Any thread.
+void remove_created_folders(const std::vector<std::filesystem::path>& folders);
 
 // Deletes the uninstall entry; failures are ignored. Any thread.
 void delete_uninstall_entry();
@@ -46,9 +56,11 @@ void delete_uninstall_entry();
 // ignored. Any thread.
 void remove_user_data();
 
-// Starts the delayed clean-up of folder. Nothing happens without a folder. True when the
-// clean-up process started. Main thread, as the program ends.
-bool schedule_self_delete(const std::optional<std::filesystem::path>& folder);
+// Starts the delayed clean-up of folder and then of the folders the install made. Nothing
+// happens without a folder. True when the clean-up process started. Main thread, as the program
+// ends.
+bool schedule_self_delete(const std::optional<std::filesystem::path>& folder,
+                          const std::vector<std::filesystem::path>& created = {});
 
 // The silent uninstall (--uninstall --quiet): launchers, entry, then the clean-up of the folder
 // the entry named. The player's data stays. Main thread, at start-up.

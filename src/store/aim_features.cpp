@@ -34,4 +34,10 @@ AimFeatures parse_aim_features(std::string_view text) {
   return f;
 }
 
+bool has_finite_feature(const AimFeatures& f) {
+  for (const auto member : kAimFeatureMembers)
+    if (std::isfinite(f.*member)) return true;
+  return false;
+}
+
 }  // namespace kavix

@@ -48,6 +48,8 @@ inline constexpr std::array<float AimFeatures::*, kAimFeatureCount> kAimFeatureM
 inline constexpr std::size_t kMaxAimFeatureChars = 11 * 50 + 10;
 
 std::string format_aim_features(const AimFeatures& f);
+// Whether any of the eleven is a finite number (a run measured for the signature checks).
+bool has_finite_feature(const AimFeatures& f);
 // Writes the text form at p (room for kMaxAimFeatureChars) and returns its end.
 char* write_aim_features(char* p, const AimFeatures& f);
 AimFeatures parse_aim_features(std::string_view text);

@@ -5,11 +5,37 @@
 #include "store/settings.h"
 
 namespace kavix {
+namespace {
+
+// A text a spreadsheet would read as a plain number ("-5", "+2.5"): no formula, left as it is.
+bool is_plain_number(std::string_view text) {
+  std::size_t i = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+  const std::size_t digits_from = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  if (i == digits_from) return false;
+  if (i < text.size() && text[i] == '.') {
+    const std::size_t fraction_from = ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    if (i == fraction_from) return false;
+  }
+  return i == text.size();
+}
+
+// A text a spreadsheet would take for a formula, or that starts with a tab or carriage return.
+bool looks_like_formula(std::string_view text) {
+  constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+  return !text.empty() && kFormulaStarts.find(text[0]) != std::string_view::npos && !is_plain_number(text);
+}
+
+}  // namespace
 
 std::string csv_field(std::string_view text) {
-  if (text.find_first_of("\",") == std::string_view::npos) return std::string(text);
+  std::string cell;
+  if (looks_like_formula(text)) cell.push_back('\'');
+  cell.append(text);
+  if (cell.find_first_of("\",\r\n") == std::string::npos) return cell;
   std::string out = "\"";
-  for (const char c : text) {
+  for (const char c : cell) {
     if (c == '"') out.push_back('"');
     out.push_back(c);
   }
@@ -45,7 +71,7 @@ std::optional<std::filesystem::path> export_runs_csv(std::span<const RunRecord> 
   const auto cfg = settings_path();
   if (!cfg) return std::nullopt;
   const std::filesystem::path folder = cfg->parent_path();
-  if (!ensure_folder(folder, FileAccess::OwnerOnly)) return std::nullopt;
+  if (!ensure_private_folder(folder)) return std::nullopt;
   const std::filesystem::path path = folder / "kavix-runs.csv";
   if (!write_file_atomic(path, format_runs_csv(runs))) return std::nullopt;
   return path;

@@ -14,7 +14,10 @@
 
 namespace kavix {
 
-// The text as one CSV field: quoted, with inner quotes doubled, when it holds '"' or ','.
+// A player-typed text as one CSV field, safe to open in a spreadsheet: a text that starts with
+// '=', '+', '-', '@', a tab or a carriage return gets a leading "'" so it is never run as a
+// formula (a plain number such as "-5" stays as it is); then a field holding '"', ',', a carriage
+// return or a line feed is quoted, with inner quotes doubled, so it stays one cell of one row.
 std::string csv_field(std::string_view text);
 // The whole file's text.
 std::string format_runs_csv(std::span<const RunRecord> runs);

@@ -13,6 +13,7 @@
 
 #include "input/keybinds.h"
 #include "playlist/playlist.h"
+#include "store/run_index.h"
 #include "store/run_record.h"
 #include "store/sens_watch.h"
 
@@ -106,6 +107,7 @@ struct Settings {
   std::vector<Playlist> playlists = builtin_playlists();
   SensWatch watch;
   std::vector<RunRecord> runs;    // the run history, oldest first
+  RunIndexCache run_index_cache;  // figures over `runs` for the pages (store/run_index.h); never stored
 
   // Held only while the program runs, never stored.
   bool demo = false;                         // demo scenes: nothing is saved or posted

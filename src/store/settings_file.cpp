@@ -13,9 +13,12 @@
 #include <cmath>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <system_error>
+#include <utility>
 
 #include "base/number_text.h"
+#include "base/grouped_numbers.h"
 #include "base/numbers.h"
 #include "base/text_values.h"
 #include "base/utf8.h"
@@ -328,16 +331,100 @@ SaveError save_error_of(int error) {
   }
 }
 
-// Drops the oldest run lines (which start at runs_from, after every other line) until the text
-// keeps to the bounds.
-void keep_within(std::string& out, std::size_t runs_from, SettingsBounds bounds) {
-  std::size_t lines = static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n'));
-  std::size_t cut = runs_from;
-  while ((out.size() - (cut - runs_from) > bounds.max_bytes || lines > bounds.max_lines) && cut < out.size()) {
-    cut = out.find('\n', cut) + 1;
-    --lines;
+// ---------------------------------------------------------------- [SECTION] runs past the bounds
+
+void append_run_entry(std::string& out, const RunRecord& run) {
+  out += "run=";
+  append_run_line(out, run);
+  out.push_back('\n');
+}
+
+// The oldest run a text may start with and keep to the bounds after `head_bytes` bytes of
+// `head_lines` lines: as many of the newest runs as fit.
+std::size_t first_run_within(std::span<const RunRecord> runs, std::size_t head_bytes, std::size_t head_lines,
+                             SettingsBounds bounds) {
+  std::string line;
+  std::size_t bytes = head_bytes, lines = head_lines, first = runs.size();
+  while (first > 0) {
+    line.clear();
+    append_run_entry(line, runs[first - 1]);
+    if (bytes + line.size() > bounds.max_bytes || lines + 1 > bounds.max_lines) break;
+    bytes += line.size();
+    ++lines;
+    --first;
   }
-  out.erase(runs_from, cut - runs_from);
+  return first;
+}
+
+constexpr std::size_t kArchiveTailBytes = 64 << 10;  // far more than the longest run line
+constexpr std::size_t kArchiveChunkBytes = 4 << 20;  // appended at a time
+
+// Told once, when the archive is started: taken by the frame (take_archive_notice).
+std::mutex g_notice_mutex;
+std::optional<std::string> g_archive_notice;  // guarded by g_notice_mutex
+
+// The last whole line of the archive's tail, without its line feed (none for an empty tail), and
+// whether the tail ends in a cut-off line (a crash inside an append).
+struct ArchiveTail {
+  std::optional<std::string_view> last;
+  bool cut_off = false;
+};
+
+ArchiveTail archive_tail(std::string_view tail) {
+  ArchiveTail t;
+  if (tail.empty()) return t;
+  t.cut_off = tail.back() != '\n';
+  const std::size_t end = tail.rfind('\n');  // ends the last whole line
+  if (end == std::string_view::npos) return t;
+  const std::string_view whole = tail.substr(0, end);
+  const std::size_t start = whole.rfind('\n');
+  t.last = start == std::string_view::npos ? whole : whole.substr(start + 1);
+  return t;
+}
+
+// Appends to the archive the runs of `left_out` (the oldest runs, which the settings text leaves
+// out) that it does not hold yet, and flushes it to disk. The archive's last line names the
+// newest run it holds; a run that matches it is looked for from the newest end, so a save that
+// follows another archives only what was pushed out since.
+SaveError archive_runs(const std::filesystem::path& archive, std::span<const RunRecord> left_out) {
+  if (left_out.empty()) return SaveError::None;
+  const ReadResult tail = read_file_tail(archive, kArchiveTailBytes);
+  if (tail.status == ReadStatus::Failed) return SaveError::Failed;
+  const bool started = tail.status == ReadStatus::Ok && !tail.bytes.empty();
+  const ArchiveTail t = archive_tail(tail.bytes);
+  std::size_t from = 0;
+  if (t.last) {
+    std::string line;
+    for (std::size_t i = left_out.size(); i > 0; --i) {
+      line.clear();
+      append_run_entry(line, left_out[i - 1]);
+      line.pop_back();
+      if (line == *t.last) {
+        from = i;
+        break;
+      }
+    }
+  }
+  if (from == left_out.size()) return SaveError::None;
+  std::string chunk;
+  if (t.cut_off) chunk.push_back('\n');  // ends the cut-off line, which stays as it is
+  for (std::size_t i = from; i < left_out.size(); ++i) {
+    append_run_entry(chunk, left_out[i]);
+    const bool last = i + 1 == left_out.size();
+    if (chunk.size() < kArchiveChunkBytes && !last) continue;
+    if (const WriteResult w = append_to_file(archive, chunk, FileAccess::OwnerOnly, last); !w)
+      return save_error_of(w.error);
+    chunk.clear();
+  }
+  if (!started) {
+    const std::size_t moved = left_out.size() - from;
+    std::string notice = "Your history outgrew kavix.cfg, so Kavix moved your ";
+    notice += moved == 1 ? std::string("oldest run") : format_int_grouped(moved) + " oldest runs";
+    notice += " to " + archive.string() + ". Nothing was deleted; runs that don't fit go there from now on.";
+    std::lock_guard lock(g_notice_mutex);
+    g_archive_notice = std::move(notice);
+  }
+  return SaveError::None;
 }
 
 }  // namespace
@@ -362,12 +449,11 @@ std::string format_settings(const Settings& s, SettingsBounds bounds) {
   return out;
 }
 
-void format_settings_into(std::string& out, const Settings& s, SettingsBounds bounds) {
+std::size_t format_settings_into(std::string& out, const Settings& s, SettingsBounds bounds) {
   out.clear();
-  out.reserve(4096 + s.runs.size() * 200);
-  std::size_t runs_from = 0;
+  std::size_t head_lines = 0;
   for (const Field& f : kFields) {
-    if (f.key == "run") runs_from = out.size();
+    if (f.key == "run") break;  // the last key
     const std::size_t n = f.lines != nullptr ? f.lines(s) : 1;
     for (std::size_t i = 0; i < n; ++i) {
       out += f.key;
@@ -375,10 +461,36 @@ void format_settings_into(std::string& out, const Settings& s, SettingsBounds bo
       f.write(out, s, i);
       out.push_back('\n');
     }
+    head_lines += n;
   }
-  // Every line is far below the byte bound, so only a long history can break either bound.
-  if (out.size() > bounds.max_bytes || s.runs.size() + (s.playlists.size() + 32) > bounds.max_lines)
-    keep_within(out, runs_from, bounds);
+  const std::size_t head = out.size();
+  // Nearly always every run fits: they are written as they come, and only a history that
+  // outgrows the bounds is measured from its newest end to find where the text starts.
+  std::size_t first = 0;
+  if (head_lines + s.runs.size() > bounds.max_lines) {
+    first = first_run_within(s.runs, head, head_lines, bounds);
+  } else {
+    out.reserve(std::min(head + s.runs.size() * 200, bounds.max_bytes));
+    for (const RunRecord& r : s.runs) {
+      append_run_entry(out, r);
+      if (out.size() <= bounds.max_bytes) continue;
+      first = first_run_within(s.runs, head, head_lines, bounds);
+      out.resize(head);
+      break;
+    }
+    if (out.size() > head || s.runs.empty()) return 0;
+  }
+  for (std::size_t i = first; i < s.runs.size(); ++i) append_run_entry(out, s.runs[i]);
+  return first;
+}
+
+std::optional<std::string> take_archive_notice() {
+  std::lock_guard lock(g_notice_mutex);
+  return std::exchange(g_archive_notice, std::nullopt);
+}
+
+std::filesystem::path archive_path(const std::filesystem::path& settings_file) {
+  return settings_file.parent_path() / kArchiveFileName;
 }
 
 Settings load_settings() {
@@ -414,10 +526,16 @@ Settings load_settings_from(const std::filesystem::path& path) {
 
 std::uint64_t take_save_sequence() { return g_next_sequence.fetch_add(1, std::memory_order_relaxed) + 1; }
 
-SaveError write_settings_file(std::uint64_t sequence, const std::filesystem::path& path, std::string_view text) {
+SaveError write_settings_file(std::uint64_t sequence, const std::filesystem::path& path, std::string_view text,
+                              std::span<const RunRecord> left_out) {
   std::lock_guard lock(g_write_mutex);
   if (sequence < g_written_sequence) return SaveError::None;  // a newer snapshot is already on disk
-  if (const WriteResult w = write_file_atomic(path, text, FileAccess::OwnerOnly); !w) return save_error_of(w.error);
+  if (const WriteResult folder = ensure_private_folder(path.parent_path()); !folder) return save_error_of(folder.error);
+  // The runs the text leaves out reach the archive first: a crash between the two leaves them in
+  // both files, never in neither.
+  if (const SaveError e = archive_runs(archive_path(path), left_out); e != SaveError::None) return e;
+  if (const WriteResult w = write_file_atomic(path, text, FileAccess::OwnerOnly, LinkAtName::FollowPlayersOwn); !w)
+    return save_error_of(w.error);
   g_written_sequence = sequence;
   return SaveError::None;
 }
@@ -429,7 +547,9 @@ SaveError save_settings(const Settings& settings) {
   const auto path = settings_path();
   if (!path) return SaveError::NoDataFolder;
   const std::uint64_t sequence = take_save_sequence();
-  return write_settings_file(sequence, *path, format_settings(settings));
+  std::string text;
+  const std::size_t first = format_settings_into(text, settings);
+  return write_settings_file(sequence, *path, text, std::span(settings.runs).first(first));
 }
 
 std::string save_failure_reason(SaveError error) {
@@ -447,6 +567,7 @@ std::string save_failure_reason(SaveError error) {
     case SaveError::NoPermission: why = "Kavix may not write to " + folder(); break;
     case SaveError::NotAFolder: why = folder() + " is not a folder"; break;
     case SaveError::Failed: why = "the disk refused the file"; break;
+    case SaveError::TimedOut: why = "the disk didn't finish writing in time"; break;
   }
   return why;
 }

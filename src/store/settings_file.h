@@ -10,17 +10,25 @@
 // off for the session and the notice says so. Loading also clears away the temporary files of
 // saves a killed process left in the folder.
 //
-// Saves replace the file atomically and owner-only (0600, and a folder they create 0700), since
-// it holds the account token; a symlinked file is replaced beside its target. The game never
-// writes a file its next load would set aside: a history too long for the bounds loses its
-// oldest runs from the file. A failed save says why (SaveError); the caller keeps the settings
-// and tries again.
+// Saves replace the file atomically and owner-only (0600, in a folder made or kept 0700), since
+// it holds the account token; a link the player made at the file's name is followed and its
+// target replaced beside it, any other link is replaced (platform/files.h). The game never
+// writes a file its next load would set aside: a history too long for the bounds keeps its newest
+// runs in the file, and the oldest ones that no longer fit are appended to the archive
+// kavix.archive.cfg beside it (their run lines, oldest first; never read back by the game). The
+// archive is flushed to disk before the file is replaced, so a crash between the two leaves those
+// runs in both files rather than in neither; a later save appends only what the archive's last
+// line shows it lacks. The player is told once, when a save starts the archive
+// (take_archive_notice). A failed save says why (SaveError); the caller keeps the settings and
+// tries again.
 //
 // Main thread only, but for write_settings_file. Saving without stalling a frame is
 // store/settings_saver.h's; both kinds of save may be mixed, the later snapshot always wins.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,6 +41,9 @@ inline constexpr std::size_t kMaxSettingsBytes = std::size_t{64} << 20;
 // A file of more lines is set aside like an unreadable one: short lines would otherwise turn a
 // 64 MiB file into gigabytes of run records.
 inline constexpr std::size_t kMaxSettingsLines = 1'000'000;
+
+// Where the runs that no longer fit in the file go, beside it.
+inline constexpr std::string_view kArchiveFileName = "kavix.archive.cfg";
 
 // The bounds a file must keep to be read; saving keeps to the same ones.
 struct SettingsBounds {
@@ -50,6 +61,7 @@ enum class SaveError : std::uint8_t {
   NoPermission,  // the folder or file may not be written
   NotAFolder,    // a file stands where the data folder should be
   Failed,        // any other error
+  TimedOut,      // the write did not finish within the quit's bound
 };
 
 // Reads the file (from settings_path()). Never fails.
@@ -63,9 +75,16 @@ bool may_save(const Settings& settings);
 // Every save takes a sequence number when its snapshot is taken (any thread).
 std::uint64_t take_save_sequence();
 // Writes the text as the whole file, atomically and owner-only, unless a save with a later
-// sequence number already did (then it answers None and writes nothing). Any thread; writes run
+// sequence number already did (then it answers None and writes nothing). left_out: the oldest
+// runs, which the text leaves out; the archive gets those it lacks first. Any thread; writes run
 // one at a time.
-SaveError write_settings_file(std::uint64_t sequence, const std::filesystem::path& path, std::string_view text);
+SaveError write_settings_file(std::uint64_t sequence, const std::filesystem::path& path, std::string_view text,
+                              std::span<const RunRecord> left_out = {});
+// The archive beside a settings file.
+std::filesystem::path archive_path(const std::filesystem::path& settings_file);
+// The notice of the save that started the archive, once; none otherwise. Any thread; the frame
+// reads it once per frame.
+std::optional<std::string> take_archive_notice();
 
 // Why a save failed, in the player's words ("the disk is full"), naming the folder where it helps.
 std::string save_failure_reason(SaveError error);
@@ -76,8 +95,9 @@ std::string save_failure_text(SaveError error);
 // are left out, as few as keeps it within them.
 std::string format_settings(const Settings& settings, SettingsBounds bounds = {});
 // The same text into out, whose storage is kept: a saver that writes the file again and again
-// neither allocates nor releases megabytes each time.
-void format_settings_into(std::string& out, const Settings& settings, SettingsBounds bounds = {});
+// neither allocates nor releases megabytes each time. Answers how many of the oldest runs it
+// left out (0 when all fit).
+std::size_t format_settings_into(std::string& out, const Settings& settings, SettingsBounds bounds = {});
 // Reads a file's text over the defaults; a player id shorter than 16 digits becomes a new one.
 Settings parse_settings(std::string_view text);
 

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cassert>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,8 @@ void run_saver(SettingsSaver& s) {
     lock.unlock();
     // The main thread does not touch the copy while `writing` is set. The text's storage is kept
     // for the next save: releasing megabytes here would hand pages back under the lock's nose.
-    format_settings_into(s.text, s.copy);
-    const SaveError error = write_settings_file(sequence, s.path, s.text);
+    const std::size_t left_out = format_settings_into(s.text, s.copy);
+    const SaveError error = write_settings_file(sequence, s.path, s.text, std::span(s.copy.runs).first(left_out));
     lock.lock();
     s.last_error = error;
     if (error == SaveError::None) s.saved_runs = s.copy.runs.size();
@@ -134,21 +135,25 @@ void pump_saves(SettingsSaver& saver, Settings& settings, SaveClock::time_point 
   saver.wake.notify_one();
 }
 
-SaveError flush_saves(SettingsSaver& saver, const Settings& settings) {
-  SaveError last = SaveError::None;
-  {
+SaveError flush_saves(SettingsSaver& saver, Settings& settings, SaveClock::time_point deadline) {
+  const auto saver_idle = [&] {
     std::unique_lock lock(saver.mutex);
-    saver.idle.wait(lock, [&] { return !saver.handed && !saver.writing; });
-    last = saver.last_error;
-  }
-  // A settling edit, an ask the saver was too busy for, or a failed write: write now.
-  if (!saver.pending && !saver.settle && last == SaveError::None) return SaveError::None;
-  saver.pending = false;
+    if (!saver.idle.wait_until(lock, deadline, [&] { return !saver.handed && !saver.writing; }))
+      return std::optional<SaveError>();
+    return std::optional<SaveError>(saver.last_error);
+  };
+  const std::optional<SaveError> last = saver_idle();
+  if (!last) return SaveError::TimedOut;
+  // A settling edit, an ask the saver was too busy for, or a failed write: hand it over now.
+  if (!saver.pending && !saver.settle && *last == SaveError::None) return SaveError::None;
   saver.settle.reset();
-  if (!may_save(settings)) return last;
-  const SaveError error = save_settings(settings);
-  record_outcome(saver, error, settings.runs.size());
-  return error;
+  saver.pending = true;
+  if (!may_save(settings)) {
+    saver.pending = false;
+    return *last;
+  }
+  pump_saves(saver, settings);  // the saver is idle: the copy is handed over, or the outcome noted
+  return saver_idle().value_or(SaveError::TimedOut);
 }
 
 std::optional<std::string> take_save_notice(SettingsSaver& saver) {
@@ -166,17 +171,24 @@ std::optional<std::string> take_save_notice(SettingsSaver& saver) {
   return save_failure_text(error);
 }
 
-std::size_t unsaved_runs(SettingsSaver& saver, const Settings& settings) {
+std::size_t runs_not_in_file(SettingsSaver& saver, const Settings& settings) {
   std::lock_guard lock(saver.mutex);
-  if (saver.last_error == SaveError::None) return 0;
   return settings.runs.size() > saver.saved_runs ? settings.runs.size() - saver.saved_runs : 0;
+}
+
+std::size_t unsaved_runs(SettingsSaver& saver, const Settings& settings) {
+  {
+    std::lock_guard lock(saver.mutex);
+    if (saver.last_error == SaveError::None) return 0;
+  }
+  return runs_not_in_file(saver, settings);
 }
 
 std::optional<std::string> quit_save_line(SettingsSaver& saver, const Settings& settings, SaveError error) {
   if (error == SaveError::None) return std::nullopt;
+  const std::size_t lost = runs_not_in_file(saver, settings);
   std::string line = "couldn't save the settings: " + save_failure_reason(error);
-  if (const std::size_t lost = unsaved_runs(saver, settings); lost > 0)
-    line += "; " + std::to_string(lost) + (lost == 1 ? " run was" : " runs were") + " not saved";
+  if (lost > 0) line += "; " + std::to_string(lost) + (lost == 1 ? " run was" : " runs were") + " not saved";
   return line;
 }
 

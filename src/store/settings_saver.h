@@ -7,16 +7,16 @@
 //   handed over kSaveSettleSeconds after the last of those asks, so a drag writes the file once.
 // The main thread hands a copy of the settings to the saver thread, which builds the text and
 // writes it; asks that come while it is busy are folded into one, handed over as soon as it is
-// free. Quitting flushes: flush_saves returns once the file holds everything asked for. The file
-// ends exactly as saving at once would leave it; a crash loses at most the edits of the last
-// settle window.
+// free. Quitting flushes: flush_saves returns once the file holds everything asked for, or once
+// its deadline passed. The file ends exactly as saving at once would leave it; a crash loses at
+// most the edits of the last settle window.
 //
 //   frame  main thread                                       saver thread
 //   1      request_save: saver idle, copy handed over        builds and writes copy 1
 //   2      request_settled_save: due in 1 s                  ...writing
 //   3      pump_saves: not due                               done
 //   63     pump_saves: due, saver idle, copy of 63 handed    builds and writes copy 63
-//   quit   flush_saves: waits for copy 63, writes anything newer itself
+//   quit   flush_saves: waits for copy 63, hands over anything newer and waits for it
 //
 // A failed write keeps its ask: the settings stay in memory and the next save (or the quit) tries
 // again with the whole text. take_save_notice tells the player once per run of failures; the
@@ -45,6 +45,13 @@ using SaveClock = std::chrono::steady_clock;
 
 // Seconds without a further edit before a settled save is handed over.
 inline constexpr double kSaveSettleSeconds = 1.0;
+// Seconds a quit waits for the file: a write stuck longer (a hung network folder) is given up.
+inline constexpr double kQuitSaveSeconds = 5.0;
+
+// The instant a quit that starts now stops waiting for the file.
+inline SaveClock::time_point quit_save_deadline() {
+  return SaveClock::now() + std::chrono::duration_cast<SaveClock::duration>(std::chrono::duration<double>(kQuitSaveSeconds));
+}
 
 struct SettingsSaver {
   // runs_on_disk: the runs the file held at load, so the quit can tell what a failure would lose.
@@ -89,17 +96,22 @@ void request_save(SettingsSaver& saver, Settings& settings);
 void request_settled_save(SettingsSaver& saver, const Settings& settings, SaveClock::time_point now = SaveClock::now());
 // Hands over a save that fell due or was asked for while the saver was busy; call once per frame.
 void pump_saves(SettingsSaver& saver, Settings& settings, SaveClock::time_point now = SaveClock::now());
-// At quit: returns once the file holds everything asked for (waits for the saver, then writes
-// any remaining or failed request on the main thread); the outcome of the last write.
-SaveError flush_saves(SettingsSaver& saver, const Settings& settings);
+// At quit: returns once the file holds everything asked for (waits for the saver, then hands it
+// any remaining or failed request and waits for that write), or once the deadline passed
+// (TimedOut: a write is still stuck, and the saver must not be waited for again). The outcome of
+// the last write.
+SaveError flush_saves(SettingsSaver& saver, Settings& settings,
+                      SaveClock::time_point deadline = SaveClock::time_point::max());
 
 // The player's notice of a failed save, once for each run of failures (a successful save ends
 // the run); none otherwise. Read once per frame.
 std::optional<std::string> take_save_notice(SettingsSaver& saver);
-// How many runs of the settings the file does not hold after a failed last write; 0 when the
-// last write worked.
+// How many runs of the settings the file does not hold: those finished since the last write that
+// reached it.
+std::size_t runs_not_in_file(SettingsSaver& saver, const Settings& settings);
+// The same, but 0 when the last write worked.
 std::size_t unsaved_runs(SettingsSaver& saver, const Settings& settings);
-// The one line the quit leaves on stderr when its last save failed ("couldn't save the settings:
+// The one line the quit leaves on stderr when its flush failed ("couldn't save the settings:
 // the disk is full; 3 runs were not saved"), or none when the file holds everything.
 std::optional<std::string> quit_save_line(SettingsSaver& saver, const Settings& settings, SaveError error);
 

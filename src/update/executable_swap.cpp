@@ -1,10 +1,12 @@
 #include "update/executable_swap.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "update/install_folder.h"
 
@@ -31,18 +33,72 @@ std::error_code keep_old_executable(const std::filesystem::path& current, const 
   return ec;
 }
 
+// The folder opened for its lock, locked with flock's `how`; -1 when either fails.
+int lock_folder(const std::filesystem::path& folder, int how) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int rc;
+  do {
+    rc = ::flock(fd, how);
+  } while (rc != 0 && errno == EINTR);
+  if (rc == 0) return fd;
+  ::close(fd);
+  return -1;
+}
+
+bool is_new_executable_name(std::string_view name) {
+  const std::string_view base = kNewExecutableName;
+  return name == base || (name.size() > base.size() + 1 && name.starts_with(base) && name[base.size()] == '.');
+}
+
 }  // namespace
 
-NewExecutable::NewExecutable(const std::filesystem::path& folder) : file_(folder / kNewExecutableName) {}
+// ---------------------------------------------------------------- FolderLock
+
+std::optional<FolderLock> FolderLock::take(const std::filesystem::path& folder) {
+  const int fd = lock_folder(folder, LOCK_EX);
+  if (fd < 0) return std::nullopt;
+  return FolderLock(folder, fd);
+}
+
+std::optional<FolderLock> FolderLock::try_take(const std::filesystem::path& folder) {
+  const int fd = lock_folder(folder, LOCK_EX | LOCK_NB);
+  if (fd < 0) return std::nullopt;
+  return FolderLock(folder, fd);
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept : folder_(std::move(other.folder_)), fd_(other.fd_) {
+  other.fd_ = -1;
+}
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    folder_ = std::move(other.folder_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing the last descriptor drops the lock
+}
+
+// ---------------------------------------------------------------- NewExecutable
+
+NewExecutable::NewExecutable(const FolderLock& lock) : folder_(lock.folder()) {}
 
 NewExecutable::~NewExecutable() {
   if (fd_ >= 0) ::close(fd_);
+  if (!file_.empty()) ::unlink(file_.c_str());
 }
 
 std::error_code NewExecutable::open() {
-  if (::unlink(file_.c_str()) != 0 && errno != ENOENT) return last_error();
-  fd_ = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
+  std::string name = (folder_ / kNewExecutableName).string() + ".XXXXXX";
+  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd_ < 0) return last_error();
+  file_ = name;
   return {};
 }
 
@@ -62,17 +118,43 @@ bool NewExecutable::append(std::string_view bytes) {
 
 std::error_code NewExecutable::finish() {
   if (fd_ < 0) return failure_ ? failure_ : std::make_error_code(std::errc::bad_file_descriptor);
+  struct stat st {};
   if (!failure_ && ::fsync(fd_) != 0) failure_ = last_error();
   if (!failure_ && ::fchmod(fd_, 0755) != 0) failure_ = last_error();
+  if (!failure_ && ::fstat(fd_, &st) != 0) failure_ = last_error();
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
   if (::close(fd_) != 0 && !failure_) failure_ = last_error();
   fd_ = -1;
   return failure_;
 }
 
-std::error_code write_new_executable(const std::filesystem::path& source, const std::filesystem::path& folder) {
+std::error_code NewExecutable::swap_in() {
+  if (file_.empty() || fd_ >= 0 || failure_) return std::make_error_code(std::errc::bad_file_descriptor);
+  struct stat st {};
+  if (::lstat(file_.c_str(), &st) != 0) return last_error();
+  if (st.st_dev != device_ || st.st_ino != inode_) return {ESTALE, std::generic_category()};
+
+  const std::filesystem::path current = folder_ / kExecutableName;
+  const std::filesystem::path old = folder_ / kOldExecutableName;
+  ::unlink(old.c_str());
+  if (::lstat(current.c_str(), &st) == 0) {
+    if (std::error_code ec = keep_old_executable(current, old)) return ec;
+  }
+  if (::rename(file_.c_str(), current.c_str()) != 0) return last_error();
+  file_.clear();
+  sync_folder(folder_);
+  return {};
+}
+
+// ---------------------------------------------------------------- replacing and cleaning up
+
+std::error_code replace_executable(const std::filesystem::path& source, const std::filesystem::path& folder) {
+  const std::optional<FolderLock> lock = FolderLock::take(folder);
+  if (!lock) return last_error();
   const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return last_error();
-  NewExecutable out(folder);
+  NewExecutable out(*lock);
   std::error_code ec = out.open();
   char buf[1 << 16];
   while (!ec) {
@@ -85,26 +167,17 @@ std::error_code write_new_executable(const std::filesystem::path& source, const 
   ::close(in);
   const std::error_code finished = out.finish();
   if (!ec) ec = finished;
-  if (ec) discard_new_executable(folder);
+  if (!ec) ec = out.swap_in();
   return ec;
 }
 
-std::error_code swap_in_new_executable(const std::filesystem::path& folder) {
-  const std::filesystem::path current = folder / kExecutableName;
-  const std::filesystem::path old = folder / kOldExecutableName;
-  const std::filesystem::path fresh = folder / kNewExecutableName;
-  ::unlink(old.c_str());
-  struct stat st {};
-  if (::lstat(current.c_str(), &st) == 0) {
-    if (std::error_code ec = keep_old_executable(current, old)) return ec;
+void remove_abandoned_new_executables(const FolderLock& lock) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(lock.folder(), ec)) {
+    if (!is_new_executable_name(entry.path().filename().native())) continue;
+    if (std::filesystem::is_directory(entry.symlink_status(ec))) continue;  // a folder of that name is none of ours
+    ::unlink(entry.path().c_str());        // a link is removed, never followed
   }
-  if (::rename(fresh.c_str(), current.c_str()) != 0) return last_error();
-  sync_folder(folder);
-  return {};
-}
-
-void discard_new_executable(const std::filesystem::path& folder) {
-  ::unlink((folder / kNewExecutableName).c_str());
 }
 
 }  // namespace kavix

@@ -1,53 +1,91 @@
 #pragma once
 // Replacing the executable in the install folder so that the folder always holds one that
-// starts, whatever moment the process is killed at.
+// starts, whatever moment the process is killed at, and however many copies of the program try
+// it at once (the game's update thread, "--check-update" beside it, an install).
 //
-// A new executable is first written whole to "kavix.new": a fresh file (an old one or a link of
-// that name is removed first, never written through), flushed to disk, mode 0755. Only once the
-// caller has checked it is it swapped in:
+// One writer at a time: a writer holds the folder's lock (an advisory flock on the folder
+// itself, across processes; the system drops it when the holder ends, however it ends) from
+// before it writes until after its swap. A writer that finds the lock held by another either
+// waits (an install) or leaves the work to the holder (an update check).
+//
+// A new executable is first written whole to a file of the writer's own, "kavix.new.XXXXXX" (a
+// fresh name made with O_EXCL, never an existing file or link), flushed to disk, mode 0755. Only
+// once the caller has checked it is that very file swapped in:
 //
 //   1. "kavix.old" is removed (a failure is ignored);
 //   2. "kavix", when there is one, gains the second name "kavix.old" (a hard link, so "kavix"
 //      never goes missing; a copy where the file system has no hard links);
-//   3. "kavix.new" is renamed over "kavix", which the system does in one atomic step.
+//   3. the writer's file is renamed over "kavix", which the system does in one atomic step; its
+//      name must still name the file written (same device and inode), or nothing is renamed.
 //
 // Killed before step 3, the folder holds the old "kavix"; after it, the new one. A running
 // program keeps running from its file whatever names it has. A failure in step 2 changes
-// nothing and is returned; "kavix.new" is then the caller's to discard.
+// nothing and is returned. A writer's file that was not swapped in is removed when the writer
+// ends; one that a killed writer left behind (or "kavix.new" from an older version) is removed
+// by remove_abandoned_new_executables, which every start of the program runs while no writer
+// holds the folder.
 //
 // This module does not check what it writes (size, digest, format: the caller's job), nor
 // delete "kavix.old" at start-up.
+#include <sys/types.h>
+
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
 namespace kavix {
 
-// "kavix.new" being written. Not copyable; one thread.
+// The install folder's lock, held while this lives. Movable, not copyable; any thread.
+class FolderLock {
+ public:
+  // Waits until the lock is free. None when the folder cannot be opened.
+  static std::optional<FolderLock> take(const std::filesystem::path& folder);
+  // None when another writer holds the lock, or the folder cannot be opened.
+  static std::optional<FolderLock> try_take(const std::filesystem::path& folder);
+
+  FolderLock(FolderLock&& other) noexcept;
+  FolderLock& operator=(FolderLock&& other) noexcept;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock();
+
+  const std::filesystem::path& folder() const { return folder_; }
+
+ private:
+  FolderLock(std::filesystem::path folder, int fd) : folder_(std::move(folder)), fd_(fd) {}
+  std::filesystem::path folder_;
+  int fd_ = -1;
+};
+
+// A new executable being written by the holder of the folder's lock. Not copyable; one thread.
 class NewExecutable {
  public:
-  explicit NewExecutable(const std::filesystem::path& folder);
-  ~NewExecutable();  // closes the file; an unfinished file stays until discarded
+  explicit NewExecutable(const FolderLock& lock);
+  ~NewExecutable();  // closes the file, and removes it unless it was swapped in
   NewExecutable(const NewExecutable&) = delete;
   NewExecutable& operator=(const NewExecutable&) = delete;
 
-  std::error_code open();                  // removes any old "kavix.new" and creates it afresh
-  bool append(std::string_view bytes);     // false on a write failure (remembered by finish)
-  std::error_code finish();                // flushes to disk, sets mode 0755, closes
+  std::error_code open();                // creates this writer's own file
+  bool append(std::string_view bytes);   // false on a write failure (remembered by finish)
+  std::error_code finish();              // flushes to disk, sets mode 0755, closes
+  std::error_code swap_in();             // steps 1 to 3 above, with this very file
 
  private:
-  std::filesystem::path file_;
+  std::filesystem::path folder_;
+  std::filesystem::path file_;  // empty until open succeeds, and again once swapped in
   int fd_ = -1;
+  dev_t device_ = 0;            // the finished file's identity, checked before the swap
+  ino_t inode_ = 0;
   std::error_code failure_;
 };
 
-// Copies the file source into "kavix.new" in folder, whole and flushed. Any thread.
-std::error_code write_new_executable(const std::filesystem::path& source, const std::filesystem::path& folder);
+// Copies the file source over the folder's executable: waits for the folder's lock, writes a
+// file of its own, flushes it and swaps it in. Any thread.
+std::error_code replace_executable(const std::filesystem::path& source, const std::filesystem::path& folder);
 
-// Steps 1 to 3 above. Any thread, one swap per folder at a time.
-std::error_code swap_in_new_executable(const std::filesystem::path& folder);
-
-// Removes "kavix.new" from folder; a missing file is no failure.
-void discard_new_executable(const std::filesystem::path& folder);
+// Removes "kavix.new" and every "kavix.new.*" file from the locked folder: what writers that were
+// killed midway left behind, since no writer is at work while the caller holds the lock.
+void remove_abandoned_new_executables(const FolderLock& lock);
 
 }  // namespace kavix

@@ -4,8 +4,8 @@
 // The install folder is the folder the uninstall entry names in InstallLocation when that is an
 // absolute path (whether or not it exists), else <LOCALAPPDATA base>/Programs/Kavix. Inside it
 // live "kavix" (the installed executable), "kavix.old" (the one an install or update replaced,
-// deleted at the next start) and "kavix.new" (an executable being written, swapped in only once
-// it is whole and checked).
+// deleted at the next start) and "kavix.new.XXXXXX" (an executable being written, one file per
+// writer, swapped in only once it is whole and checked; update/executable_swap.h).
 //
 // Two folders are the same when they are the same folder on disk (device and inode); when one
 // of them does not exist, when their texts match once trailing "/" are dropped. Linux file names
@@ -21,7 +21,7 @@ namespace kavix {
 
 inline constexpr const char* kExecutableName = "kavix";
 inline constexpr const char* kOldExecutableName = "kavix.old";
-inline constexpr const char* kNewExecutableName = "kavix.new";
+inline constexpr const char* kNewExecutableName = "kavix.new";  // and "kavix.new.*", one per writer
 inline constexpr const char* kInstallFolderName = "Kavix";
 
 // The rule behind install_dir, from the entry's InstallLocation text and the LOCALAPPDATA base.

@@ -1,5 +1,7 @@
 #include "update/uninstall_entry_values.h"
 
+#include <algorithm>
+
 #include "platform/service_hosts.h"
 #include "update/version.h"
 
@@ -33,11 +35,23 @@ std::vector<EntryValue> uninstall_entry_values(const std::filesystem::path& exe,
   };
 }
 
-void write_uninstall_entry(const std::filesystem::path& exe, const std::filesystem::path& folder) {
+std::vector<std::filesystem::path> created_folders() {
+  std::vector<std::filesystem::path> folders;
+  for (std::string& text : read_uninstall_texts(kCreatedFolderValue)) folders.emplace_back(std::move(text));
+  return folders;
+}
+
+void write_uninstall_entry(const std::filesystem::path& exe, const std::filesystem::path& folder,
+                           const std::vector<std::filesystem::path>& made_now) {
   std::error_code ec;
   std::uint64_t bytes = std::filesystem::file_size(exe, ec);
   if (ec) bytes = 0;
-  write_uninstall_entry_values(uninstall_entry_values(exe, folder, bytes));
+  std::vector<EntryValue> values = uninstall_entry_values(exe, folder, bytes);
+  std::vector<std::filesystem::path> made = created_folders();
+  for (const std::filesystem::path& f : made_now)
+    if (std::find(made.begin(), made.end(), f) == made.end()) made.push_back(f);
+  for (const std::filesystem::path& f : made) values.push_back({kCreatedFolderValue, f.string()});
+  write_uninstall_entry_values(values);
 }
 
 void set_display_version(std::string_view version) { set_uninstall_text_value("DisplayVersion", version); }

@@ -1,6 +1,7 @@
 #pragma once
 // What the uninstall entry says about an installed copy: eleven values in a fixed order, from
-// DisplayName to NoRepair, and the one value an update rewrites (DisplayVersion).
+// DisplayName to NoRepair, the one value an update rewrites (DisplayVersion), and after them the
+// folders the install made.
 //
 // The uninstall commands quote the executable's path for a POSIX shell (single quotes), so a
 // tool that runs them through one starts exactly that file whatever the path holds.
@@ -21,9 +22,18 @@ namespace kavix {
 std::vector<EntryValue> uninstall_entry_values(const std::filesystem::path& exe, const std::filesystem::path& folder,
                                                std::uint64_t exe_bytes);
 
+// The name under which the entry lists, once per folder, each folder an install made (so the
+// uninstall can remove them again once they are empty).
+inline constexpr const char* kCreatedFolderValue = "CreatedFolder";
+
 // Writes the whole entry for exe in folder; the size is read from the file (0 when it cannot
-// be). Failures are dropped. Any thread.
-void write_uninstall_entry(const std::filesystem::path& exe, const std::filesystem::path& folder);
+// be). The folders an earlier install made stay listed, with the newly made ones after them.
+// Failures are dropped. Any thread.
+void write_uninstall_entry(const std::filesystem::path& exe, const std::filesystem::path& folder,
+                           const std::vector<std::filesystem::path>& created_folders = {});
+
+// The folders the entry lists as made by the install. Any thread.
+std::vector<std::filesystem::path> created_folders();
 
 // Rewrites DisplayVersion of an existing entry; without an entry nothing happens. Any thread.
 void set_display_version(std::string_view version);

@@ -23,10 +23,9 @@ std::optional<UpdateManifest> fetch_manifest(const std::string& web_base, int ti
   return parse_update_manifest(reply.body, web_base);
 }
 
-// Downloads the manifest's executable into "kavix.new" in folder and checks it. True when the
-// file there is whole, of the announced size, an ELF file, and carries the announced digest.
-bool download_checked(const UpdateManifest& m, const std::filesystem::path& folder, int timeout_ms) {
-  NewExecutable file(folder);
+// Downloads the manifest's executable into a new file in the locked folder and checks it. True
+// when that file is whole, of the announced size, an ELF file, and carries the announced digest.
+bool download_checked(const UpdateManifest& m, NewExecutable& file, int timeout_ms) {
   if (file.open()) return false;
   Sha256Stream digest;
   std::uint64_t received = 0;
@@ -54,9 +53,13 @@ std::optional<std::string> check_for_update(const UpdateCheckOptions& options) {
 
   const std::optional<std::filesystem::path> folder = options.folder ? options.folder : install_dir();
   if (!folder) return std::nullopt;
-  if (!download_checked(*manifest, *folder, options.download_timeout_ms) || swap_in_new_executable(*folder)) {
-    discard_new_executable(*folder);
-    return std::nullopt;
+  // Another copy of the program replacing the executable right now will install this update.
+  const std::optional<FolderLock> lock = FolderLock::try_take(*folder);
+  if (!lock) return std::nullopt;
+  remove_abandoned_new_executables(*lock);
+  {
+    NewExecutable file(*lock);  // removed at the end of this block unless swapped in
+    if (!download_checked(*manifest, file, options.download_timeout_ms) || file.swap_in()) return std::nullopt;
   }
 
   const std::filesystem::path exe = *folder / kExecutableName;

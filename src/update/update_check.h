@@ -1,18 +1,21 @@
 #pragma once
 // One update check: fetch the manifest from the web host, download the executable it names into
-// "kavix.new", check it, swap it in, and stage its version.
+// a new file in the install folder, check it, swap it in, and stage its version.
 //
 // The checks, in order, each ending the check with nothing changed when it fails:
 //   - the manifest: GET <web host>/latest.json (10 s), a reply below 400, at most 64 KiB, a
 //     valid manifest (update/update_manifest.h) whose version is newer than this build's;
-//   - an install folder to put it in;
-//   - the download: GET "url" (300 s) streamed into "kavix.new" and hashed as it arrives; it stops
-//     as soon as it passes the announced size, so an endless body costs one byte too many;
+//   - an install folder to put it in, whose lock no other copy of the program holds (one that
+//     does is replacing the executable itself; the lock is held to the end of the swap);
+//   - the download: GET "url" (300 s) streamed into a new file of this check's own and hashed as
+//     it arrives; it stops as soon as it passes the announced size, so an endless body costs one
+//     byte too many;
 //   - exactly the announced size, the ELF magic 7f 45 4c 46 at its start, and the SHA-256 digest
 //     the manifest gives;
-//   - the swap (update/executable_swap.h), keeping the running executable as "kavix.old".
+//   - the swap of that very file (update/executable_swap.h), keeping the running executable as
+//     "kavix.old".
 // Then the uninstall entry is rewritten with the new version (failures ignored) and the update is
-// staged in the slot. A failed check removes "kavix.new"; nothing it downloaded is ever run.
+// staged in the slot. A failed check removes its file; nothing it downloaded is ever run.
 //
 // The web host is the service table's (platform/service_hosts.h), whose override is honoured
 // only on the loopback address; the download must lie on that same https origin.

@@ -5,6 +5,26 @@
 #include "base/ascii_case.h"
 
 namespace kavix {
+namespace {
+
+// Numbers joined by single dots, such as "0.2.0": the only text the banner and the uninstall
+// entry will show as a version.
+bool looks_like_version(std::string_view text) {
+  if (text.empty() || text.size() > kMaxVersionBytes) return false;
+  bool digit_before = false;
+  for (const char c : text) {
+    if (c == '.' && digit_before) {
+      digit_before = false;
+    } else if (c >= '0' && c <= '9') {
+      digit_before = true;
+    } else {
+      return false;
+    }
+  }
+  return digit_before;
+}
+
+}  // namespace
 
 std::optional<UpdateManifest> parse_update_manifest(std::string_view body, std::string_view web_base) {
   const nlohmann::json doc = nlohmann::json::parse(body, nullptr, false);
@@ -21,6 +41,7 @@ std::optional<UpdateManifest> parse_update_manifest(std::string_view body, std::
   UpdateManifest m{version->get<std::string>(), url->get<std::string>(), digest->get<std::string>(),
                    size->get<std::uint64_t>()};
   make_ascii_lower(m.sha256);
+  if (!looks_like_version(m.version)) return std::nullopt;
   const std::string origin = std::string(web_base) + "/";
   if (origin.compare(0, 8, "https://") != 0) return std::nullopt;
   if (m.url.size() < 24 || m.url.compare(0, origin.size(), origin) != 0) return std::nullopt;

@@ -1,49 +1,37 @@
 #include "menu/pages/drill_facts.h"
 
-#include <algorithm>
-#include <cmath>
-#include <unordered_map>
+#include "store/run_index.h"
 
 namespace kavix {
 namespace {
-
-void add_run(DrillStats& s, const RunRecord& r) {
-  s.best = s.best ? std::max(*s.best, r.score) : r.score;
-  s.last = r.score;  // runs are walked oldest first, so the newest one stays
-  if (r.rating >= 0.0f) s.best_rating = s.best_rating ? std::fmax(*s.best_rating, r.rating) : r.rating;
-  ++s.runs;
-}
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
 }  // namespace
 
-DrillStats drill_stats(std::span<const RunRecord> runs, std::string_view name) {
+DrillStats drill_stats(const Settings& settings, std::string_view name) {
   DrillStats s;
-  for (const RunRecord& r : runs)
-    if (r.drill == name) add_run(s, r);
+  const DrillRuns* d = find_drill_runs(run_index(settings), name);
+  if (d == nullptr || d->runs.empty()) return s;
+  s.best = settings.runs[d->best.front()].score;
+  s.last = settings.runs[d->runs.back()].score;
+  s.best_rating = d->best_rating;
+  s.runs = static_cast<std::uint32_t>(d->runs.size());
   return s;
 }
 
-std::vector<DrillStats> drill_stats_all(std::span<const RunRecord> runs, std::span<const std::string_view> names) {
-  std::unordered_map<std::string_view, std::size_t> slot;
-  slot.reserve(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) slot.emplace(names[i], i);
-  std::vector<DrillStats> by_slot(names.size());
-  for (const RunRecord& r : runs) {
-    const auto it = slot.find(r.drill);
-    if (it != slot.end()) add_run(by_slot[it->second], r);
-  }
-  std::vector<DrillStats> out(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) out[i] = by_slot[slot.find(names[i])->second];
+std::vector<DrillStats> drill_stats_all(const Settings& settings, std::span<const std::string_view> names) {
+  std::vector<DrillStats> out;
+  out.reserve(names.size());
+  for (const std::string_view name : names) out.push_back(drill_stats(settings, name));
   return out;
 }
 
-std::vector<DrillStats> drill_stats_all(std::span<const RunRecord> runs, std::span<const DrillDef> drills) {
-  std::vector<std::string_view> names;
-  names.reserve(drills.size());
-  for (const DrillDef& d : drills) names.push_back(d.name);
-  return drill_stats_all(runs, names);
+std::vector<DrillStats> drill_stats_all(const Settings& settings, std::span<const DrillDef> drills) {
+  std::vector<DrillStats> out;
+  out.reserve(drills.size());
+  for (const DrillDef& d : drills) out.push_back(drill_stats(settings, d.name));
+  return out;
 }
 
 std::uint64_t drill_preview_kind(const DrillDef& def) {

@@ -4,7 +4,8 @@
 // history in one pass, the picture kind of its card, and the first sentence of its description.
 //
 // A stored run belongs to a drill when its drill name equals the drill's name byte for byte.
-// Nothing is cached: the pages ask every frame, so a finished run shows at once. Pure; main thread.
+// The numbers come from the history's run index, which follows every run added, so a finished run
+// shows at once and no frame walks the history. Main thread.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -14,7 +15,7 @@
 #include <vector>
 
 #include "drill/drill_def.h"
-#include "store/run_record.h"
+#include "store/settings.h"
 
 namespace kavix {
 
@@ -26,11 +27,10 @@ struct DrillStats {
 };
 
 // The numbers of one drill.
-DrillStats drill_stats(std::span<const RunRecord> runs, std::string_view name);
-// The numbers of every named drill (index for index), in one pass over the history. Equal names
-// share their numbers.
-std::vector<DrillStats> drill_stats_all(std::span<const RunRecord> runs, std::span<const std::string_view> names);
-std::vector<DrillStats> drill_stats_all(std::span<const RunRecord> runs, std::span<const DrillDef> drills);
+DrillStats drill_stats(const Settings& settings, std::string_view name);
+// The numbers of every named drill (index for index). Equal names share their numbers.
+std::vector<DrillStats> drill_stats_all(const Settings& settings, std::span<const std::string_view> names);
+std::vector<DrillStats> drill_stats_all(const Settings& settings, std::span<const DrillDef> drills);
 
 // The card picture kind 0..5: the drill's `preview` when it is 0..5; else 5 for a strafing
 // drill; a click drill 3 when its targets are small (size < 0.3) else 0; a tracking drill 5 when

@@ -124,8 +124,7 @@ void draw_drill_panel(App& app, DrawList& dl, const FrameInput& in, std::size_t 
   }
 
   // Score chart.
-  std::vector<float> scores = drill_run_scores(app.settings.runs, d.name);
-  if (scores.size() > 20) scores.erase(scores.begin(), scores.end() - 20);
+  const std::vector<float> scores = drill_run_scores(app.settings, d.name, 20);
   const float space = limit - pos - 48;
   if (space >= 46 && scores.size() >= 2) {
     fill_rounded_rect(dl, Rect{il, pos + 2, iw, 1}, 0, with_alpha(kWhite, 0.07f * fade));
@@ -147,7 +146,7 @@ void draw_drill_panel(App& app, DrawList& dl, const FrameInput& in, std::size_t 
   const float col = iw / 3;
   std::string rank_text = "--";
   Color rank_color = kTextPrimary;
-  const std::vector<float> ratings = recent_skill_ratings(app.settings.runs, d.skill, 5);
+  const std::vector<float> ratings = recent_skill_ratings(app.settings, d.skill, 5);
   if (ratings.size() >= 3) {
     float mean = 0;
     for (const float r : ratings) mean += r;

@@ -40,11 +40,11 @@
 #include "kit/widget_behaviour.h"
 #include "kit/widgets.h"
 #include "menu/drill_start.h"
+#include "menu/drills_editor.h"
 #include "menu/navigation.h"
 #include "menu/pages/text_cache.h"
 #include "menu/pages/drill_facts.h"
 #include "menu/pages/drill_panel.h"
-#include "platform/spawn.h"
 #include "signature/rank_tier.h"
 #include "store/favourites.h"
 #include "store/run_queries.h"
@@ -116,7 +116,7 @@ std::vector<DrillGroup> visible_drill_groups(std::span<const DrillDef> drills, c
     return skill_index(a.skill) < skill_index(b.skill);
   });
   if (sort == DrillSort::Usual) return groups;
-  const std::vector<DrillStats> stats = drill_stats_all(settings.runs, drills);
+  const std::vector<DrillStats> stats = drill_stats_all(settings, drills);
   auto key = [&](std::size_t i) -> std::int64_t {
     switch (sort) {
       case DrillSort::YourBest:
@@ -196,16 +196,6 @@ void type_search(App& app, const FrameInput& in) {
       });
 }
 
-// Starts the player's text editor on the drills file with argument vectors only: the desktop's
-// opener first, then the usual desktop editors. False when none could be started.
-bool open_in_text_editor(const std::filesystem::path& file) {
-  static constexpr const char* kOpeners[] = {"xdg-open", "gnome-text-editor", "gedit", "kate", "mousepad", "xed"};
-  for (const char* program : kOpeners)
-    if (start_program(ProgramStart{.program = program, .args = {file.string()}, .own_session = true, .quiet = true}))
-      return true;
-  return false;
-}
-
 // ---------------------------------------------------------------- [SECTION] header
 
 // The header, its buttons and the search box. True when Random drill was clicked.
@@ -225,12 +215,8 @@ bool draw_header(App& app, DrawList& dl, const FrameInput& in, float x, float to
             with_alpha(kTextMuted, head));
 
   const float R = x + w;
-  if (button(dl, app.anims, "drills#edit", Rect{R - 132, top + 24, 132, 44}, "Edit drills", true, head, dt).clicked) {
-    if (const std::optional<std::filesystem::path> path = drills_cfg_path()) {
-      if (open_in_text_editor(*path)) show_toast(app, "Save the file and the drills update here.");
-      else show_toast(app, "No text editor could be started. The file is " + path->string() + ".");
-    }
-  }
+  if (button(dl, app.anims, "drills#edit", Rect{R - 132, top + 24, 132, 44}, "Edit drills", true, head, dt).clicked)
+    open_drills_file(app);
   if (button(dl, app.anims, "drills#lists", Rect{R - 266, top + 24, 124, 44}, "Playlists", false, head, dt).clicked) {
     app.overlay = Overlay::Playlists;
     anim_forget_prefix(app.anims, "ov#");
@@ -484,7 +470,7 @@ void draw_drills_page(App& app, DrawList& dl, FrameInput in, float x, float top,
   }
 
   // Groups and cards.
-  const std::vector<DrillStats> stats = drill_stats_all(app.settings.runs, app.drills);
+  const std::vector<DrillStats> stats = drill_stats_all(app.settings, app.drills);
   const std::size_t played =
       static_cast<std::size_t>(std::count_if(stats.begin(), stats.end(), [](const DrillStats& s) { return s.runs > 0; }));
   const Rect area{g.list_x - 30, g.area_top(), g.list_w + 60, g.area_bottom() - g.area_top()};
@@ -499,7 +485,7 @@ void draw_drills_page(App& app, DrawList& dl, FrameInput in, float x, float top,
       const float sw = draw_text(dl, 1, 16, -0.015f, x + 18, band_y + 36, grp.skill, with_alpha(kTextPrimary, head));
       draw_text(dl, 0, 13.5f, 0, x + 18 + sw + 10, band_y + 36, std::to_string(grp.drills.size()) + " drills",
                 with_alpha(kTextSecondary, head));
-      const std::vector<float> ratings = recent_skill_ratings(app.settings.runs, grp.skill, 5);
+      const std::vector<float> ratings = recent_skill_ratings(app.settings, grp.skill, 5);
       if (ratings.size() >= 3) {
         float mean = 0;
         for (const float r : ratings) mean += r;

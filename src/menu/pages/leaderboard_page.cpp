@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -31,8 +32,8 @@
 #include "menu/navigation.h"
 #include "menu/pages/account_panel.h"
 #include "menu/run_lists.h"
-#include "results/results_stats.h"
 #include "signature/rank_tier.h"
+#include "store/run_queries.h"
 
 namespace kavix {
 namespace {
@@ -107,13 +108,6 @@ std::vector<PickerRow> picker_rows(const std::vector<DrillDef>& drills, float& c
   return rows;
 }
 
-std::optional<std::int64_t> best_score_of(std::span<const RunRecord> runs, std::string_view drill) {
-  std::optional<std::int64_t> best;
-  for (const RunRecord& r : runs)
-    if (r.drill == drill && (!best || r.score > *best)) best = r.score;
-  return best;
-}
-
 void draw_picker(App& app, DrawList& dl, const FrameInput& in, const Rect& T, float A) {
   draw_text(dl, 1, 15, -0.01f, T.x + 24, T.y + 40, "Drill", faded(kTextPrimary, A));
   float content_h = 0.0f;
@@ -153,7 +147,7 @@ void draw_picker(App& app, DrawList& dl, const FrameInput& in, const Rect& T, fl
     const std::string name = fit_text_ellipsis(dl, 0, 14.5f, -0.01f, app.drills[i].name, T.w - 110);
     const Color name_color = selected ? kTextPrimary : mix_rgb(kTextMuted, kTextPrimary, hv);
     draw_text(dl, 0, 14.5f, -0.01f, T.x + 24, centred(dl, 0, 14.5f, top + 17), name, faded(name_color, A));
-    if (const std::optional<std::int64_t> best = best_score_of(app.settings.runs, app.drills[i].name))
+    if (const std::optional<std::int64_t> best = best_drill_score(app.settings, app.drills[i].name))
       draw_text_right(dl, 2, 12, 0, T.x + T.w - 24, centred(dl, 2, 12, top + 17), format_int_grouped(*best),
                       faded(kTextSecondary, A));
   }
@@ -172,10 +166,10 @@ void draw_picker(App& app, DrawList& dl, const FrameInput& in, const Rect& T, fl
 
 // ---------------------------------------------------------------- [SECTION] own runs
 
-void draw_chart(App& app, DrawList& dl, const FrameInput& in, std::span<const float> all, float cx, float cw, float R,
-                float y0, float ch, float A) {
+// values: the drill's newest scores (at most kChartWindow), oldest first.
+void draw_chart(App& app, DrawList& dl, const FrameInput& in, std::span<const float> values, float cx, float cw,
+                float R, float y0, float ch, float A) {
   draw_text(dl, 0, 13.5f, -0.005f, cx, y0 + 36, "Every run, oldest first", faded(kTextSecondary, A));
-  const std::span<const float> values = all.size() > kChartWindow ? all.last(kChartWindow) : all;
   const std::size_t n = values.size();
   const ChartScale scale = chart_scale(values);
   const float top = y0 + 58, base = y0 + 58 + ch;
@@ -220,15 +214,15 @@ void draw_chart(App& app, DrawList& dl, const FrameInput& in, std::span<const fl
 bool draw_own_runs(App& app, DrawList& dl, const FrameInput& in, const Rect& T, float A) {
   const float cx = T.x + 28, R = T.x + T.w - 28, cw = T.w - 56, L = T.y + T.h - 128;
   const std::string& name = app.drills[app.board_drill].name;
-  std::size_t count = 0;
-  for (const RunRecord& r : app.settings.runs) count += r.drill == name;
+  const std::span<const std::uint32_t> mine = drill_run_positions(app.settings, name);
+  const std::size_t count = mine.size();
 
   draw_text(dl, 1, 15, -0.01f, cx, T.y + 40, "Your best runs", faded(kTextPrimary, A));
   draw_caption_right(dl, R, T.y + 40, std::to_string(count) + " runs", faded(kTextSecondary, A));
   draw_text(dl, 1, 32, -0.035f, cx - 1, T.y + 90, fit_text_ellipsis(dl, 1, 32, -0.035f, name, cw),
             faded(kTextPrimary, A));
 
-  const std::vector<BoardEntry> rows = own_board_rows(app.settings.runs, name, kOwnRows);
+  const std::vector<BoardEntry> rows = own_board_rows(app.settings, name, kOwnRows);
   const float rows_top = T.y + 132;
   const float row_h = std::clamp((L - 20 - rows_top) / 12.0f, 30.0f, 40.0f);
   if (rows.empty()) {
@@ -262,18 +256,17 @@ bool draw_own_runs(App& app, DrawList& dl, const FrameInput& in, const Rect& T, 
 
   const float y0 = rows_top + row_h * static_cast<float>(rows.size());
   const float ch = L - y0 - 92;
-  const std::vector<float> scores = drill_run_scores(app.settings.runs, name);
+  const std::vector<float> scores = drill_run_scores(app.settings, name, kChartWindow);
   if (ch >= 70 && scores.size() >= 2) draw_chart(app, dl, in, scores, cx, cw, R, y0, ch, A);
 
   // Summary of the newest ten.
   fill_rounded_rect(dl, Rect{cx, L, cw, 1}, 0, with_alpha(kWhite, 0.07f * A));
-  const std::vector<const RunRecord*> runs = runs_of_drill(app.settings.runs, name);
-  const std::size_t k = std::min(runs.size(), kSummaryRuns);
+  const std::size_t k = std::min(mine.size(), kSummaryRuns);
   std::int64_t sum = 0;
   float acc_sum = 0.0f;
-  for (std::size_t j = runs.size() - k; j < runs.size(); ++j) {
-    sum = saturating_add(sum, runs[j]->score);
-    acc_sum += runs[j]->accuracy;
+  for (std::size_t j = mine.size() - k; j < mine.size(); ++j) {
+    sum = saturating_add(sum, app.settings.runs[mine[j]].score);
+    acc_sum += app.settings.runs[mine[j]].accuracy;
   }
   const std::int64_t average = k > 0 ? sum / static_cast<std::int64_t>(k) : 0;
   const float accuracy = k > 0 ? acc_sum / static_cast<float>(k) : 0.0f;
@@ -388,18 +381,15 @@ std::string ago_text_at(std::uint64_t when, std::uint64_t now) {
 
 std::string ago_text(std::uint64_t when) { return ago_text_at(when, unix_now()); }
 
-std::vector<BoardEntry> own_board_rows(std::span<const RunRecord> runs, std::string_view drill, std::size_t n) {
+std::vector<BoardEntry> own_board_rows(const Settings& settings, std::string_view drill, std::size_t n) {
+  assert(n <= kBestRunsKept && "the run index keeps this many best runs");
   std::vector<BoardEntry> rows;
-  for (const RunRecord& r : runs) {
-    if (r.drill != drill) continue;
+  for (const std::uint32_t at : best_drill_run_positions(settings, drill)) {
+    if (rows.size() >= n) break;
+    const RunRecord& r = settings.runs[at];
     rows.push_back(BoardEntry{.name = {}, .rating = std::nullopt, .score = r.score, .when = r.when_unix,
                               .acc = r.accuracy, .own = true});
   }
-  std::stable_sort(rows.begin(), rows.end(), [](const BoardEntry& a, const BoardEntry& b) {
-    if (a.score != b.score) return a.score > b.score;
-    return a.when > b.when;
-  });
-  if (rows.size() > n) rows.resize(n);
   return rows;
 }
 

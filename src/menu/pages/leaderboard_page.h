@@ -37,7 +37,7 @@ std::string ago_text(std::uint64_t when);
 std::string ago_text_at(std::uint64_t when, std::uint64_t now);
 
 // The player's runs of the drill (exact name) as board rows, best first (newer first among equal
-// scores, stored order after that), at most n of them.
-std::vector<BoardEntry> own_board_rows(std::span<const RunRecord> runs, std::string_view drill, std::size_t n);
+// scores, stored order after that), at most n (at most kBestRunsKept) of them.
+std::vector<BoardEntry> own_board_rows(const Settings& settings, std::string_view drill, std::size_t n);
 
 }  // namespace kavix

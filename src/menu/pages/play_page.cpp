@@ -135,7 +135,7 @@ bool draw_hero(App& app, DrawList& dl, const FrameInput& in, const Rect& hero, s
   // Numbers row.
   const float b3 = y + h - 44 + delta;
   if (b3 - 60 > yb + 70) {
-    const DrillStats st = drill_stats(app.settings.runs, d.name);
+    const DrillStats st = drill_stats(app.settings, d.name);
     const std::string values[3] = {score_text(st.best), score_text(st.last), std::to_string(st.runs)};
     constexpr const char* kCaptions[3] = {"Best", "Last run", "Runs"};
     for (int k = 0; k < 3; ++k) {
@@ -361,7 +361,7 @@ void draw_play_page(App& app, DrawList& dl, FrameInput in, float x, float y, flo
   // One pass over the history for the cards' numbers.
   std::vector<std::string_view> names;
   for (const std::size_t i : next) names.push_back(app.drills[i].name);
-  const std::vector<DrillStats> stats = drill_stats_all(app.settings.runs, names);
+  const std::vector<DrillStats> stats = drill_stats_all(app.settings, names);
   for (std::size_t s = 0; s < next.size(); ++s)
     if (draw_up_next_card(app, dl, in, s, next[s], l.cards[s], stats[s])) return;
 }

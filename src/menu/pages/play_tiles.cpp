@@ -44,14 +44,14 @@ void draw_best_tile(App& app, DrawList& dl, const FrameInput& in, const Rect& re
   const float x = R.x, y = R.y, w = R.w, h = R.h, v = tile.entrance;
   const std::string name(kBenchmarkDrill);
   draw_split_row(dl, x + 28, x + w - 28, y + 42, name + " best", "60 s", v);
-  const DrillStats st = drill_stats(app.settings.runs, kBenchmarkDrill);
+  const DrillStats st = drill_stats(app.settings, kBenchmarkDrill);
   draw_text(dl, 1, 54, -0.05f, x + 26, y + 112, st.best ? format_int_grouped(*st.best) : "--",
             with_alpha(kTextPrimary, v));
   draw_text(dl, 0, 15, -0.01f, x + 28, y + 142,
             st.last ? "Last run " + format_int_grouped(*st.last) : "No runs yet. Go set one.",
             with_alpha(kTextMuted, v));
 
-  std::vector<float> scores = recent_drill_scores(app.settings.runs, kBenchmarkDrill, 14);
+  std::vector<float> scores = recent_drill_scores(app.settings, kBenchmarkDrill, 14);
   std::reverse(scores.begin(), scores.end());
   const std::size_t n = scores.size();
   if (n >= 3) {
@@ -97,7 +97,7 @@ void draw_rank_tile(App& app, DrawList& dl, const FrameInput& in, const Rect& re
   for (std::size_t j = 0; j < kRankedSkills.size(); ++j) {
     const float xj = x + 28 + static_cast<float>(j % 2) * (q + 28);
     const float yj = y + 172 + static_cast<float>(j / 2) * rh;
-    const std::vector<float> ratings = recent_skill_ratings(app.settings.runs, kRankedSkills[j], 5);
+    const std::vector<float> ratings = recent_skill_ratings(app.settings, kRankedSkills[j], 5);
     const bool ranked = ratings.size() >= 3;
     float mu = 0;
     for (const float r : ratings) mu += r;

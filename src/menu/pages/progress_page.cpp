@@ -39,18 +39,18 @@ namespace kavix {
 
 // ---------------------------------------------------------------- [SECTION] what the cards show (pure)
 
-std::vector<RunRecord> recent_drill_runs(std::span<const RunRecord> history, std::string_view drill,
-                                         std::uint64_t limit) {
+std::vector<RunRecord> recent_drill_runs(const Settings& settings, std::string_view drill, std::uint64_t limit) {
+  const std::span<const std::uint32_t> mine = drill_run_positions(settings, drill);
   std::vector<RunRecord> out;
-  for (auto it = history.rbegin(); it != history.rend() && out.size() < limit; ++it)
-    if (it->drill == drill) out.push_back(*it);
+  out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, mine.size())));
+  for (auto it = mine.rbegin(); it != mine.rend() && out.size() < limit; ++it) out.push_back(settings.runs[*it]);
   return out;
 }
 
 std::array<std::uint32_t, 9> skills_per_tier(const Settings& settings) {
   std::array<std::uint32_t, 9> out{};
   for (const std::string_view skill : kRankedSkills)
-    if (const std::optional<float> rank = skill_rank(settings.runs, skill)) ++out[tier_of_level(*rank)];
+    if (const std::optional<float> rank = skill_rank(settings, skill)) ++out[tier_of_level(*rank)];
   return out;
 }
 
@@ -82,16 +82,9 @@ std::uint64_t progress_range_limit(std::size_t range) {
   return kNoRunLimit;
 }
 
-ProgressNumbers progress_numbers(std::span<const RunRecord> history, std::string_view drill,
-                                 std::span<const RunRecord> series) {
-  std::optional<std::int64_t> best;
-  std::uint64_t runs = 0;
-  for (const RunRecord& r : history) {
-    if (r.drill != drill) continue;
-    ++runs;
-    best = best ? std::max(*best, r.score) : r.score;
-  }
-  ProgressNumbers out{"--", "--", "--", std::to_string(runs)};
+ProgressNumbers progress_numbers(const Settings& settings, std::string_view drill, std::span<const RunRecord> series) {
+  const std::optional<std::int64_t> best = best_drill_score(settings, drill);
+  ProgressNumbers out{"--", "--", "--", std::to_string(drill_run_positions(settings, drill).size())};
   if (best) out.best = format_int_grouped(*best);
   if (!series.empty()) {
     float score_sum = 0, accuracy_sum = 0;
@@ -231,9 +224,9 @@ void draw_chart_card(App& app, DrawList& dl, const FrameInput& in, const Rect& c
 
   // The series and the numbers, after the controls so a click shows in the same frame.
   const std::string shown(progress_drill_name(app));
-  std::vector<RunRecord> series = recent_drill_runs(app.settings.runs, shown, progress_range_limit(app.progress_range));
+  std::vector<RunRecord> series = recent_drill_runs(app.settings, shown, progress_range_limit(app.progress_range));
   std::reverse(series.begin(), series.end());
-  const ProgressNumbers numbers = progress_numbers(app.settings.runs, shown, series);
+  const ProgressNumbers numbers = progress_numbers(app.settings, shown, series);
   const std::array<std::pair<std::string_view, const std::string*>, 4> columns = {{
       {"Runs", &numbers.runs}, {"Accuracy", &numbers.accuracy}, {"Average", &numbers.average}, {"Best", &numbers.best}}};
   float right = tx + tw - 32;
@@ -245,13 +238,8 @@ void draw_chart_card(App& app, DrawList& dl, const FrameInput& in, const Rect& c
     right = col_x - 44;
   }
 
-  std::int64_t best = 0;
-  std::uint64_t total = 0;
-  for (const RunRecord& r : app.settings.runs) {
-    if (r.drill != shown) continue;
-    best = total == 0 ? r.score : std::max(best, r.score);
-    ++total;
-  }
+  const std::int64_t best = best_drill_score(app.settings, shown).value_or(0);
+  const std::uint64_t total = drill_run_positions(app.settings, shown).size();
   draw_progress_chart(dl, app.anims,
                       ProgressChartInput{.series = series, .best = best, .total = total, .name = shown,
                                          .plot = Rect{tx + 54, ty + 116, tw - 118, th - 168}, .alpha = f,
@@ -280,7 +268,7 @@ void draw_rank_card(App& app, DrawList& dl, float dt, const Rect& card, float g)
     const float top = ry + 200 + static_cast<float>(i) * pitch;
     fill_rounded_rect(dl, Rect{rx + 28, top, rw - 56, 1}, 0, with_alpha(kWhite, 0.07f * g));
     fill_rounded_rect(dl, Rect{rx + 28, top + 40, rw - 56, 3}, 1.5f, with_alpha(kWhite, 0.05f * g));
-    const std::optional<float> rank = skill_rank(app.settings.runs, skill);
+    const std::optional<float> rank = skill_rank(app.settings, skill);
     std::string status;
     Color status_color = kTextSecondary;
     if (rank) {
@@ -291,7 +279,7 @@ void draw_rank_card(App& app, DrawList& dl, float dt, const Rect& card, float g)
       fill_rounded_rect(dl, Rect{rx + 28, top + 40, std::fmax(clamp01(p), 0.02f) * (rw - 56), 3}, 1.5f,
                         with_alpha(status_color, g));
     } else {
-      const std::size_t rated = recent_skill_ratings(app.settings.runs, skill, kRankMinRatings).size();
+      const std::size_t rated = recent_skill_ratings(app.settings, skill, kRankMinRatings).size();
       status = std::to_string(rated) + "/" + std::to_string(kRankMinRatings) + " to place";
     }
     const float status_w = draw_caption_right(dl, rx + rw - 28, top + 26, status, with_alpha(status_color, g));

@@ -29,6 +29,7 @@
 #include "signature/feature_range.h"
 #include "signature/signature_code.h"
 #include "signature/signature_match.h"
+#include "store/run_queries.h"
 
 namespace kavix {
 namespace {
@@ -71,12 +72,6 @@ float unit_median(const Signature& s, std::size_t f) {
   return kFeatureRanges[f].log ? std::exp(m) : m;
 }
 bool measured(const Signature& s, std::size_t f) { return s.counts[f] > 0 && std::isfinite(q(s, f, kQ50)); }
-
-bool has_any_feature(const RunRecord& r) {
-  for (auto m : kAimFeatureMembers)
-    if (std::isfinite(r.features.*m)) return true;
-  return false;
-}
 
 Color verdict_color(MatchVerdict v) {
   switch (v) {
@@ -304,11 +299,10 @@ void draw_check_tile(App& app, DrawList& dl, const FrameInput& in, const Signatu
   const Signature& ref = app.check_source == 1 && app.pasted_signature ? *app.pasted_signature : own;
   const float list_top = r.y + 124;
   const auto n = static_cast<std::size_t>(std::max(std::floor((r.y + r.h - 46 - list_top) / 52), 1.0f));
-  const auto& runs = app.settings.runs;
+  const std::span<const std::uint32_t> featured = featured_run_positions(app.settings);
   std::size_t shown = 0;
-  for (auto it = runs.rbegin(); it != runs.rend() && shown < n; ++it) {
-    const RunRecord& run = *it;
-    if (!has_any_feature(run)) continue;
+  for (auto it = featured.rbegin(); it != featured.rend() && shown < n; ++it) {
+    const RunRecord& run = app.settings.runs[*it];
     const float top = list_top + 52.0f * static_cast<float>(shown++);
     const SignatureMatch m = match_signature(ref, run.features, run.skill);
     fill_circle(dl, left + 3.5f, top + 20, 3.5f, faded(skill_color(run.skill), a));
