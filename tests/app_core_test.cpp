@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "drill/bot_aim.h"
 #include "drill/builtin_drills.h"
 #include "drill/drills_file.h"
+#include "input/keybinds.h"
 #include "menu/app.h"
 #include "menu/drill_start.h"
 #include "menu/global_shortcuts.h"
@@ -201,6 +203,40 @@ TEST_F(AppCore, DrillsFileReloadTellsWhatHappenedAndKeepsIndicesValid) {
   EXPECT_FALSE(app.toast.text.has_value());  // the new file's time is known now
 }
 
+// After drills.cfg is reloaded in another order, the restart key and Play again start the drill
+// that was played, found by its name; only when that name is gone do they fall back to its old
+// index pulled into range.
+TEST_F(AppCore, RestartAndPlayAgainFollowTheDrillByNameAcrossAReload) {
+  const MenuKey restart{MenuKeyCode::Action, static_cast<std::uint8_t>(BindAction::Restart)};
+  const MenuKey enter{MenuKeyCode::Enter, 0};
+  write_drills(drills_text(4));
+  App app = menu_app();
+  start_drill(app, 2);
+  ASSERT_TRUE(app.drill.has_value());
+  struct Case {
+    const char* what;
+    std::string file;
+    bool finished;  // on the results (Enter plays again) or in the run (the restart key)
+    std::string starts;
+  };
+  const Case cases[] = {
+      {"restart, reordered", "[D2]\ntime = 5\n[D3]\ntime = 5\n[D0]\ntime = 5\n[D1]\ntime = 5\n", false, "D2"},
+      {"Play again, reordered", "[D1]\ntime = 5\n[D0]\ntime = 5\n[D3]\ntime = 5\n[D2]\ntime = 5\n", true,
+       "D2"},
+      {"the drill is gone", "[D1]\ntime = 5\n[D3]\ntime = 5\n", false, "D3"},
+  };
+  for (const Case& c : cases) {
+    if (c.finished) autoplay_run(*app.drill, app.settings);
+    write_drills(c.file);
+    run_frame(app, frame(1.0f));  // the once-a-second check reloads the file
+    ASSERT_TRUE(app.drill.has_value()) << c.what;
+    run_frame(app, frame(0.0f, {c.finished ? enter : restart}));
+    ASSERT_TRUE(app.drill.has_value()) << c.what;
+    EXPECT_EQ(app.drill->def.name, c.starts) << c.what;
+    EXPECT_NE(app.drill->phase, RunPhase::Finished) << c.what;
+  }
+}
+
 TEST_F(AppCore, IntroClockSkipsOnlyInItsWindowAndPlaysEveryMarkItPasses) {
   struct Case {
     const char* what;
@@ -224,15 +260,20 @@ TEST_F(AppCore, IntroClockSkipsOnlyInItsWindowAndPlaysEveryMarkItPasses) {
     EXPECT_EQ(s.marks, c.marks) << c.what;
   }
 
-  // Through the frame: before 2.84 s no page code runs; the menu under the intro gets no keys.
+  // Through the frame: before 2.84 s no page code runs, and the keys of the frame that skips the
+  // intro (Enter here, which on Play would start today's drill) stay with the intro. From the
+  // menu's next frame on its keys reach it, while the intro still fades over it.
   App app = menu_app();
   app.intro_t = 0.0f;
   run_frame(app, frame(0.1f, {{MenuKeyCode::GoToPage, 2}}));
   EXPECT_EQ(app.page, Page::Play);
-  app.intro_t = 3.0f;
-  run_frame(app, frame(0.1f, {{MenuKeyCode::GoToPage, 2}}));
-  EXPECT_EQ(app.page, Page::Play);
-  run_frame(app, frame(0.7f));
+  run_frame(app, frame(0.4f, {{MenuKeyCode::Enter}}));
+  EXPECT_NEAR(app.intro_t, kIntroMenuFrom, 1e-6f);
+  EXPECT_FALSE(app.drill.has_value());
+  run_frame(app, frame(0.05f, {{MenuKeyCode::GoToPage, 1}}));
+  EXPECT_LT(app.intro_t, kIntroLength);
+  EXPECT_EQ(app.page, Page::Drills);
+  run_frame(app, frame(0.8f));
   EXPECT_GE(app.intro_t, kIntroLength);
   run_frame(app, frame(0.1f, {{MenuKeyCode::GoToPage, 2}}));
   EXPECT_EQ(app.page, Page::Progress);

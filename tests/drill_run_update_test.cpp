@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "drill/run_clock.h"
 #include "drill/run_update.h"
 #include "drill_run_fixture.h"
 #include "sound/hit_sounds.h"
@@ -241,4 +242,49 @@ TEST(DrillRunUpdate, InputThatIsNotFiniteNeverReachesTheRun) {
   const InputSample turn[] = {motion(0.005f, 10, 10)};
   drill_update(r.d, 0.01f, turn, kNoKeys, r.s);
   EXPECT_EQ(r.d.yaw, yaw);
+}
+
+TEST(DrillRunClock, AFrameSplitsIntoEqualPiecesOfAtMostFiftyMilliseconds) {
+  struct Case {
+    float elapsed;
+    std::size_t count;
+    float step;
+  };
+  const Case cases[] = {
+      {1.0f / 60, 1, 1.0f / 60}, {0.05f, 1, 0.05f}, {0.1f, 2, 0.05f}, {0.2f, 4, 0.05f}, {0.23f, 5, 0.046f},
+      {0.0f, 1, 0.0f},           {-1.0f, 1, 0.0f},  {std::numeric_limits<float>::quiet_NaN(), 1, 0.0f},
+  };
+  for (const Case& c : cases) {
+    const RunSteps s = split_run_frame(c.elapsed);
+    EXPECT_EQ(s.count, c.count) << c.elapsed;
+    EXPECT_NEAR(s.step, c.step, 1e-6f) << c.elapsed;
+  }
+}
+
+// One 200 ms frame caught up in pieces is the same run as four frames of 50 ms with the same
+// input: every sample lands in its own piece, a sample older than the frame in the first.
+TEST(DrillRunClock, ASlowFramePlaysAsFourFramesOfFiftyMilliseconds) {
+  GridRun slow, paced;
+  const std::vector<InputSample> frame = {
+      motion(0.25f, 40, 0),  // older than the frame
+      motion(0.19f, 10, 5), shot(0.17f), motion(0.12f, -30, 2), shot(0.11f), motion(0.03f, 7, -1), shot(0.0f),
+  };
+  EXPECT_FALSE(drill_catch_up(slow.d, 0.2f, frame, nullptr, kNoKeys, slow.s));
+  // The same input as four frames: ages taken from each frame's own end.
+  const std::vector<std::vector<InputSample>> pieces = {
+      {motion(0.1f, 40, 0), motion(0.04f, 10, 5), shot(0.02f)},
+      {motion(0.02f, -30, 2), shot(0.01f)},
+      {},
+      {motion(0.03f, 7, -1), shot(0.0f)},
+  };
+  for (const auto& p : pieces) drill_update(paced.d, 0.05f, p, kNoKeys, paced.s);
+  EXPECT_NEAR(slow.d.clock, paced.d.clock, 1e-5f);
+  EXPECT_NEAR(slow.d.yaw, paced.d.yaw, 1e-6f);
+  EXPECT_NEAR(slow.d.pitch, paced.d.pitch, 1e-6f);
+  EXPECT_EQ(slow.d.score, paced.d.score);
+  EXPECT_EQ(slow.d.shots, paced.d.shots);
+  ASSERT_EQ(slow.d.clicks.size(), paced.d.clicks.size());
+  for (std::size_t i = 0; i < slow.d.clicks.size(); ++i)
+    EXPECT_NEAR(slow.d.clicks[i].time, paced.d.clicks[i].time, 1e-5f) << i;
+  EXPECT_EQ(slow.d.replay_frames.size(), paced.d.replay_frames.size());
 }

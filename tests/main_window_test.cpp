@@ -201,6 +201,7 @@ TEST_F(MainWindowEvents, GatheringCapsTheStepAndAgesSamplesInOrder) {
   FrameInput in;
   gather_frame_input(mw_, now, in);
   EXPECT_FLOAT_EQ(in.dt, 0.05f);
+  EXPECT_NEAR(in.real_dt, 0.2f, 1e-6f);  // the time a running drill steps through
   EXPECT_FALSE(in.clicked);
   EXPECT_TRUE(in.any_press);
   EXPECT_EQ(in.move_keys[0], 1);

@@ -137,10 +137,10 @@ TEST_F(MenuOnScreen, FinderIntroFirstRoundsWithTheBotAndResults) {
   ASSERT_TRUE(pump_until([&] { return app().drill.has_value(); }));
   app().demo_aimer.emplace();
   ASSERT_TRUE(pump_until([&] { return app().drill && app().drill->phase == RunPhase::Running; }));
-  int frames = 0;
-  ASSERT_TRUE(pump_until([&] { return ++frames > 30; }));  // the bot's first shots, in real frames
-  ASSERT_TRUE(app().drill);
-  autoplay_run(*app().drill, app().settings);               // ...and the rest of the 12 s at once
+  // The bot's first shots in real frames, and the rest of the 12 s at once (unless the run, which
+  // keeps to the real clock, is already over on a slow machine).
+  ASSERT_TRUE(pump_until([&] { return !app().drill || app().drill->shots > 0; }));
+  if (app().drill) autoplay_run(*app().drill, app().settings);
   ASSERT_TRUE(pump_until([&] { return !app().drill && app().finder.run_index == 1; }));
   ASSERT_EQ(app().finder.runs.size(), 1u);
   EXPECT_GT(app().finder.runs[0].score, 0);

@@ -18,6 +18,7 @@
 #include "kit_cmds.h"
 #include "menu/app.h"
 #include "menu/intro.h"
+#include "menu/navigation.h"
 #include "menu/pages/progress_chart.h"
 #include "menu/pages/progress_page.h"
 #include "menu/runs_export.h"
@@ -272,16 +273,27 @@ class ProgressPage : public ::testing::Test {
     if (click && rest) draw_frame(*click, false);
     draw_frame(click.value_or(std::array<float, 2>{-100, -100}), click.has_value());
   }
-  void draw_frame(std::array<float, 2> mouse, bool clicked) {
+  void draw_frame(std::array<float, 2> mouse, bool clicked, std::vector<MenuKey> keys = {}) {
     dl = DrawList{};
     dl.measurer = &fake;
     fake.layouts.clear();
     dl.mouse[0] = mouse[0];
     dl.mouse[1] = mouse[1];
     dl.clicked = clicked;
+    FrameInput in;
+    in.view_size[1] = 1080;
+    in.dt = 1.0f / 60;
+    in.menu_keys = std::move(keys);
     begin_widget_frame(app.anims);
     app.page_clock += 1.0f / 60;
-    draw_progress_page(app, dl, 1080, 1.0f / 60, kX, kY, kW);
+    draw_progress_page(app, dl, in, kX, kY, kW);
+  }
+  void keys(std::vector<MenuKey> k) { draw_frame({-100, -100}, false, std::move(k)); }
+  // Where the last frame drew a text, or none.
+  std::optional<float> text_x(std::string_view label) const {
+    for (const auto& l : fake.layouts)
+      if (l.text == label) return l.x;
+    return std::nullopt;
   }
   // A press on the centre line of the chart card's controls, just inside the text's left end.
   std::array<float, 2> on_control(std::string_view label) const {
@@ -347,6 +359,52 @@ TEST_F(ProgressPage, GridlineValuesStayInsideTheChartCard) {
       EXPECT_TRUE(found) << label;
     }
   }
+}
+
+TEST_F(ProgressPage, ArrowsStayInPlaceAndLeftAndRightStepTheDrills) {
+  ASSERT_GE(app.drills.size(), 3u);
+  // Drills with names of different lengths: "<" and ">" are drawn where they were.
+  app.drills[0].name = "Dot";
+  app.drills[1].name = "A much longer drill name here";
+  frame();
+  const std::optional<float> left = text_x("<"), right = text_x(">");
+  ASSERT_TRUE(left && right);
+  keys({{MenuKeyCode::Right}});
+  EXPECT_EQ(app.progress_drill, 1u);
+  EXPECT_EQ(text_x("<"), left);
+  EXPECT_EQ(text_x(">"), right);
+  keys({{MenuKeyCode::Left}, {MenuKeyCode::Left}});
+  EXPECT_EQ(app.progress_drill, app.drills.size() - 1);  // from the first to the last, as "<" goes
+  // A press where ">" was still finds it.
+  frame(std::array<float, 2>{*right + 4, kY + 116 + 39});
+  EXPECT_EQ(app.progress_drill, 0u);
+}
+
+TEST_F(ProgressPage, OpensOnTheDrillOfTheNewestRunWhenItsOwnHasNone) {
+  ASSERT_GE(app.drills.size(), 5u);
+  const std::string d1 = app.drills[1].name, d3 = app.drills[3].name, d4 = app.drills[4].name;
+  struct Case {
+    const char* what;
+    std::vector<std::string> runs;  // drill names, oldest first
+    std::size_t shown, opens;
+  };
+  const Case cases[] = {
+      {"no runs at all", {}, 2, 2},
+      {"the shown drill has runs", {d3, d1}, 3, 3},
+      {"the newest run's drill", {d3, d1, d3, d1, d4}, 0, 4},
+      {"a run of a drill no longer loaded", {d3, "Gone"}, 0, 3},
+  };
+  for (const Case& c : cases) {
+    app.settings.runs.clear();
+    for (const std::string& d : c.runs) app.settings.runs.push_back(RunRecord{.drill = d, .score = 1});
+    app.progress_drill = c.shown;
+    EXPECT_EQ(progress_drill_to_open(app), c.opens) << c.what;
+  }
+  // Going to the page opens it there; a visit with its own runs keeps the drill chosen.
+  app.page = Page::Play;
+  app.progress_drill = 0;
+  go_to_page(app, Page::Progress, true);
+  EXPECT_EQ(app.progress_drill, 3u);
 }
 
 TEST_F(ProgressPage, ExportRunsWritesTheCsvShowsItAndSaysSo) {

@@ -105,6 +105,45 @@ TEST_F(RunBranch, WatchItBackAndTheViewersKeys) {
   EXPECT_FALSE(app_.drill);  // a second Escape goes back
 }
 
+// At five frames a second a run keeps to the real clock: each frame's 200 ms is stepped in pieces
+// of at most 50 ms, and a shot is judged at its own instant within the frame.
+TEST_F(RunBranch, AtFiveFramesASecondARunKeepsTheRealClock) {
+  app_.drills = {kavix_test::drill_from("mode = click\nspawn = center\ntime = 60", "Minute")};
+  start_drill(app_, 0);
+  ASSERT_TRUE(app_.drill);
+  const auto slow_frame = [&](std::vector<InputSample> samples) {
+    FrameInput in;
+    in.view_size[0] = kW;
+    in.view_size[1] = kH;
+    in.dt = 0.05f;  // the menu's capped step
+    in.real_dt = 0.2f;
+    in.samples = std::move(samples);
+    DrawList dl;
+    begin_widget_frame(app_.anims);
+    run_branch(app_, dl, in);
+  };
+  int frames = 0;
+  while (app_.drill->phase == RunPhase::Countdown && frames < 1000) {
+    slow_frame({});
+    ++frames;
+  }
+  EXPECT_NEAR(static_cast<float>(frames) * 0.2f, 3.0f, 0.21f) << "the countdown, to within a frame";
+  const float went = app_.drill->clock;  // the run's time in the frame the countdown ended
+
+  // A shot 130 ms before the frame's end is judged 70 ms into the frame.
+  slow_frame({InputSample{.kind = InputKind::Shot, .age = 0.13f}});
+  ASSERT_EQ(app_.drill->clicks.size(), 1u);
+  EXPECT_NEAR(app_.drill->clicks[0].time, went + 0.07f, 1e-4f);
+
+  frames = 1;
+  while (app_.drill->phase == RunPhase::Running && frames < 2000) {
+    slow_frame({});
+    ++frames;
+  }
+  EXPECT_EQ(app_.drill->phase, RunPhase::Finished);
+  EXPECT_NEAR(went + static_cast<float>(frames) * 0.2f, 60.0f, 0.21f) << "the minute of play, to within a frame";
+}
+
 TEST_F(RunBranch, ApplyTakesTheCoachsSensitivity) {
   Settings& s = app_.settings;
   s.sens = 0.4f;

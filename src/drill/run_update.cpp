@@ -80,8 +80,8 @@ void note_motion_sample(Drill& d, float run_time) {
 }
 
 // Replays the frame's samples; true when the run reached its end.
-bool running_frame(Drill& d, float dt, std::span<const InputSample> samples, const TurnRates& turn,
-                   bool sound_on) {
+bool running_frame(Drill& d, float dt, std::span<const InputSample> samples, std::span<const InputSample> later,
+                   const TurnRates& turn, bool sound_on) {
   const RunParams p = run_params(d.def);
   const float frame_start_clock = d.clock;
   float stepped = 0.0f;  // how far into the frame the world has been stepped
@@ -100,7 +100,7 @@ bool running_frame(Drill& d, float dt, std::span<const InputSample> samples, con
       note_motion_sample(d, frame_start_clock + dt - age);
       turn_view(d, s.dx, s.dy, turn.horizontal, turn.vertical);
     } else if (d.def.mode != Mode::Track) {
-      judge_shot(d, p, ShotContext{.samples = samples, .index = i, .instant = instant, .dt = dt,
+      judge_shot(d, p, ShotContext{.samples = samples, .index = i, .later = later, .instant = instant, .dt = dt,
                                    .turn = turn, .sound_on = sound_on});
     }
   }
@@ -120,7 +120,7 @@ TurnRates turn_rates(const Drill& d, const Settings& settings) {
 }
 
 bool drill_update(Drill& d, float dt, std::span<const InputSample> samples, const MoveKeys& move_keys,
-                  Settings& settings) {
+                  Settings& settings, std::span<const InputSample> later) {
   if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
   const bool sound_on = settings.sound;
   tick_feedback(d, dt);
@@ -139,7 +139,7 @@ bool drill_update(Drill& d, float dt, std::span<const InputSample> samples, cons
     return false;
   }
 
-  if (!running_frame(d, dt, samples, turn, sound_on)) return false;
+  if (!running_frame(d, dt, samples, later, turn, sound_on)) return false;
   d.phase = RunPhase::Finished;
   d.results_time = 0.0f;
   return d.records;

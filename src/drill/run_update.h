@@ -29,10 +29,12 @@
 namespace kavix {
 
 // samples: the frame's input in time order (kind Motion turns the view, any other kind shoots).
-// move_keys: left, right, jump, crouch held during the frame. True on the one update in which a
-// run that records finished: its end-of-run hand-off is due.
+// move_keys: left, right, jump, crouch held during the frame. later: when a slow frame is stepped
+// in pieces (run_clock.h), its samples after this piece, read only by the check of where a shot
+// would have landed at the frame's end. True on the one update in which a run that records
+// finished: its end-of-run hand-off is due.
 bool drill_update(Drill& d, float dt, std::span<const InputSample> samples, const MoveKeys& move_keys,
-                  Settings& settings);
+                  Settings& settings, std::span<const InputSample> later = {});
 
 // Radians the view turns per mouse count, horizontally and vertically, for this run: the run's
 // own degrees per count and vertical scale when set (finder runs), else the settings'

@@ -17,15 +17,20 @@ bool player_moving(const Drill& d, const RunParams& p) {
   return d.def.still && (std::fabs(d.player_vx) > std::fmax(p.strafe, 0.1f) * 0.34f || d.player_y > 0.02f);
 }
 
-// Would a check at the view of the frame's end (this frame's later motion added up) call the
-// shot a hit? The view is put back afterwards.
+// Would a check at the view of the frame's end (this frame's later motion added up, over the
+// whole real frame when a slow one is stepped in pieces) call the shot a hit? The view is put
+// back afterwards.
 bool frame_end_hit(Drill& d, const RunParams& p, const ShotContext& shot, bool moving) {
   double dx = 0.0, dy = 0.0;
-  for (std::size_t i = shot.index + 1; i < shot.samples.size(); ++i) {
-    if (shot.samples[i].kind != InputKind::Motion) continue;
-    dx += shot.samples[i].dx;
-    dy += shot.samples[i].dy;
-  }
+  const auto add_motion = [&](std::span<const InputSample> samples) {
+    for (const InputSample& s : samples) {
+      if (s.kind != InputKind::Motion) continue;
+      dx += s.dx;
+      dy += s.dy;
+    }
+  };
+  if (shot.index + 1 < shot.samples.size()) add_motion(shot.samples.subspan(shot.index + 1));
+  add_motion(shot.later);
   const float yaw = d.yaw, pitch = d.pitch;
   turn_view(d, dx, dy, shot.turn.horizontal, shot.turn.vertical);
   const std::optional<std::size_t> hit = hit_test(d, p);

@@ -25,6 +25,7 @@ namespace kavix {
 struct ShotContext {
   std::span<const InputSample> samples;  // the frame's samples
   std::size_t index = 0;                 // this shot's place among them
+  std::span<const InputSample> later;    // the real frame's samples after this step (a slow frame in pieces)
   float instant = 0;                     // the shot's instant within the frame, s
   float dt = 0;                          // the frame's step
   TurnRates turn;                        // for the frame-end check

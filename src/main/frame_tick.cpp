@@ -102,6 +102,7 @@ void gather_frame_input(MainWindow& mw, Instant now, FrameInput& in) {
   drain_derovuvu_events(mw.raw_events);
   merge_input_events(mw.frame_events, mw.raw_events, {.recording = recording, .run_in_progress = run_in_progress(app)},
                      app.settings.binds, mw.merged_events);
+  in.real_dt = dt;
   in.dt = std::fmin(dt, kMaxFrameStep);
 
   // Age the samples against the frame instant.

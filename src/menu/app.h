@@ -118,7 +118,7 @@ struct App {
   float page_clock = 0;                         // s since the page was shown
   Overlay overlay = Overlay::None;
   bool editor_open = false;                     // the crosshair editor is open
-  std::size_t drill_index = 0;                  // the drill last started; clamped on reload
+  std::size_t drill_index = 0;                  // the drill last started; followed by name on reload
   std::size_t progress_drill = 0;               // the Progress page's drill; clamped on reload
   std::optional<std::size_t> reveal_drill;      // the Drills page should bring this drill into view
   std::optional<std::size_t> panel_drill;       // the drill the drill panel showed last (index)

@@ -2,7 +2,8 @@
 //
 //   every frame       drills-file check (a metadata read once a second, a reload on change)
 //   intro  < 2.84 s   the intro clock, its skip and hit sounds; only the intro is drawn
-//   intro 2.84..3.64  the UI root runs under the intro (menu keys and typed text held back)
+//   intro 2.84..3.64  the UI root runs under the fading intro; the keys of its first frame (made
+//                     at the intro, perhaps the skip) are held back, later ones reach the menu
 //   after 3.64 s      the UI root alone: account poll, the "Edit drills" openers, then the drill page, or the shortcuts,
 //                     the menu and the palette in front of it
 //
@@ -48,12 +49,16 @@ std::optional<std::size_t> index_of(const std::vector<DrillDef>& drills, const s
   return std::nullopt;
 }
 
-// A reload may shrink or reorder the drills. The playlist queue follows its drills by name, so it
-// never starts another drill in a slot that moved; a drill that is gone leaves the queue (with
-// its score, when it had been played). The other indices are pulled into range.
+// A reload may shrink or reorder the drills. The drill last started and the playlist queue follow
+// their drills by name, so Play again, the restart key and the next playlist drill never start
+// another drill that moved into an old slot; a drill that is gone leaves the queue (with its
+// score, when it had been played), and the last started one falls back to its old index pulled
+// into range. The Progress page's index is pulled into range.
 void follow_reloaded_drills(App& app, const std::vector<DrillDef>& before) {
   const std::size_t last = app.drills.empty() ? 0 : app.drills.size() - 1;
-  app.drill_index = std::min(app.drill_index, last);
+  const std::optional<std::size_t> started =
+      app.drill_index < before.size() ? index_of(app.drills, before[app.drill_index].name) : std::nullopt;
+  app.drill_index = started.value_or(std::min(app.drill_index, last));
   app.progress_drill = std::min(app.progress_drill, last);
   if (!app.playlist_queue) return;
   PlaylistQueue& q = *app.playlist_queue;
@@ -129,7 +134,7 @@ void take_history(App& app, bool must) {
   adopt_history(app.settings, *app.saver, app.history_loading.get());
 }
 
-// The input the menu sees under the intro: no keys, no typed text, no press.
+// The input the menu sees on its first frame under the intro: no keys, no typed text, no press.
 FrameInput without_keys(const FrameInput& in) {
   FrameInput quiet = in;
   quiet.menu_keys.clear();
@@ -232,12 +237,17 @@ void app_frame(App& app, DrawList& dl, const FrameInput& in) {
   if (c >= kIntroHistoryShownAt) take_history(app, true);
   if (c >= kIntroMenuFrom) {
     if (g < kIntroMenuFrom) {
+      // The menu's first frame: the presses of this frame were made at the intro (one of them
+      // may have skipped it), so they do not reach the menu.
       app.page_clock = 0.0f;
       anim_forget_prefix(app.anims, "tile");
       anim_forget_prefix(app.anims, "bar");
       anim_forget_prefix(app.anims, "leaf");
+      ui_root(app, dl, without_keys(in));
+    } else {
+      // From then on the menu shows and answers the pointer, and takes the keys as they come.
+      ui_root(app, dl, in);
     }
-    ui_root(app, dl, without_keys(in));
   }
   draw_intro(dl, app.intro_t, in.view_size[0], in.view_size[1], intro_summary(app));
 }

@@ -4,7 +4,8 @@
 //
 //   0 .. 0.3 s     a press does nothing
 //   0.3 .. 2.84 s  a press jumps the clock to 2.84 s; the marks not yet passed all play at once
-//   2.84 .. 3.64   the menu runs under the fading intro; no more marks
+//   2.84 .. 3.64   the menu runs under the fading intro and takes keys from its second frame on;
+//                  no more marks
 #include <array>
 #include <cstdint>
 

@@ -69,7 +69,7 @@ void draw_page(App& app, DrawList& dl, const FrameInput& in, float x, float y, f
   switch (app.page) {
     case Page::Play: draw_play_page(app, dl, in, x, y, w); break;
     case Page::Drills: draw_drills_page(app, dl, in, x, y, w); break;
-    case Page::Progress: draw_progress_page(app, dl, in.view_size[1], in.dt, x, y, w); break;
+    case Page::Progress: draw_progress_page(app, dl, in, x, y, w); break;
     case Page::Leaderboard: draw_leaderboard_page(app, dl, in, x, y, w); break;
     case Page::Signature: draw_signature_page(app, dl, in, x, y, w); break;
     case Page::Settings: draw_settings_page(app, dl, in, x, y, w); break;

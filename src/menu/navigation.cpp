@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "menu/drill_start.h"
+#include "menu/pages/progress_page.h"
 #include "sound/sound_controls.h"
 
 namespace kavix {
@@ -24,6 +25,7 @@ void go_to_page(App& app, Page page, bool push) {
   anim_forget_prefix(app.anims, "tile");
   anim_forget_prefix(app.anims, "bar");
   if (page == Page::Play) anim_forget_prefix(app.anims, "leaf");
+  if (page == Page::Progress) app.progress_drill = progress_drill_to_open(app);
 }
 
 void close_overlays(App& app) {

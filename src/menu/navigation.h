@@ -13,7 +13,8 @@
 namespace kavix {
 
 // Switches to page, putting the page left on the back history when push is set (24 kept).
-// Nothing when page is already shown. Commits a typed value and restarts the page's entrance.
+// Nothing when page is already shown. Commits a typed value and restarts the page's entrance; the
+// Progress page opens on the drill of the newest run when the drill it would show has none.
 void go_to_page(App& app, Page page, bool push);
 
 // Ends a running finder and its run, closes the crosshair editor, the overlay, a key capture and

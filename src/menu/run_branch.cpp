@@ -1,6 +1,7 @@
 // The run branch of the main view, taken every frame while a run exists:
 //
-//   1 step      the run takes the frame's input (or the demo aimer's shots); a counted run that
+//   1 step      the run takes the frame's input (or the demo aimer's shots), stepped through the
+//               real time the frame took in pieces of at most 50 ms; a counted run that
 //               finished this frame is handed off (history, level, coach, save)
 //   2 finder    a finished finder test run goes back to the finder unseen
 //   3 playlist  the next button's label; on the results the score is recorded once
@@ -22,7 +23,7 @@
 
 #include "base/grouped_numbers.h"
 #include "base/numbers.h"
-#include "drill/run_update.h"
+#include "drill/run_clock.h"
 #include "kit/colors.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
@@ -203,14 +204,12 @@ KeyOutcome handle_run_keys(App& app, const FrameInput& in, PageAction action) {
 void step_current_run(App& app, const FrameInput& in) {
   settle_run_end(app);
   Drill& d = *app.drill;
-  bool handoff_due = false;
-  if (app.demo_aimer) {
-    const std::vector<InputSample> shots = bot_aim(*app.demo_aimer, d, in.dt);
-    handoff_due = drill_update(d, in.dt, shots, held_moves(in), app.settings);
-  } else {
-    handoff_due = drill_update(d, in.dt, in.samples, held_moves(in), app.settings);
-  }
-  if (handoff_due) app.run_end = begin_run_end(d, app.settings);
+  // A run that goes keeps to the real clock, however long the frame took; its results animate by
+  // the menu's capped step.
+  const float elapsed = d.phase == RunPhase::Finished ? in.dt : std::fmax(in.dt, in.real_dt);
+  BotAimState* bot = app.demo_aimer ? &*app.demo_aimer : nullptr;
+  if (drill_catch_up(d, elapsed, in.samples, bot, held_moves(in), app.settings))
+    app.run_end = begin_run_end(d, app.settings);
 }
 
 void run_branch(App& app, DrawList& dl, const FrameInput& in) {

@@ -58,6 +58,18 @@ std::string_view progress_drill_name(const App& app) {
   return app.progress_drill < app.drills.size() ? std::string_view(app.drills[app.progress_drill].name) : "Voduderu";
 }
 
+std::size_t progress_drill_to_open(const App& app) {
+  const auto has_runs = [&](std::string_view name) {
+    return std::any_of(app.settings.runs.begin(), app.settings.runs.end(),
+                       [&](const RunRecord& r) { return r.drill == name; });
+  };
+  if (has_runs(progress_drill_name(app))) return app.progress_drill;
+  for (auto it = app.settings.runs.rbegin(); it != app.settings.runs.rend(); ++it)
+    for (std::size_t i = 0; i < app.drills.size(); ++i)
+      if (app.drills[i].name == it->drill) return i;
+  return app.progress_drill;
+}
+
 std::size_t step_progress_drill(std::size_t index, int step, std::size_t count) {
   const std::int64_t m = static_cast<std::int64_t>(std::max<std::size_t>(count, 1));
   const std::int64_t i = static_cast<std::int64_t>(index % static_cast<std::size_t>(m));
@@ -155,19 +167,39 @@ bool arrow_button(App& app, DrawList& dl, int step, float bx, float by, float f,
   return it.pressed;
 }
 
-void draw_chart_card(App& app, DrawList& dl, float dt, const Rect& card, float f) {
-  const float tx = card.x, ty = card.y, tw = card.w, th = card.h;
+// The drill selector's name slot: as wide as the widest loaded drill name, within what the card
+// allows, so "<" and ">" stay where they are whatever drill is shown; a longer name ends in an
+// ellipsis.
+constexpr float kNameSlotMin = 80.0f;
+constexpr float kNameSlotMax = 260.0f;
 
-  // Drill selector.
+float name_slot(const DrawList& dl, const std::vector<DrillDef>& drills, float card_w) {
+  float widest = kNameSlotMin;
+  for (const DrillDef& d : drills) widest = std::fmax(widest, measure_text(dl, 1, 16, -0.02f, d.name));
+  return std::fmin(widest, std::clamp(card_w - 760.0f, kNameSlotMin, kNameSlotMax));
+}
+
+void draw_chart_card(App& app, DrawList& dl, const FrameInput& in, const Rect& card, float f) {
+  const float tx = card.x, ty = card.y, tw = card.w, th = card.h;
+  const float dt = in.dt;
+
+  // Drill selector: the arrows, and Left and Right as they step the Drills page.
   const std::size_t count = app.drills.size();
-  const std::string name(progress_drill_name(app));
-  const float name_w = draw_text(dl, 1, 16, -0.02f, tx + 70, ty + 45, name, with_alpha(kTextPrimary, f));
-  const float next_x = tx + 70 + name_w + 12;
-  for (const auto& [step, bx] : {std::pair{-1, tx + 32}, std::pair{1, next_x}}) {
-    if (!arrow_button(app, dl, step, bx, ty + 26, f, dt)) continue;
-    app.progress_drill = step_progress_drill(app.progress_drill, step, count);
+  const float slot = name_slot(dl, app.drills, tw);
+  int keyed_step = 0;
+  for (const MenuKey& k : in.menu_keys) {
+    if (k.code == MenuKeyCode::Left) --keyed_step;
+    if (k.code == MenuKeyCode::Right) ++keyed_step;
+  }
+  const float next_x = tx + 70 + slot + 12;
+  for (const auto& [step, bx] : {std::pair{-1, tx + 32}, std::pair{1, next_x}})
+    if (arrow_button(app, dl, step, bx, ty + 26, f, dt)) keyed_step += step;
+  if (keyed_step != 0) {
+    app.progress_drill = step_progress_drill(app.progress_drill, keyed_step, count);
     restart_chart(app);
   }
+  const std::string name = fit_text_ellipsis(dl, 1, 16, -0.02f, progress_drill_name(app), slot);
+  draw_text(dl, 1, 16, -0.02f, tx + 70, ty + 45, name, with_alpha(kTextPrimary, f));
 
   // Range chips.
   float cx = next_x + 40;
@@ -317,7 +349,8 @@ void draw_ladder_card(App& app, DrawList& dl, float dt, const Rect& card, float 
 
 // ---------------------------------------------------------------- [SECTION] page
 
-void draw_progress_page(App& app, DrawList& dl, float window_h, float dt, float x, float y, float w) {
+void draw_progress_page(App& app, DrawList& dl, const FrameInput& in, float x, float y, float w) {
+  const float window_h = in.view_size[1], dt = in.dt;
   draw_header(app, dl, dt, x, y, w);
 
   const float q = (w - 42) / 4;
@@ -327,7 +360,7 @@ void draw_progress_page(App& app, DrawList& dl, float window_h, float dt, float 
   const float ladder_h = std::clamp(window_h - 36 - ladder_top, 200.0f, 270.0f);
 
   const PageCard chart = page_card(app, dl, "chart", 0, Rect{x, card_top, 3 * q + 28, hc}, dt);
-  draw_chart_card(app, dl, dt, chart.rect, chart.alpha);
+  draw_chart_card(app, dl, in, chart.rect, chart.alpha);
   const PageCard rank = page_card(app, dl, "rankbig", 1, Rect{x + 3 * q + 42, card_top, q, hc}, dt);
   draw_rank_card(app, dl, dt, rank.rect, rank.alpha);
   const PageCard ladder = page_card(app, dl, "ladder", 2, Rect{x, ladder_top, w, ladder_h}, dt);

@@ -6,7 +6,8 @@
 // nine tiers with where the player and each ranked skill stand.
 //
 // It reads the run history and the loaded drills every frame and keeps no cache; it writes only
-// progress_drill, progress_range, page_clock, the toast and the springs. Main thread, inside a
+// progress_drill, progress_range, page_clock, the toast and the springs. Going to the page opens it
+// on the drill of the newest run when the drill it shows has none (progress_drill_to_open). Main thread, inside a
 // frame. The pure parts below are what the cards show, for tests.
 #include <array>
 #include <cstddef>
@@ -16,14 +17,15 @@
 #include <string_view>
 #include <vector>
 
+#include "input/frame_input.h"
 #include "menu/app.h"
 #include "vantleui-render/draw_list.h"
 
 namespace kavix {
 
-// window_h: the window's logical height; dt: the frame's step, s; x, y: the content column's left
-// edge and the page's top, logical px; w: the column's width.
-void draw_progress_page(App& app, DrawList& dl, float window_h, float dt, float x, float y, float w);
+// x, y: the content column's left edge and the page's top, logical px; w: the column's width.
+// Left and Right among the frame's keys step the chart's drill as "<" and ">" do.
+void draw_progress_page(App& app, DrawList& dl, const FrameInput& in, float x, float y, float w);
 
 inline constexpr std::uint64_t kNoRunLimit = UINT64_MAX;
 
@@ -34,7 +36,10 @@ std::array<std::uint32_t, 9> skills_per_tier(const Settings& settings);
 
 // The chart's drill: the loaded drill at progress_drill, else "Voduderu".
 std::string_view progress_drill_name(const App& app);
-// The drill index one step (−1 or +1) on, wrapping within count drills (0 with none).
+// The drill the page opens on: progress_drill when its drill has runs, else the loaded drill of
+// the newest run that names one, else progress_drill still.
+std::size_t progress_drill_to_open(const App& app);
+// The drill index step drills on (−1 or +1 for one), wrapping within count drills (0 with none).
 std::size_t step_progress_drill(std::size_t index, int step, std::size_t count);
 // How many of the newest runs range chip 0, 1 or 2 shows (an index above 2 counts as 2).
 std::uint64_t progress_range_limit(std::size_t range);
