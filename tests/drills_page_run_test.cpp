@@ -82,7 +82,7 @@ TEST(DrillsPageRun, TypingFiltersArrowsMoveAndEnterPlays) {
   xdotool({"key", "Right"});
   ASSERT_TRUE(wait_until([&] { return ring_at(1) && !ring_at(0); })) << "Right did not select the second card";
   xdotool({"key", "Return"});
-  ASSERT_TRUE(wait_until([&] { return !kavix_test::run_drills(data.cfg()).empty(); }))
+  ASSERT_TRUE(wait_until([&] { return !kavix_test::run_drills(data.cfg()).empty(); }, kavix_test::kRunPatience))
       << kavix_test::read_all(data.cfg()) << program.end_text();
   EXPECT_EQ(kavix_test::run_drills(data.cfg()), std::vector<std::string>{"D4"});
 }

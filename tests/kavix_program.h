@@ -63,6 +63,11 @@ inline int runs_of(const std::filesystem::path& cfg, const std::string& name) {
 inline constexpr const char* kProgramScreen = "960x540x24";
 inline constexpr int kProgramScreenW = 960, kProgramScreenH = 540;
 
+// How long a test waits for a run it started to reach the settings file: a countdown and at
+// least 5 s of drill are some 160 frames of at most 0.05 s each, and a sanitized build on a loaded
+// machine may draw one a second.
+inline constexpr std::chrono::minutes kRunPatience{8};
+
 // The program's logical view on kProgramScreen and where its points fall on the screen.
 struct ProgramView {
   float scale = kavix::ui_scale_for_height(kProgramScreenH);

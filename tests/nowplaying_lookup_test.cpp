@@ -221,7 +221,7 @@ TEST(NowPlayingLookup, ServerFaultsEndWithinTheTimeout) {
       return sink.write(chunk.data(), chunk.size());
     });
   };
-  constexpr int kShortMs = 2'000;
+  constexpr int kShortMs = 10'000;  // a loaded machine may take seconds over the other requests
   struct Case {
     const char* name;
     Handler svc_get;

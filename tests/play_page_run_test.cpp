@@ -78,7 +78,7 @@ TEST(PlayPageRun, EnterPlaysTodaysDrillEscapeComesBackAndACardPlaysItsDrill) {
   ASSERT_TRUE(wait_until([&] { return on_play_page() || !program.running(); }) && program.running())
       << "the Play page never showed; " << program.end_text();
   ASSERT_TRUE(repeat_until(enter_on_play_page, [&] { return !on_play_page(); })) << "Enter started no drill";
-  ASSERT_TRUE(wait_until([&] { return runs_of(data.cfg(), today_name) > 0; }))
+  ASSERT_TRUE(wait_until([&] { return runs_of(data.cfg(), today_name) > 0; }, kavix_test::kRunPatience))
       << read_all(data.cfg()) << program.end_text();
 
   // Escape leaves the results for the Play page, where a click on the first Up next card plays it.
@@ -86,7 +86,7 @@ TEST(PlayPageRun, EnterPlaysTodaysDrillEscapeComesBackAndACardPlaysItsDrill) {
   ASSERT_TRUE(wait_until([&] { return on_play_page() || !program.running(); }) && program.running())
       << "Escape did not come back to the Play page; " << program.end_text();
   ASSERT_TRUE(repeat_until(click_card_on_play_page, [&] { return !on_play_page(); })) << "the card started no drill";
-  ASSERT_TRUE(wait_until([&] { return runs_of(data.cfg(), card_name) > 0; }))
+  ASSERT_TRUE(wait_until([&] { return runs_of(data.cfg(), card_name) > 0; }, kavix_test::kRunPatience))
       << read_all(data.cfg()) << program.end_text();
   // Today's drill was played once only: the Escape did not replay it.
   EXPECT_EQ(runs_of(data.cfg(), today_name), 1);

@@ -142,7 +142,7 @@ TEST_P(QuitSavesRun, TheRunKeptAfterAFailedSaveIsSavedOrNamed) {
   // save, which the limit fails.
   ASSERT_TRUE(kavix_test::repeat_until(
       [&] { kavix_test::run_on_display(server.display(), {"xdotool", "key", "Return"}); },
-      [&] { return saw_failed_save(watch); }, 120s));
+      [&] { return saw_failed_save(watch); }, kavix_test::kRunPatience));
   close(watch);
   EXPECT_FALSE(std::filesystem::exists(data.cfg()));
 

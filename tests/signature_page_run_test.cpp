@@ -123,17 +123,21 @@ TEST(SignaturePageRun, CopyPasteAndABadPaste) {
 
   // A band of one row through the toast's pill, clear of the tiles' text and of the sidebar;
   // taken once the page has settled: the same over twenty reads in a row (slow frames can make two
-  // reads agree while the page still moves).
+  // reads agree while the page still moves). On a loaded machine each read takes seconds and the
+  // page's springs run on its slow frames, so this gets the longer patience of the start-up wait.
   constexpr int kBandX = 480;
   const Rect toast_row{kBandX, kH - 77, kW - 2 * kBandX, 1};
   std::string no_toast = pixels(d, toast_row);
   int same_reads = 0;
-  ASSERT_TRUE(wait_until([&] {
-    const std::string now = pixels(d, toast_row);
-    same_reads = now == no_toast ? same_reads + 1 : 0;
-    no_toast = now;
-    return same_reads >= 20;
-  }));
+  ASSERT_TRUE(wait_until(
+      [&] {
+        const std::string now = pixels(d, toast_row);
+        same_reads = now == no_toast ? same_reads + 1 : 0;
+        no_toast = now;
+        return same_reads >= 20;
+      },
+      std::chrono::minutes(5)))
+      << "the toast row never settled";
   const double caption_only = mean_brightness(pixels(d, L.source));
 
   click(L.copy);
