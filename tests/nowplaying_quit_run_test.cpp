@@ -5,8 +5,9 @@
 // window shows and the host is sending that program a cover. Every quit must end the process with
 // exit code 0, never with a signal or a sanitizer's report.
 //
-// The program runs a demo scene (it starts past the intro and saves nothing), five at a time, each
-// lane on a small screen and a session bus of its own with its own player and its own cover.
+// The program runs a demo scene (it starts past the intro and saves nothing), two at a time (more
+// would starve the window tests that run beside this one), each lane on a small screen and a
+// session bus of its own with its own player and its own cover.
 // The sanitizer build, whose program starts several times slower, quits fewer times.
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -35,7 +36,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kLanes = 5;
+constexpr int kLanes = 2;
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kQuits = 10;
 #else
