@@ -43,8 +43,10 @@ TEST(DesktopEntries, EveryFolderNameGivesALauncherThatValidatesAndStartsThatProg
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::filesystem::path folder = home.root() / name / "Kavix";
-    kavix_test::write_bytes(folder / "kavix",
-                            "#!/bin/sh\nprintf '%s|%s' \"$PWD\" \"$#\" > '" + marker.string() + "'\n");
+    // The marker appears whole (written aside, then renamed), so the wait below never reads it half made.
+    kavix_test::write_bytes(folder / "kavix", "#!/bin/sh\nprintf '%s|%s' \"$PWD\" \"$#\" > '" + marker.string() +
+                                                  ".part' && mv '" + marker.string() + ".part' '" + marker.string() +
+                                                  "'\n");
     ::chmod((folder / "kavix").c_str(), 0755);
     const std::filesystem::path file = home.root() / ".local/share/applications/Kavix.desktop";
     ASSERT_TRUE(write_desktop_shortcut(file, {"Kavix", "Kavix aim trainer", folder / "kavix", folder, "kavix"}));
