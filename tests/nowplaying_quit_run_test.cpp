@@ -72,9 +72,10 @@ std::vector<std::string> play_lane(int lane, std::vector<char*> env, const Lane&
   std::string display = "DISPLAY=" + server.display();
   std::string bus = "DBUS_SESSION_BUS_ADDRESS=" + own.bus->address();
   env.insert(env.begin(), {display.data(), bus.data()});  // the first of a name is the one that counts
-  const auto xdotool = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    return kavix_test::run_on_display(server.display(), args) == 0;
+  const auto xdotool = [&](std::initializer_list<const char*> args) {
+    std::vector<std::string> command{"xdotool"};
+    for (const char* a : args) command.emplace_back(a);
+    return kavix_test::run_on_display(server.display(), command) == 0;
   };
 
   // The fullscreen window's logical size is its pixels divided by the UI scale.
@@ -93,7 +94,7 @@ std::vector<std::string> play_lane(int lane, std::vector<char*> env, const Lane&
         [] {}, [&] { return xdotool({"search", "--onlyvisible", "--name", "^Kavix$"}) && own.covers_sending > 0; },
         120s);
     if (!busy) failures.push_back(name + ": the window never showed while a cover was being sent");
-    if (!kavix_test::repeat_until([&] { xdotool({"mousemove", qx, qy, "click", "1"}); }, ended, 120s)) {
+    if (!kavix_test::repeat_until([&] { xdotool({"mousemove", qx.c_str(), qy.c_str(), "click", "1"}); }, ended, 120s)) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &status, 0);
       failures.push_back(name + ": Quit did not end the program");
@@ -153,11 +154,12 @@ TEST(NowPlayingQuit, FiftyQuitsWithAPlayerOnTheBus) {
   std::vector<std::string> env_text;
   for (char** e = environ; *e != nullptr; ++e)
     if (std::strncmp(*e, "KAVIX_", 6) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0) env_text.emplace_back(*e);
-  for (const std::string& e : {std::string("SDL_AUDIODRIVER=dummy"), std::string("KAVIX_NO_UPDATE=1"),
-                               std::string("KAVIX_DEMO=settings"), "KAVIX_LYRICS_BASE=" + host.base(),
-                               "KAVIX_LYRICS_MIRROR=" + kavix_test::closed_loopback_base(),
-                               "KAVIX_CA_FILE=" + kavix_test::test_certificates().ca()})
-    env_text.push_back(e);
+  env_text.emplace_back("SDL_AUDIODRIVER=dummy");
+  env_text.emplace_back("KAVIX_NO_UPDATE=1");
+  env_text.emplace_back("KAVIX_DEMO=settings");
+  env_text.push_back("KAVIX_LYRICS_BASE=" + host.base());
+  env_text.push_back("KAVIX_LYRICS_MIRROR=" + kavix_test::closed_loopback_base());
+  env_text.push_back("KAVIX_CA_FILE=" + kavix_test::test_certificates().ca());
   std::vector<char*> env;
   for (std::string& e : env_text) env.push_back(e.data());
   env.push_back(nullptr);

@@ -33,10 +33,11 @@ struct RecordingMeasure final : TextMeasure {
     fonts.style = style;
     return fonts.line_height(size);
   }
-  std::vector<GlyphQuad> layout(std::string_view text, float size, float x, float y, const Color&) override {
+  void layout_into(std::string_view text, float size, float x, float y, const Color&,
+                   std::vector<GlyphQuad>& out) override {
     fonts.style = style;
     lines.push_back({std::string(text), x, y, fonts.measure(text, size), size});
-    return {};
+    out.clear();
   }
   FontStore& fonts;
   std::vector<Line> lines;
