@@ -49,6 +49,7 @@ struct Lane {
   std::unique_ptr<kavix_test::PrivateSessionBus> bus;
   std::unique_ptr<kavix_test::FakeMprisPlayer> player;
   std::atomic<int> covers_sending{0};
+  std::string errors_dir;  // where each round's standard error is kept
 };
 
 // The lanes, ended newest first, so each bus puts back the variable it found (and each player
@@ -86,7 +87,8 @@ std::vector<std::string> play_lane(int lane, std::vector<char*> env, const Lane&
   std::vector<std::string> failures;
   for (int round = 0; round < kQuits / kLanes; ++round) {
     const std::string name = "lane " + std::to_string(lane) + " round " + std::to_string(round);
-    const pid_t pid = kavix_test::spawn_quiet({KAVIX_EXE}, env.data(), -1);
+    const std::string errors = own.errors_dir + "/lane" + std::to_string(lane) + "-round" + std::to_string(round) + ".txt";
+    const pid_t pid = kavix_test::spawn_quiet({KAVIX_EXE}, env.data(), -1, errors);
     if (pid <= 0) return {name + ": could not start the program"};
     int status = 0;
     const auto ended = [&] { return ::waitpid(pid, &status, WNOHANG) == pid; };
@@ -100,7 +102,8 @@ std::vector<std::string> play_lane(int lane, std::vector<char*> env, const Lane&
       failures.push_back(name + ": Quit did not end the program");
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       failures.push_back(name + ": ended by signal " + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0) +
-                         ", exit code " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
+                         ", exit code " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
+                         "; it wrote: " + kavix_test::read_bytes(errors));
     }
   }
   return failures;
@@ -151,9 +154,15 @@ TEST(NowPlayingQuit, FiftyQuitsWithAPlayerOnTheBus) {
   }
 
   kavix_test::TempHome home;  // the program's data; no install folder of the machine's touched
+  for (Lane& lane : lanes.all) lane.errors_dir = home.root().string();
   std::vector<std::string> env_text;
   for (char** e = environ; *e != nullptr; ++e)
-    if (std::strncmp(*e, "KAVIX_", 6) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0) env_text.emplace_back(*e);
+    if (std::strncmp(*e, "KAVIX_", 6) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0 &&
+        std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0) env_text.emplace_back(*e);
+  // A sanitizer build's leak check stops every thread of a quitting program to scan it, and its tracer
+  // can itself fault on a program that is ending with threads inside bus calls: that would say
+  // nothing of the program's own quit, which is what this test watches. Leaks are checked elsewhere.
+  env_text.emplace_back("ASAN_OPTIONS=detect_leaks=0:abort_on_error=0");
   env_text.emplace_back("SDL_AUDIODRIVER=dummy");
   env_text.emplace_back("KAVIX_NO_UPDATE=1");
   env_text.emplace_back("KAVIX_DEMO=settings");
