@@ -5,7 +5,7 @@
 // user's desktop folder as `xdg-user-dir DESKTOP` names it.
 //
 // A launcher starts one program with no arguments, in a working folder, and names its icon by
-// the icon theme name. The program's path is quoted and escaped as the specification's Exec
+// the icon theme name. The program's path is quoted and escaped as the desktop entry format's Exec
 // rules ask, so any path (spaces, quotes, dollar signs, back quotes, line breaks, percent signs)
 // starts exactly that file. Files are written whole and atomically, mode 0755 (desktops run
 // launchers from the desktop folder only when executable), replacing any link at their name.
