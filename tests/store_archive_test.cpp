@@ -14,6 +14,7 @@
 #include "store/run_record.h"
 #include "store/settings_file.h"
 #include "store/settings_saver.h"
+#include "app_toast.h"
 #include "temp_data_folder.h"
 
 using namespace kavix;
@@ -181,14 +182,5 @@ TEST(StoreArchive, TheAppFrameShowsTheArchiveNoticeOnce) {
   ASSERT_EQ(left_out, 5u);
   ASSERT_EQ(write_settings_file(take_save_sequence(), tmp.cfg(), text, std::span(app.settings.runs).first(left_out)),
             SaveError::None);
-  app.toast.text.reset();
-  FrameInput in;
-  in.dt = 1.0f / 60.0f;
-  DrawList dl;
-  app_frame(app, dl, in);
-  ASSERT_TRUE(app.toast.text);
-  EXPECT_NE(app.toast.text->find("kavix.archive.cfg"), std::string::npos) << *app.toast.text;
-  app.toast.text.reset();
-  app_frame(app, dl, in);
-  EXPECT_FALSE(app.toast.text);
+  expect_toast_once(app, "kavix.archive.cfg");
 }

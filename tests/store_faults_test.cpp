@@ -19,6 +19,7 @@
 #include "menu/app.h"
 #include "store/settings_file.h"
 #include "store/settings_saver.h"
+#include "app_toast.h"
 #include "temp_data_folder.h"
 #include "wait_until.h"
 
@@ -183,16 +184,7 @@ TEST(StoreFaults, TheAppFrameShowsAFailedSaveOnce) {
   setenv("APPDATA", (tmp.folder().parent_path() / "appdata").c_str(), 1);
   request_save(*app.saver, app.settings);
   flush_saves(*app.saver, app.settings);
-  app.toast.text.reset();
-  FrameInput in;
-  in.dt = 1.0f / 60.0f;
-  DrawList dl;
-  app_frame(app, dl, in);
-  ASSERT_TRUE(app.toast.text);
-  EXPECT_NE(app.toast.text->find("Couldn't save your settings and runs"), std::string::npos) << *app.toast.text;
-  app.toast.text.reset();
-  app_frame(app, dl, in);
-  EXPECT_FALSE(app.toast.text);
+  expect_toast_once(app, "Couldn't save your settings and runs");
 }
 
 // Whatever the game writes, its next load reads back: a history past the bounds loses its oldest
