@@ -249,7 +249,8 @@ TEST_F(AccountPanelFrames, DeleteConfirmationAsksWithThePassword) {
 namespace {
 
 // The built-in drills on a fresh data folder; the page drawn at (0, 0), 1600 wide, in a
-// 1920 x 1080 view, its tiles settled; boards put in the cache by the test, nothing fetched.
+// 1920 x 1080 view, its tiles settled; boards put in the cache by the test, once the first
+// frame's fetch has ended.
 class LeaderboardPageFrames : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -261,6 +262,9 @@ class LeaderboardPageFrames : public ::testing::Test {
     app.page_clock = 5.0f;
     dl.measurer = &fake;
     for (int i = 0; i < 90; ++i) frame();  // the tiles' entrance settles
+    // The first frame found no board and sent a fetch, which fails in demo mode and stores its
+    // failure whenever it ends: let it end before a test puts its own states in the cache.
+    ASSERT_TRUE(kavix_test::wait_until([] { return api_workers_running() == 0; }));
   }
   void TearDown() override { clear_board_cache(); }
 
