@@ -85,16 +85,34 @@ std::vector<std::string> play_lane(int lane, std::vector<char*> env, const Lane&
   const std::string qx = std::to_string(static_cast<int>((quit.x + quit.w / 2) * scale));
   const std::string qy = std::to_string(static_cast<int>((quit.y + quit.h / 2) * scale));
   std::vector<std::string> failures;
+  int turned_away = 0;  // rounds played again because the program could not connect to the server
   for (int round = 0; round < kQuits / kLanes; ++round) {
     const std::string name = "lane " + std::to_string(lane) + " round " + std::to_string(round);
     const std::string errors = own.errors_dir + "/lane" + std::to_string(lane) + "-round" + std::to_string(round) + ".txt";
     const pid_t pid = kavix_test::spawn_quiet({KAVIX_EXE}, env.data(), -1, errors);
     if (pid <= 0) return {name + ": could not start the program"};
     int status = 0;
-    const auto ended = [&] { return ::waitpid(pid, &status, WNOHANG) == pid; };
+    bool gone = false;
+    const auto ended = [&] { return gone || (gone = ::waitpid(pid, &status, WNOHANG) == pid); };
     const bool busy = kavix_test::repeat_until(
-        [] {}, [&] { return xdotool({"search", "--onlyvisible", "--name", "^Kavix$"}) && own.covers_sending > 0; },
+        [] {},
+        [&] {
+          return ended() ||
+                 (xdotool({"search", "--onlyvisible", "--name", "^Kavix$"}) && own.covers_sending > 0);
+        },
         120s);
+    if (gone) {
+      // A program that ends before its window shows never reached Quit. A starved X server can turn
+      // a connection away (the program then says it found no display): that round is played again,
+      // a few times at most; any other early end is a failure.
+      const std::string said = kavix_test::read_bytes(errors);
+      if (said.find("no display to open the window on") != std::string::npos && ++turned_away <= 3) {
+        --round;
+        continue;
+      }
+      failures.push_back(name + ": ended before its window showed; it wrote: " + said);
+      continue;
+    }
     if (!busy) failures.push_back(name + ": the window never showed while a cover was being sent");
     if (!kavix_test::repeat_until([&] { xdotool({"mousemove", qx.c_str(), qy.c_str(), "click", "1"}); }, ended, 120s)) {
       ::kill(pid, SIGKILL);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "child_process.h"
+#include "fake_programs.h"
 #include "platform/desktop_entries.h"
 #include "platform/spawn.h"
 #include "platform/uninstall_entry.h"
@@ -43,10 +44,7 @@ TEST(DesktopEntries, EveryFolderNameGivesALauncherThatValidatesAndStartsThatProg
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::filesystem::path folder = home.root() / name / "Kavix";
-    // The marker appears whole (written aside, then renamed), so the wait below never reads it half made.
-    kavix_test::write_bytes(folder / "kavix", "#!/bin/sh\nprintf '%s|%s' \"$PWD\" \"$#\" > '" + marker.string() +
-                                                  ".part' && mv '" + marker.string() + ".part' '" + marker.string() +
-                                                  "'\n");
+    kavix_test::write_bytes(folder / "kavix", "#!/bin/sh\n" + kavix_test::print_whole_to(marker, "'%s|%s' \"$PWD\" \"$#\""));
     ::chmod((folder / "kavix").c_str(), 0755);
     const std::filesystem::path file = home.root() / ".local/share/applications/Kavix.desktop";
     ASSERT_TRUE(write_desktop_shortcut(file, {"Kavix", "Kavix aim trainer", folder / "kavix", folder, "kavix"}));

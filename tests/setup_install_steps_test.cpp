@@ -193,7 +193,7 @@ TEST(InstallSteps, OpenNowStartsTheCopyJustInstalled) {
   kavix_test::TempHome home;
   const path installed_to = home.root() / "Picked/Kavix";
   const path marker = home.root() / "started";
-  write_bytes(installed_to / "kavix", "#!/bin/sh\nprintf '%s|%s' \"$PWD\" \"$*\" > '" + marker.string() + "'\n");
+  write_bytes(installed_to / "kavix", "#!/bin/sh\n" + kavix_test::print_whole_to(marker, "'%s|%s' \"$PWD\" \"$*\""));
   ::chmod((installed_to / "kavix").c_str(), 0755);
   write_uninstall_entry_values({{"InstallLocation", (home.root() / "Elsewhere").string()}});
 

@@ -32,7 +32,7 @@ void fake_openers(kavix_test::FakePrograms& bin, const std::map<std::string, int
       continue;
     }
     const std::filesystem::path script = bin.log(name).parent_path() / name;
-    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << bin.log(name).string() << "'\nexec sleep 10\n";
+    std::ofstream(script) << "#!/bin/sh\n" << kavix_test::print_whole_to(bin.log(name), "'%s\\n' \"$1\"") << "exec sleep 10\n";
     ::chmod(script.c_str(), 0755);
   }
 }

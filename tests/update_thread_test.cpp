@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "fake_programs.h"
 #include "update/uninstall_entry_values.h"
 #include "update/update_thread.h"
 #include "update_host.h"
@@ -41,7 +42,7 @@ TEST(UpdateThread, ChecksAgainUntilStagedThenRelaunchesAtQuit) {
 
   // A stand-in for the new program that records how it was started.
   const auto marker = home.root() / "relaunched";
-  write_bytes(folder / "kavix", "#!/bin/sh\nprintf '%s|%s' \"$PWD\" \"$#\" > '" + marker.string() + "'\n");
+  write_bytes(folder / "kavix", "#!/bin/sh\n" + kavix_test::print_whole_to(marker, "'%s|%s' \"$PWD\" \"$#\""));
   ::chmod((folder / "kavix").c_str(), 0755);
   request_update_restart(slot);
   EXPECT_TRUE(relaunch_after_update(slot));
