@@ -18,8 +18,12 @@ namespace kavix_test {
 // A shell command line that writes what `printf <printf_args>` prints to file whole: written
 // aside, then renamed, so a test waiting for the file to appear never reads it half made.
 inline std::string print_whole_to(const std::filesystem::path& file, const std::string& printf_args) {
-  const std::string part = "'" + file.string() + ".part'";
-  return "printf " + printf_args + " > " + part + " && mv " + part + " '" + file.string() + "'\n";
+  std::string part = "'";
+  part.append(file.string()).append(".part'");
+  std::string line = "printf ";
+  line.append(printf_args).append(" > ").append(part).append(" && mv ").append(part);
+  line.append(" '").append(file.string()).append("'\n");
+  return line;
 }
 
 class FakePrograms {
