@@ -109,9 +109,10 @@ ReadResult read_file_whole(const std::filesystem::path& path, std::size_t max_by
   // goes to a small buffer of its own, so a large file is never copied into a larger buffer only
   // to learn that nothing follows; a file that grew meanwhile is read on in those steps.
   std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(st.st_size));
-  advise_huge_pages(bytes.data(), bytes.capacity());
-  bytes.resize(static_cast<std::size_t>(st.st_size));
+  const auto size = static_cast<std::size_t>(st.st_size);
+  bytes.reserve(large_buffer_capacity(size, 1));
+  prepare_large_buffer(bytes.data(), size, bytes.capacity());
+  bytes.resize(size);
   std::size_t got = 0;
   for (;;) {
     char step[4096];

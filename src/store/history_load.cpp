@@ -9,8 +9,9 @@ LoadedHistory read_history(const RunLines& lines) {
   history.runs = read_run_lines(lines);
   run_index(history);  // built here, off the frame that takes it
   LoadedHistory out;
-  out.saver_runs.reserve(history.runs.size() + kSaverSessionRuns);
-  advise_huge_pages(out.saver_runs.data(), out.saver_runs.capacity() * sizeof(RunRecord));
+  out.saver_runs.reserve(large_buffer_capacity(history.runs.size() + kSaverSessionRuns, sizeof(RunRecord)));
+  prepare_large_buffer(out.saver_runs.data(), history.runs.size() * sizeof(RunRecord),
+                       out.saver_runs.capacity() * sizeof(RunRecord));
   out.saver_runs.assign(history.runs.begin(), history.runs.end());
   out.runs = std::move(history.runs);
   out.index = std::move(history.run_index_cache);
