@@ -100,14 +100,16 @@ void BM_RequestSaveIdle20k(benchmark::State& state) {
 BENCHMARK(BM_RequestSaveIdle20k)->Unit(benchmark::kMicrosecond)->Iterations(50)->UseManualTime();
 
 // The load at start-up is the first in its process: cold allocator, cold caches, a file not yet
-// parsed. This program is started again with --first-load for each sample, and that process
-// does nothing but one load (target: 20 ms). faults: the page faults of such a whole process, its
-// start included (a fresh page costs a fault each, and on a virtual machine a dear one).
-void BM_LoadSettingsFirstInProcess20k(benchmark::State& state) {
+// parsed. This program is started again for each sample, and that process does nothing but one
+// load: --first-load, the whole load (target: 20 ms); --start-load, the part the first frame waits
+// for (the file's start up to its runs; the rest is read behind the first frames), which a longer
+// history must not make longer. faults: the page faults of such a whole process, its start
+// included (a fresh page costs a fault each, and on a virtual machine a dear one).
+void first_in_process(benchmark::State& state, const char* mode) {
   bench_folder();
   save_settings(history());
   const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
-  const std::string cmd = "'" + exe + "' --first-load '" + settings_path()->string() + "'";
+  const std::string cmd = "'" + exe + "' " + mode + " '" + settings_path()->string() + "'";
   double faults = 0;
   for (auto _ : state) {
     double ms = -1, runs = 0, process_faults = 0;
@@ -124,7 +126,10 @@ void BM_LoadSettingsFirstInProcess20k(benchmark::State& state) {
   }
   state.counters["faults"] = faults;
 }
+void BM_LoadSettingsFirstInProcess20k(benchmark::State& state) { first_in_process(state, "--first-load"); }
+void BM_StartUpLoadFirstInProcess20k(benchmark::State& state) { first_in_process(state, "--start-load"); }
 BENCHMARK(BM_LoadSettingsFirstInProcess20k)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+BENCHMARK(BM_StartUpLoadFirstInProcess20k)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
 // The frame's cost of asking while the saver is still writing: the ask is only remembered.
 void BM_RequestSaveBusy20k(benchmark::State& state) {
@@ -157,13 +162,16 @@ BENCHMARK(BM_RequestSettledSaveDuringDrag20k)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string_view(argv[1]) == "--first-load") {
+  // One load in a process of its own: its milliseconds, the runs it read and the process's faults.
+  if (argc == 3 && (std::string_view(argv[1]) == "--first-load" || std::string_view(argv[1]) == "--start-load")) {
+    const bool whole = std::string_view(argv[1]) == "--first-load";
     const auto start = std::chrono::steady_clock::now();
-    const Settings s = load_settings_from(argv[2]);
+    const std::size_t runs =
+        whole ? load_settings_from(argv[2]).runs.size() : load_settings_deferring_runs_from(argv[2]).run_lines.values.size();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.3f %zu %ld\n", ms, s.runs.size(), usage.ru_minflt + usage.ru_majflt);
+    std::printf("%.3f %zu %ld\n", ms, runs, usage.ru_minflt + usage.ru_majflt);
     return 0;
   }
   benchmark::Initialize(&argc, argv);

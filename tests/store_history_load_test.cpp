@@ -124,3 +124,51 @@ TEST(StoreHistoryLoad, TheHistoryJoinsBeforeTheIntroShowsItAndNothingIsSavedBefo
     EXPECT_EQ(back.runs.size(), kRuns) << c.what;
   }
 }
+
+// A long file is read only up to its first run line before the first frame; the whole file, read
+// behind it, still has the last word: a settings line after the runs (a hand edit) is taken, and a
+// file that turns out unusable is set aside with its notice shown, as a load at once would.
+TEST(StoreHistoryLoad, TheWholeFileReadBehindTheFirstFrameStillHasTheLastWord) {
+  constexpr std::size_t kRuns = 10000;  // far more than the start read at once
+  struct Case {
+    const char* what;
+    std::string tail;       // written after the run lines
+    std::uint32_t goal;     // the goal once the history is in
+    std::size_t runs;       // the runs then
+    bool set_aside;         // the file was set aside, its notice shown
+  };
+  const Case cases[] = {
+      {"runs only", "", 7, kRuns, false},
+      {"a goal line after the runs", "goal=3\n", 3, kRuns, false},
+      {"a byte that is not UTF-8 after the runs", "run=\xff\n", Settings{}.goal, 0, true},
+  };
+  for (const Case& c : cases) {
+    TempDataFolder tmp;
+    fs::create_directories(tmp.folder());
+    std::ofstream(tmp.cfg(), std::ios::binary) << history_text(kRuns) << c.tail;
+
+    App app = app_new(0, nullptr, HistoryRead::Behind);
+    app.settings.sound = false;
+    EXPECT_EQ(app.settings.goal, 7u) << c.what << ": the start's settings";
+    EXPECT_FALSE(app.settings.file_notice) << c.what;
+    FrameInput in;
+    in.dt = 1.0f / 60.0f;
+    in.view_size[0] = 1920;
+    in.view_size[1] = 1080;
+    while (app.intro_t < kIntroHistoryShownAt) {
+      DrawList dl;
+      app_frame(app, dl, in);
+      start_reading_history(app);
+    }
+    EXPECT_FALSE(app.settings.history_pending) << c.what;
+    EXPECT_EQ(app.settings.goal, c.goal) << c.what;
+    EXPECT_EQ(app.settings.runs.size(), c.runs) << c.what;
+    EXPECT_EQ(fs::exists(tmp.folder() / "kavix.unreadable.cfg"), c.set_aside) << c.what;
+    if (c.set_aside) {
+      ASSERT_TRUE(app.settings.file_notice) << c.what;
+      EXPECT_EQ(app.toast.text, app.settings.file_notice) << c.what;
+    } else {
+      EXPECT_EQ(load_settings().runs.size(), c.runs) << c.what << ": a load at once reads the same";
+    }
+  }
+}

@@ -28,7 +28,9 @@
 #include "menu/intro.h"
 #include "menu/intro_clock.h"
 #include "menu/main_view.h"
+#include "menu/navigation.h"
 #include "menu/palette.h"
+#include "nowplaying/now_playing_worker.h"
 #include "signature/rank_tier.h"
 #include "sound/hit_sounds.h"
 #include "sound/sound_controls.h"
@@ -123,15 +125,23 @@ IntroSummary intro_summary(const App& app) {
 // The run history read behind the first frames joins the settings as soon as it is there, and at
 // the latest (waiting for it, or reading it here if no worker was started) when something is about
 // to show or use it: the intro's run count, the menu.
+// When the whole file's settings come with it (a file read only up to its runs at start-up), they
+// take the place of those of its start: their notice shows, and the now-playing switch follows them.
 void take_history(App& app, bool must) {
+  LoadedHistory history;
   if (must && app.history_lines) {
-    adopt_history(app.settings, *app.saver, read_history(*app.history_lines));
+    history = read_history(*app.history_lines);
     app.history_lines.reset();
-    return;
+  } else {
+    if (!app.history_loading.valid()) return;
+    if (!must && app.history_loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    history = app.history_loading.get();
   }
-  if (!app.history_loading.valid()) return;
-  if (!must && app.history_loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-  adopt_history(app.settings, *app.saver, app.history_loading.get());
+  const bool settings_replaced = history.settings.has_value();
+  adopt_history(app.settings, *app.saver, std::move(history));
+  if (!settings_replaced) return;
+  show_settings_file_notice(app);
+  set_now_playing_enabled(app.settings.lyrics);
 }
 
 // The input the menu sees on its first frame under the intro: no keys, no typed text, no press.

@@ -210,24 +210,19 @@ App app_new(int argc, char** argv, HistoryRead history) {
   app.drills = std::move(load.drills);
   SplitLoad settings_load = load_settings_deferring_runs();
   app.settings = std::move(settings_load.settings);
-  // A settings file set aside at load hides the player's history: that notice matters more than
-  // one about the drills file, and it names a path to mend, so it stays twice as long.
-  if (app.settings.file_notice) {
-    app.toast.text = app.settings.file_notice;
-    app.toast.age = -kLongNoticeExtraSeconds;
-  }
-  // A demo scene with a made-up track (KAVIX_TRACK) leaves the worker unstarted.
-  if (!(env_text("KAVIX_DEMO") && env_text("KAVIX_TRACK"))) set_now_playing_enabled(app.settings.lyrics);
   app.saver = std::make_unique<SettingsSaver>();
   warm_saver(*app.saver, app.settings);  // at start-up, so the first save asks no allocation of a frame
   // A long history takes longer to read than the window takes to open: it is read on a worker
   // while the first frames draw, unless a demo scene builds on it at once.
-  if (history == HistoryRead::Behind && !env_text("KAVIX_DEMO") && !settings_load.run_lines.values.empty()) {
+  if (history == HistoryRead::Behind && !env_text("KAVIX_DEMO") && !settings_load.run_lines.empty()) {
     app.settings.history_pending = true;
     app.history_lines = std::move(settings_load.run_lines);
   } else {
     adopt_history(app.settings, *app.saver, read_history(settings_load.run_lines));
   }
+  show_settings_file_notice(app);
+  // A demo scene with a made-up track (KAVIX_TRACK) leaves the worker unstarted.
+  if (!(env_text("KAVIX_DEMO") && env_text("KAVIX_TRACK"))) set_now_playing_enabled(app.settings.lyrics);
   app.drills_mtime = drills_cfg_modified();
   app.tagline = static_cast<std::size_t>(unix_seconds_now() % 10);
   app.seed = unix_seconds_now() ^ 0x9e3779b97f4a7c15ull;

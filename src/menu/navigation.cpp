@@ -45,6 +45,12 @@ void show_toast(App& app, std::string text) {
   app.toast.age = 0.0f;
 }
 
+void show_settings_file_notice(App& app) {
+  if (!app.settings.file_notice) return;
+  app.toast.text = app.settings.file_notice;
+  app.toast.age = -kLongNoticeExtraSeconds;
+}
+
 void show_toast_with_undo(App& app, std::string text, UndoGroup group) {
   app.undo = UndoSnapshot{std::move(group), text};
   app.toast.text = std::move(text);

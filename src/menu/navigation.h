@@ -23,6 +23,10 @@ void close_overlays(App& app);
 
 // A toast without Undo; the undo snapshot stays but is no longer offered (its text differs).
 void show_toast(App& app, std::string text);
+// Shows the notice the settings load left, if any. A file set aside hides the player's history:
+// that notice matters more than one about the drills file, and it names a path to mend, so it
+// stays longer.
+void show_settings_file_notice(App& app);
 // A toast whose Undo puts group back.
 void show_toast_with_undo(App& app, std::string text, UndoGroup group);
 // Puts back the group of the snapshot whose toast is on screen, asks for a save and says so.

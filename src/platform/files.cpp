@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 #include <system_error>
@@ -137,6 +138,7 @@ ReadResult read_file_whole(const std::filesystem::path& path, std::size_t max_by
   ::close(fd);
   r.status = ReadStatus::Ok;
   r.bytes = std::move(bytes);
+  r.file_size = got;
   return r;
 }
 
@@ -211,14 +213,17 @@ bool is_temp_name(std::string_view name) {
   return tail.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
-ReadResult read_file_tail(const std::filesystem::path& path, std::size_t max_bytes) {
+namespace {
+
+// Reads the part of a regular file that starts `from_end ? size - max_bytes : 0`, at most max_bytes.
+ReadResult read_file_part(const std::filesystem::path& path, std::size_t max_bytes, bool from_end) {
   ReadResult r;
   struct stat st {};
   const int fd = open_regular_file(path, st, r.status);
   if (fd < 0) return r;
   const auto size = static_cast<std::uint64_t>(st.st_size);
-  const std::uint64_t from = size > max_bytes ? size - max_bytes : 0;
-  r.bytes.resize(static_cast<std::size_t>(size - from));
+  const std::uint64_t from = from_end && size > max_bytes ? size - max_bytes : 0;
+  r.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size - from, max_bytes)));
   std::size_t got = 0;
   while (got < r.bytes.size()) {
     const ssize_t n = ::pread(fd, r.bytes.data() + got, r.bytes.size() - got, static_cast<off_t>(from + got));
@@ -229,7 +234,18 @@ ReadResult read_file_tail(const std::filesystem::path& path, std::size_t max_byt
   ::close(fd);
   r.bytes.resize(got);
   r.status = ReadStatus::Ok;
+  r.file_size = size;
   return r;
+}
+
+}  // namespace
+
+ReadResult read_file_head(const std::filesystem::path& path, std::size_t max_bytes) {
+  return read_file_part(path, max_bytes, false);
+}
+
+ReadResult read_file_tail(const std::filesystem::path& path, std::size_t max_bytes) {
+  return read_file_part(path, max_bytes, true);
 }
 
 WriteResult append_to_file(const std::filesystem::path& path, std::string_view bytes, FileAccess access, bool sync) {

@@ -24,6 +24,7 @@
 //
 // This module does not interpret contents or retry; a failed write says why through its errno.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -53,7 +54,8 @@ enum class ReadStatus {
 
 struct ReadResult {
   ReadStatus status = ReadStatus::Missing;
-  std::string bytes;  // the whole file when status is Ok, else empty
+  std::string bytes;            // the whole file when status is Ok (read_file_head: its start), else empty
+  std::uint64_t file_size = 0;  // the file's size when it was opened, when status is Ok
 };
 
 // The outcome of a write: 0 when it worked, else the errno of the step that failed.
@@ -89,6 +91,9 @@ std::filesystem::path write_target(const std::filesystem::path& path);
 
 // Whether a file name is one of write_file_atomic's temporary files (`<name>.tmp-<12 hex digits>`).
 bool is_temp_name(std::string_view name);
+
+// Reads at most the first max_bytes of a regular file (the whole file when it is smaller).
+ReadResult read_file_head(const std::filesystem::path& path, std::size_t max_bytes);
 
 // Reads at most the last max_bytes of a regular file (the whole file when it is smaller).
 ReadResult read_file_tail(const std::filesystem::path& path, std::size_t max_bytes);

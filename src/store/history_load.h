@@ -10,6 +10,7 @@
 //
 // A load that cannot wait (tests, demo scenes, tools) reads the lines on the spot: read_history.
 #include <future>
+#include <optional>
 #include <vector>
 
 #include "store/run_index.h"
@@ -23,14 +24,18 @@ struct LoadedHistory {
   std::vector<RunRecord> runs;        // the history, oldest first
   RunIndexCache index;                // built over runs
   std::vector<RunRecord> saver_runs;  // the saver's copy of runs, with room for a session's more
+  // When only the file's start was read at first and the whole file says more: its settings, which
+  // replace the start's (a settings line after the runs, or a file set aside with its notice).
+  std::optional<Settings> settings;
 };
 
 // Reads the run lines into a history with its index and the saver's copy. Any thread.
 LoadedHistory read_history(const RunLines& lines);
 // The same on a worker of its own.
 std::future<LoadedHistory> read_history_behind(RunLines lines);
-// Gives the settings their runs and index, and the saver its copy and the count the file holds;
-// clears history_pending. Main thread, before any save was asked for.
+// Gives the settings their runs and index (the whole file's settings first, when it has them), and
+// the saver its copy and the count the file holds; clears history_pending. Main thread, before
+// any save was asked for.
 void adopt_history(Settings& settings, SettingsSaver& saver, LoadedHistory history);
 
 }  // namespace kavix

@@ -444,27 +444,52 @@ SaveError archive_runs(const std::filesystem::path& archive, std::span<const Run
 
 namespace {
 
-// Every line but the run lines read over the defaults; the run lines' values listed in run_values.
-Settings parse_settings_without_runs(std::string_view text, std::vector<TextSpan>& run_values) {
+// The field a line sets (nullptr for none), and the line's value.
+const Field* line_field(std::string_view line, std::string_view& value) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  const std::size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return nullptr;
+  value = line.substr(eq + 1);
+  return find_field(trim_text(line.substr(0, eq)));
+}
+
+const Field* run_field() {
+  static const Field* const kRunField = find_field("run");
+  return kRunField;
+}
+
+// Every line but the run lines read over the defaults; the run lines' values listed in lines.
+Settings parse_settings_without_runs(std::string_view text, RunLines& lines) {
   Settings s = default_settings();
   ReadState st;
-  run_values.clear();
-  run_values.reserve(text.size() / 64);  // about one run line in the bytes of a short one
-  static const Field* const kRunField = find_field("run");
+  lines.values.clear();
+  lines.values.reserve(text.size() / 64);  // about one run line in the bytes of a short one
+  lines.settings_after_runs = false;
   for_each_part(text, '\n', [&](std::string_view line) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos) return;
-    const Field* f = find_field(trim_text(line.substr(0, eq)));
-    if (f == kRunField) {
-      const std::string_view value = line.substr(eq + 1);
-      run_values.push_back({static_cast<std::size_t>(value.data() - text.data()), value.size()});
+    std::string_view value;
+    const Field* f = line_field(line, value);
+    if (f == run_field()) {
+      lines.values.push_back({static_cast<std::size_t>(value.data() - text.data()), value.size()});
     } else if (f != nullptr) {
-      f->read(s, st, line.substr(eq + 1));
+      f->read(s, st, value);
+      if (!lines.values.empty()) lines.settings_after_runs = true;
     }
   });
   settle_ranges(s, st);
   return s;
+}
+
+// Where the first run line of the text's whole lines starts; npos when none does.
+std::size_t first_run_line(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) break;  // a line cut by the end of what was read
+    std::string_view value;
+    if (line_field(text.substr(at, end - at), value) == run_field()) return at;
+    at = end + 1;
+  }
+  return std::string_view::npos;
 }
 
 std::vector<RunRecord> read_run_values(std::string_view text, std::span<const TextSpan> values) {
@@ -506,9 +531,9 @@ std::vector<RunRecord> read_run_values(std::string_view text, std::span<const Te
 }  // namespace
 
 Settings parse_settings(std::string_view text) {
-  std::vector<TextSpan> run_values;
-  Settings s = parse_settings_without_runs(text, run_values);
-  s.runs = read_run_values(text, run_values);
+  RunLines lines;
+  Settings s = parse_settings_without_runs(text, lines);
+  s.runs = read_run_values(text, lines.values);
   return s;
 }
 
@@ -568,15 +593,15 @@ Settings load_settings() {
   return load_settings_from(*path);
 }
 
-SplitLoad load_settings_deferring_runs_from(const std::filesystem::path& path) {
-  // Temporary files are only half-written saves of a process that was killed mid-write.
-  remove_stale_temp_files(write_target(path).parent_path());
-  if (write_target(path) != path) remove_stale_temp_files(path.parent_path());
+namespace {
+
+// The split load of the whole file: read, checked, and set aside when unusable.
+SplitLoad split_load_whole(const std::filesystem::path& path) {
   ReadResult r = read_file_whole(path, kMaxSettingsBytes);
   const FileProblem problem = check_file(r);
   SplitLoad load;
   if (problem == FileProblem::None && r.status == ReadStatus::Ok) {
-    load.settings = parse_settings_without_runs(r.bytes, load.run_lines.values);
+    load.settings = parse_settings_without_runs(r.bytes, load.run_lines);
     load.run_lines.text = std::move(r.bytes);
     return load;
   }
@@ -599,6 +624,29 @@ SplitLoad load_settings_deferring_runs_from(const std::filesystem::path& path) {
   return load;
 }
 
+// A file longer than this is read in two steps: its start, up to the first run line, at once;
+// the whole file behind the first frames. The settings lines come before the runs in every file
+// the game writes, and are a few kilobytes.
+constexpr std::size_t kSettingsHeadBytes = 64 << 10;
+
+}  // namespace
+
+SplitLoad load_settings_deferring_runs_from(const std::filesystem::path& path) {
+  // Temporary files are only half-written saves of a process that was killed mid-write.
+  remove_stale_temp_files(write_target(path).parent_path());
+  if (write_target(path) != path) remove_stale_temp_files(path.parent_path());
+  ReadResult head = read_file_head(path, kSettingsHeadBytes);
+  if (head.status != ReadStatus::Ok || head.file_size <= head.bytes.size() || head.file_size > kMaxSettingsBytes)
+    return split_load_whole(path);  // small, missing, unreadable or too large: as a whole
+  const std::size_t runs_from = first_run_line(head.bytes);
+  const std::string_view settings_text = std::string_view(head.bytes).substr(0, runs_from);
+  if (runs_from == std::string_view::npos || !is_valid_utf8(settings_text)) return split_load_whole(path);
+  SplitLoad load;
+  load.settings = parse_settings_without_runs(settings_text, load.run_lines);
+  load.run_lines.whole_file = path;
+  return load;
+}
+
 SplitLoad load_settings_deferring_runs() {
   const auto path = settings_path();
   if (!path) return SplitLoad{.settings = default_settings(), .run_lines = {}};
@@ -607,8 +655,11 @@ SplitLoad load_settings_deferring_runs() {
 
 std::vector<RunRecord> read_run_lines(const RunLines& lines) { return read_run_values(lines.text, lines.values); }
 
+SplitLoad read_whole_file_of(const RunLines& lines) { return split_load_whole(lines.whole_file); }
+
 Settings load_settings_from(const std::filesystem::path& path) {
   SplitLoad load = load_settings_deferring_runs_from(path);
+  if (!load.run_lines.whole_file.empty()) load = read_whole_file_of(load.run_lines);
   load.settings.runs = read_run_lines(load.run_lines);
   return std::move(load.settings);
 }

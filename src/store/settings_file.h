@@ -76,18 +76,26 @@ struct TextSpan {
 };
 // The run lines of a settings file, kept to be read after the rest (read_run_lines).
 struct RunLines {
-  std::string text;              // the file's text
-  std::vector<TextSpan> values;  // where each run line's value lies in it, in file order
+  std::string text;                  // the file's text
+  std::vector<TextSpan> values;      // where each run line's value lies in it, in file order
+  bool settings_after_runs = false;  // a settings line follows a run line (a hand-edited file)
+  std::filesystem::path whole_file;  // set when only the file's start was read: the file to read whole
+  bool empty() const { return values.empty() && whole_file.empty(); }
 };
 // A load in two steps, so the run history can be read behind the first frames: the settings
 // with every line but the run lines read (their runs empty), and those lines still to read.
-// Reads, sets aside and clears away as load_settings does.
+// Reads, sets aside and clears away as load_settings does. A long file is read only up to its
+// first run line, and its run lines are left as the file to read whole (read_whole_file_of);
+// the whole file's checks then come with that read.
 struct SplitLoad {
   Settings settings;
   RunLines run_lines;
 };
 SplitLoad load_settings_deferring_runs();
 SplitLoad load_settings_deferring_runs_from(const std::filesystem::path& path);
+// The second step of a load that read only the file's start: the whole file read, checked (and
+// set aside when unusable) as the first step would have, its settings and its run lines. Any thread.
+SplitLoad read_whole_file_of(const RunLines& lines);
 // The runs of the lines, in file order (lines with fewer than five parts left out), read on up to
 // four threads when there are many. Any thread.
 std::vector<RunRecord> read_run_lines(const RunLines& lines);
