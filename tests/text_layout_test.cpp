@@ -237,6 +237,18 @@ TEST_F(Text, BalancedTextEvensOutLinesWithoutAddingOne) {
   }
 }
 
+// A balanced block tries a dozen widths over the same words; each line they can make is measured
+// once, not once a width (about 87 times the text's characters before), so the frame that first
+// lays out a coach's paragraph stays cheap.
+TEST_F(Text, BalancedBlockMeasuresEachCandidateLineOnce) {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += i % 3 == 0 ? "move " : "aim ";
+  fake.measured = 0;
+  draw_text_block(dl, 0, 16, 0, 0, 100, 400, 20, text, white, 9);
+  EXPECT_EQ(drawn().size(), 6u);
+  EXPECT_LT(fake.measured, 25 * text.size()) << "characters measured for a text of " << text.size();
+}
+
 TEST_F(Text, BlockClampsOnlyWhenTheTextNeedsMoreLines) {
   EXPECT_EQ(draw_text_block(dl, 0, 16, 0, 0, 100, 110, 20, "aaaa bb cc dd", white, 2), 120.0f);
   EXPECT_EQ(drawn(), (Lines{"aaaa bb", "cc dd"}));  // balanced

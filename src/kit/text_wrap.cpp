@@ -33,47 +33,99 @@ std::size_t trimmed_end(std::string_view text) {
   return end;
 }
 
-}  // namespace
-
-std::vector<std::string> wrap_text(const DrawList& dl, std::uint32_t font, float size, float tracking,
-                                   float max_width, std::string_view text) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::string candidate;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t word_start = pos;
-    std::size_t word_end = pos;
+// A text's words (runs of anything but Unicode white space) and the widths of the lines they make
+// joined by single spaces, each line measured once however many widths are tried: a balanced
+// wrap tries a dozen widths over the same words.
+class WordLines {
+ public:
+  WordLines(const DrawList& dl, std::uint32_t font, float size, float tracking, std::string_view text)
+      : dl_(dl), font_(font), size_(size), tracking_(tracking) {
+    std::size_t pos = 0;
+    std::size_t start = 0;
     bool in_word = false;
     while (pos < text.size()) {
       const std::size_t at = pos;
       const bool space = is_unicode_space(next_utf8_char(text, pos));
-      if (space && in_word) {
-        pos = at;
-        break;
-      }
-      if (!space && !in_word) {
-        in_word = true;
-        word_start = at;
-      }
-      word_end = pos;
+      if (space && in_word) words_.push_back(text.substr(start, at - start));
+      if (!space && !in_word) start = at;
+      in_word = !space;
     }
-    if (!in_word) break;
-    const std::string_view word = text.substr(word_start, word_end - word_start);
-    if (line.empty()) {
-      line.assign(word);
-      continue;
-    }
-    candidate.assign(line).append(" ").append(word);
-    if (measure_text(dl, font, size, tracking, candidate) > max_width) {
-      lines.push_back(std::move(line));
-      line.assign(word);
-    } else {
-      line.swap(candidate);
-    }
+    if (in_word) words_.push_back(text.substr(start));
+    widths_.resize(words_.size());
   }
-  if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
+
+  // The first word of each line of a greedy wrap at max_width: a line takes words while the line
+  // they make fits; a word too wide for any line stands alone on its own.
+  std::vector<std::size_t> wrap(float max_width) {
+    std::vector<std::size_t> starts;
+    for (std::size_t first = 0; first < words_.size();) {
+      starts.push_back(first);
+      std::size_t last = first;
+      while (last + 1 < words_.size() && width(first, last + 1) <= max_width) ++last;
+      first = last + 1;
+    }
+    return starts;
+  }
+
+  // The lines that start at these words.
+  std::vector<std::string> lines(const std::vector<std::size_t>& starts) const {
+    std::vector<std::string> out;
+    out.reserve(starts.size());
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+      out.push_back(joined(starts[i], i + 1 < starts.size() ? starts[i + 1] - 1 : words_.size() - 1));
+    }
+    return out;
+  }
+
+ private:
+  std::string joined(std::size_t first, std::size_t last) const {
+    std::string line(words_[first]);
+    for (std::size_t i = first + 1; i <= last; ++i) line.append(" ").append(words_[i]);
+    return line;
+  }
+  // The width of words first..last (first < last) as one line; widths_[first][k] is that of
+  // first..first + 1 + k.
+  float width(std::size_t first, std::size_t last) {
+    std::vector<float>& known = widths_[first];
+    while (known.size() < last - first)
+      known.push_back(measure_text(dl_, font_, size_, tracking_, joined(first, first + known.size() + 1)));
+    return known[last - first - 1];
+  }
+
+  const DrawList& dl_;
+  std::uint32_t font_;
+  float size_;
+  float tracking_;
+  std::vector<std::string_view> words_;
+  std::vector<std::vector<float>> widths_;
+};
+
+// The same line count as the greedy wrap at max_width, at the narrowest width that keeps it.
+std::vector<std::string> balanced_lines(WordLines& words, float max_width) {
+  std::vector<std::size_t> starts = words.wrap(max_width);
+  const std::size_t n = starts.size();
+  if (n >= 2) {
+    float lo = kBalanceLowest * max_width;
+    float hi = max_width;
+    for (int i = 0; i < kBalanceSteps; ++i) {
+      const float mid = (lo + hi) / 2.0f;
+      if (words.wrap(mid).size() > n) {
+        lo = mid;
+      } else {
+        hi = mid;
+      }
+    }
+    starts = words.wrap(hi + 0.5f);
+  }
+  return words.lines(starts);
+}
+
+}  // namespace
+
+std::vector<std::string> wrap_text(const DrawList& dl, std::uint32_t font, float size, float tracking,
+                                   float max_width, std::string_view text) {
+  WordLines words(dl, font, size, tracking, text);
+  return words.lines(words.wrap(max_width));
 }
 
 std::string fit_text_ellipsis(const DrawList& dl, std::uint32_t font, float size, float tracking,
@@ -138,31 +190,18 @@ float draw_text_clamped(DrawList& dl, std::uint32_t font, float size, float trac
 
 float draw_text_balanced(DrawList& dl, std::uint32_t font, float size, float tracking, float x, float y,
                          float max_width, float line_height, std::string_view text, const Color& color) {
-  std::vector<std::string> lines = wrap_text(dl, font, size, tracking, max_width, text);
-  const std::size_t n = lines.size();
-  if (n >= 2) {
-    float lo = kBalanceLowest * max_width;
-    float hi = max_width;
-    for (int i = 0; i < kBalanceSteps; ++i) {
-      const float mid = (lo + hi) / 2.0f;
-      if (wrap_text(dl, font, size, tracking, mid, text).size() > n) {
-        lo = mid;
-      } else {
-        hi = mid;
-      }
-    }
-    lines = wrap_text(dl, font, size, tracking, hi + 0.5f, text);
-  }
-  return draw_lines(dl, font, size, tracking, x, y, line_height, lines, color);
+  WordLines words(dl, font, size, tracking, text);
+  return draw_lines(dl, font, size, tracking, x, y, line_height, balanced_lines(words, max_width), color);
 }
 
 float draw_text_block(DrawList& dl, std::uint32_t font, float size, float tracking, float x, float y,
                       float max_width, float line_height, std::string_view text, const Color& color,
                       std::uint32_t max_lines) {
-  if (wrap_text(dl, font, size, tracking, max_width, text).size() > max_lines) {
+  WordLines words(dl, font, size, tracking, text);
+  if (words.wrap(max_width).size() > max_lines) {
     return draw_text_clamped(dl, font, size, tracking, x, y, max_width, line_height, text, color, max_lines);
   }
-  return draw_text_balanced(dl, font, size, tracking, x, y, max_width, line_height, text, color);
+  return draw_lines(dl, font, size, tracking, x, y, line_height, balanced_lines(words, max_width), color);
 }
 
 }  // namespace kavix
