@@ -136,13 +136,27 @@ TEST_P(QuitSavesRun, TheRunKeptAfterAFailedSaveIsSavedOrNamed) {
   ASSERT_GE(watch, 0);
   ASSERT_GE(inotify_add_watch(watch, data.folder().c_str(), IN_DELETE), 0);
 
-  LimitedProgram program(server.display(), data.folder().parent_path());
-  ASSERT_GT(program.pid, 0);
   // Enter, repeated until the intro has handed over, plays the only drill; its end asks for a
-  // save, which the limit fails.
-  ASSERT_TRUE(kavix_test::repeat_until(
-      [&] { kavix_test::run_on_display(server.display(), {"xdotool", "key", "Return"}); },
-      [&] { return saw_failed_save(watch); }, kavix_test::kRunPatience));
+  // save, which the limit fails. A program that ends before that never reached the save: when a
+  // starved X server turned its connection away (it then says it found no display), it is started
+  // again, twice at most.
+  std::optional<LimitedProgram> started;
+  for (int attempt = 0;; ++attempt) {
+    started.emplace(server.display(), data.folder().parent_path());
+    ASSERT_GT(started->pid, 0);
+    int early = 0;
+    const bool saved = kavix_test::repeat_until(
+        [&] { kavix_test::run_on_display(server.display(), {"xdotool", "key", "Return"}); },
+        [&] { return saw_failed_save(watch) || waitpid(started->pid, &early, WNOHANG) == started->pid; },
+        kavix_test::kRunPatience);
+    ASSERT_TRUE(saved) << "no save was tried";
+    if (started->pid > 0 && kill(started->pid, 0) == 0) break;  // still running: the save failed
+    started->pid = -1;  // reaped above
+    const std::string said = started->error_text();
+    ASSERT_TRUE(said.find("no display to open the window on") != std::string::npos && attempt < 2)
+        << "the program ended before its first save, status " << early << ": " << said;
+  }
+  LimitedProgram& program = *started;
   close(watch);
   EXPECT_FALSE(std::filesystem::exists(data.cfg()));
 
