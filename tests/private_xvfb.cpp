@@ -46,11 +46,7 @@ std::string read_ready_line(int fd) {
 PrivateXvfb::PrivateXvfb(const std::string& screen, const std::vector<std::string>& options) {
   int ready[2];
   if (pipe(ready) != 0) return;
-  // Only the socket file, which the display's lock file guards: an abstract socket of the same
-  // number can still belong to another test's server that is ending (it gives its lock up first),
-  // and clients try the abstract one first, so a program could reach that server and be dropped.
-  std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen,
-                                   "-nolisten", "tcp", "-nolisten", "local"};
+  std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp"};
   argv.insert(argv.end(), options.begin(), options.end());
   pid_ = spawn_quiet(argv, environ, ready[0]);
   close(ready[1]);
