@@ -60,7 +60,7 @@ DrillDef busiest_drill(const Settings& s) {
     d.cover = true;
     Drill run = drill_new(d, 1);
     DrawList dl;
-    render_drill_scene(run, dl, 960.0f / std::tan(103.0f * kPi / 360.0f), kW / 2, kH / 2, s);
+    render_drill_scene(run, dl, ViewScreen{960.0f / std::tan(103.0f * kPi / 360.0f), kW / 2, kH / 2, 0, 0, kW, kH}, s);
     if (dl.cmds.size() > most) {
       most = dl.cmds.size();
       best = d;
@@ -132,7 +132,7 @@ void BM_DrillPageFrame(benchmark::State& state) {
     DrawList part;
     part.measurer = &fonts;
     const auto p0 = BenchClock::now();
-    render_drill_scene(d, part, focal, kW / 2, kH / 2, s);
+    render_drill_scene(d, part, ViewScreen{focal, kW / 2, kH / 2, 0, 0, kW, kH}, s);
     const auto p1 = BenchClock::now();
     draw_crosshair_layers(d, part, anims, kW, kH, s, 1.0f / 144.0f);
     draw_run_hud(d, part, anims, kW, kH, s, 1.0f / 144.0f);

@@ -105,7 +105,7 @@ TEST(DrillRoom, HugeSpawnAreasGiveABoundedRoomAndBoundedLines) {
   Drill d = drill_new(def, 7);
   d.yaw = 0.6f;
   DrawList dl;
-  render_drill_scene(d, dl, 900, 960, 540, s);
+  render_drill_scene(d, dl, ViewScreen{900, 960, 540}, s);
   EXPECT_LT(dl.cmds.size(), 40000u);
   for (const DrawCmd& c : dl.cmds)
     for (const float v : c.payload) ASSERT_FALSE(std::isnan(v));
@@ -171,7 +171,7 @@ TEST(DrillView, ATargetIsDrawnWhereTheCameraSeesIt) {
   d.world_time += 1.0f;  // the pop-in has settled
   const Target& t = d.targets[0];
   DrawList dl;
-  render_drill_scene(d, dl, 1000, 960, 540, s);
+  render_drill_scene(d, dl, ViewScreen{1000, 960, 540}, s);
   // The lit ball's halo is centred on the projection with 1.05 × f × size / depth.
   const float r = 1000.0f * 0.5f / t.z;
   bool found = false;
@@ -186,12 +186,12 @@ TEST(DrillView, ATargetIsDrawnWhereTheCameraSeesIt) {
   const std::size_t with_target = dl.cmds.size();
   d.targets[0].appear_at = d.world_time + 1.0f;
   DrawList later;
-  render_drill_scene(d, later, 1000, 960, 540, s);
+  render_drill_scene(d, later, ViewScreen{1000, 960, 540}, s);
   EXPECT_LT(later.cmds.size(), with_target);
   d.targets[0].appear_at = 0;
   d.yaw = kPi;
   DrawList behind;
-  render_drill_scene(d, behind, 1000, 960, 540, s);
+  render_drill_scene(d, behind, ViewScreen{1000, 960, 540}, s);
   for (const auto& c : rect_cmds(behind)) EXPECT_FALSE(std::fabs(c.w / 2 - 1.05f * r) < 0.05f);
 }
 

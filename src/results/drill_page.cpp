@@ -27,7 +27,8 @@ PageAction drill_page(Drill& d, DrawList& dl, AnimStore& anims, const FrameInput
   const float cx = w / 2.0f, cy = h / 2.0f;
   const float fov = screen_fov(settings, w / std::fmax(h, 1.0f));
   const float focal = cx / std::tan(fov * kPi / 360.0f);
-  render_drill_scene(d, dl, focal, cx, cy, settings);
+  render_drill_scene(d, dl, ViewScreen{.focal = focal, .cx = cx, .cy = cy, .left = 0, .top = 0, .right = w, .bottom = h},
+                     settings);
   draw_crosshair_layers(d, dl, anims, w, h, settings, dt);
   draw_run_hud(d, dl, anims, w, h, settings, dt);
 

@@ -260,10 +260,10 @@ void project_segment(const SegmentContext& ctx, DrawList& dl, const Vec3& p0, co
 
 // ---------------------------------------------------------------- [SECTION] render_drill_scene
 
-void render_drill_scene(Drill& d, DrawList& dl, float focal, float cx, float cy, const Settings& settings) {
+void render_drill_scene(Drill& d, DrawList& dl, const ViewScreen& scr, const Settings& settings) {
   const RunParams p = run_params(d.def);
   const ViewCamera cam = view_camera(d);
-  const ViewScreen scr{focal, cx, cy};
+  const float focal = scr.focal;
   const std::uint32_t target_rgb = target_colour_rgb(settings, d.def);
   const Color target = rgb_colour(target_rgb);
 
@@ -314,7 +314,14 @@ void draw_drill_view(Drill& d, DrawList& dl, const Rect& rect, float radius, con
   push_clip(dl, Rect{rect.x, rect.y, std::fmax(rect.w, 0.0f), std::fmax(rect.h, 0.0f)}, std::fmax(radius, 0.0f));
   static constexpr float kSquare[4] = {0, 0, 0, 0};
   push_rect(dl, rect, kSquare, kBackground, 0.0f, 0.0f);
-  render_drill_scene(d, dl, 1.2f * (rect.w / 2.0f) / t, rect.x + rect.w / 2.0f, rect.y + rect.h / 2.0f, settings);
+  const ViewScreen screen{.focal = 1.2f * (rect.w / 2.0f) / t,
+                          .cx = rect.x + rect.w / 2.0f,
+                          .cy = rect.y + rect.h / 2.0f,
+                          .left = rect.x,
+                          .top = rect.y,
+                          .right = rect.x + rect.w,
+                          .bottom = rect.y + rect.h};
+  render_drill_scene(d, dl, screen, settings);
   draw_crosshair(dl, rect.x + rect.w / 2.0f, rect.y + rect.h / 2.0f, settings.xhair, crosshair_colour(settings), 0.0f,
                  std::fmax(rect.h / 1080.0f, 0.7f), 1.0f);
   pop_clip(dl);

@@ -9,8 +9,8 @@
 //   3 the lit surfaces (not in Dark)    6 cover walls (they hide what stands behind them)
 //   4 the room's lines                  7 score marks: kill burst and the rising score number
 //
-// render_drill_scene draws for a given focal length and view centre (the drill page: the whole
-// window); draw_drill_view draws a run inside a clipped rectangle of the UI with its own crosshair
+// render_drill_scene draws for a given focal length, view centre and bounds (the drill page: the
+// whole window); draw_drill_view draws a run inside a clipped rectangle of the UI with its own crosshair
 // (the bot-played previews).
 //
 // The room's lines are cut into pieces of at most 1.6 m. Whatever the drills file says, the lines
@@ -53,8 +53,9 @@ struct SegmentContext {
 };
 void project_segment(const SegmentContext& ctx, DrawList& dl, const Vec3& p0, const Vec3& p1, float opacity);
 
-// The whole scene of d for focal length f and view centre (cx, cy). Changes d only in its room_cache.
-void render_drill_scene(Drill& d, DrawList& dl, float focal, float cx, float cy, const Settings& settings);
+// The whole scene of d on the screen's view (its focal length, centre and bounds). Changes d only in
+// its room_cache.
+void render_drill_scene(Drill& d, DrawList& dl, const ViewScreen& screen, const Settings& settings);
 
 // The run inside rect (clipped with corner radius), slightly zoomed in, with the settings'
 // crosshair at its centre.

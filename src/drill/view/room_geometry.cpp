@@ -154,7 +154,8 @@ void build_back_wall(RoomCache& c, const RoomBox& b, float brightness, const Tin
 // A flat patch given by a centre line p0 → p1 and a cross line q0 → q1, as one rotated rectangle;
 // nothing when a corner is nearer than `near`. Its thickness is the cross line's extent across the
 // centre line plus 1.2 px, and its length the centre line's plus 1.2 px (stretch: plus up to 24 px
-// at the far end instead, so side-wall tiles meet without seams).
+// at the far end instead, so side-wall tiles meet without seams). Nothing either when the rectangle
+// lies wholly outside the screen's view.
 void draw_patch(const ViewCamera& cam, const ViewScreen& scr, DrawList& dl, const Vec3& p0, const Vec3& p1,
                 const Vec3& q0, const Vec3& q1, const Rgba& colour, bool stretch, float near) {
   const Vec3 vp0 = to_view(cam, p0), vp1 = to_view(cam, p1), vq0 = to_view(cam, q0), vq1 = to_view(cam, q1);
@@ -163,7 +164,7 @@ void draw_patch(const ViewCamera& cam, const ViewScreen& scr, DrawList& dl, cons
   auto e = project_view(scr, vp1);
   const auto c0 = project_view(scr, vq0), c1 = project_view(scr, vq1);
   float dx = e[0] - a[0], dy = e[1] - a[1];
-  float len = std::fmax(std::hypot(dx, dy), 0.01f);
+  float len = std::fmax(std::sqrt(dx * dx + dy * dy), 0.01f);
   const float ux = dx / len, uy = dy / len;
   const float t = std::fabs(ux * (c1[1] - c0[1]) - uy * (c1[0] - c0[0])) + 1.2f;
   if (stretch) {
@@ -172,13 +173,15 @@ void draw_patch(const ViewCamera& cam, const ViewScreen& scr, DrawList& dl, cons
     e[1] += uy * grow;
     dx = e[0] - a[0];
     dy = e[1] - a[1];
-    len = std::fmax(std::hypot(dx, dy), 0.01f);
+    len = std::fmax(std::sqrt(dx * dx + dy * dy), 0.01f);
   } else {
     // Neighbouring patches along the centre line overlap by the same 1.2 px as across it, so the
     // edge softening of two abutting patches never lets a dark seam through.
     len += 1.2f;
   }
   const float mx = (a[0] + e[0]) / 2.0f, my = (a[1] + e[1]) / 2.0f;
+  const float ax = std::fabs(ux), ay = std::fabs(uy);
+  if (outside_view(scr, mx, my, (ax * len + ay * t) / 2.0f, (ay * len + ax * t) / 2.0f)) return;
   static constexpr float kSquare[4] = {0, 0, 0, 0};
   push_rect(dl, Rect{mx - len / 2.0f, my - t / 2.0f, len, t}, kSquare, Color{colour[0], colour[1], colour[2], colour[3]},
             0.0f, std::atan2(dy, dx));

@@ -13,7 +13,8 @@
 // room_cache and rebuilds it only when the room's size, brightness or tint changes; every frame
 // only projects. Runs of neighbouring patches that round to the same 8-bit colour are drawn as
 // one rectangle. Patches with a corner nearer than 0.35 m (room) or 0.1 m (cover walls) are not
-// drawn at all rather than clipped.
+// drawn at all rather than clipped, nor are patches wholly outside the screen's view (most of the
+// floor, ceiling and side walls at any moment).
 //
 // Sizes come from the run's bounded numbers (run_params.h), and the work per frame is bounded
 // whatever the drills file says: at most kMaxSideWallRows rows of side-wall tiles.
