@@ -19,7 +19,7 @@
 //                             (minor page faults per steady frame, after kWarmFrames; target: 0)
 //                             and max_faults
 //   BM_HeadlessRunEnd/<runs>  the run-end frames of BM_RunEndFrame with no window or GPU;
-//                             end_cpu_p50, end_cpu_p99, end_cpu_max as above
+//                             end_cpu_* and settle_cpu_* (p50, p99, max) as above
 //
 // Counters, milliseconds of UI pass + conversion unless named otherwise:
 //   first             the very first frame (its glyphs are rasterised then)
@@ -30,8 +30,10 @@
 //   tick_faults       minor page faults of the main thread per frame over the second half of the
 //                     frames, the whole tick: a software driver's present faults in pages of its
 //                     own every frame (BM_HeadlessFrames counts the game's own)
-// For BM_RunEndFrame: end_p50, end_p99 (of 20 run ends, the second worst), end_max, and the frame
-// after (next_p50, next_max).
+// For BM_RunEndFrame: end_p50, end_p99 (of 50 run ends, the second worst), end_max; the same for
+// the later results frame that takes the run's analyses in and adds the run to the history
+// (settle_p50, settle_p99, settle_max), and settle_frames, the results frames a run end took until
+// then, that one included.
 //
 // Needs a display: run it under xvfb-run, or with DISPLAY set. On a software driver (llvmpipe) the
 // present waits for the rasteriser; that wait is not the frame's own work and is not counted.
@@ -67,7 +69,7 @@ namespace {
 constexpr int kW = 1920, kH = 1080;
 constexpr int kFrames = 480;
 constexpr int kEarlyFrames = 10;
-constexpr int kRunEnds = 20;
+constexpr int kRunEnds = 50;
 constexpr int kWarmFrames = 240;
 constexpr int kSteadyFrames = 480;
 constexpr double kFrameStep = 1.0 / 60.0;  // seconds of page time per frame
@@ -239,6 +241,17 @@ void BM_FramesKitSheet(benchmark::State& state) {
 }
 BENCHMARK(BM_FramesKitSheet)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Counters <name>_p50, <name>_p99 and <name>_max of one figure of the frames.
+template <class Figure>
+void count_spread(benchmark::State& state, const std::string& name, const std::vector<FrameCost>& frames,
+                  Figure figure) {
+  std::vector<double> v;
+  for (const FrameCost& c : frames) v.push_back(figure(c));
+  state.counters[name + "_p50"] = at(v, 0.50);
+  state.counters[name + "_p99"] = at(v, 0.99);
+  state.counters[name + "_max"] = at(v, 1.0);
+}
+
 // Steps the run, bot-played, outside any frame until `left` seconds of it remain.
 void fast_forward(App& app, float left) {
   Drill& d = *app.drill;
@@ -257,7 +270,8 @@ template <class H>
 void report_run_ends(benchmark::State& state, H& h) {
   App& app = h.app();
   for (int i = 0; i < 30; ++i) h.glide(i);  // the menu's own first frames out of the way
-  std::vector<FrameCost> end_frames, next_frames;
+  std::vector<FrameCost> end_frames, settle_frames;
+  long results_frames = 0;
   for (auto _ : state) {
     for (int run = 0; run < kRunEnds; ++run) {
       start_drill(app, 0);
@@ -270,34 +284,29 @@ void report_run_ends(benchmark::State& state, H& h) {
       fast_forward(app, 0.1f);
       for (int i = 0; i < 600 && app.drill->phase != RunPhase::Finished; ++i) {
         const FrameCost c = h.frame(960, 540);
-        if (app.drill->phase == RunPhase::Finished) {
-          end_frames.push_back(c);
-          next_frames.push_back(h.frame(960, 540));
-        }
+        if (app.drill->phase == RunPhase::Finished) end_frames.push_back(c);
+      }
+      // The results frames until one takes the run's analyses in.
+      for (int i = 0; i < 600 && app.run_end; ++i) {
+        const FrameCost c = h.frame(960, 540);
+        ++results_frames;
+        if (!app.run_end) settle_frames.push_back(c);
       }
       leave_drill(app);
       app.demo_aimer.reset();
       for (int i = 0; i < 10; ++i) h.glide(i);
     }
   }
-  const auto own = [](const std::vector<FrameCost>& v) {
-    std::vector<double> out;
-    for (const FrameCost& c : v) out.push_back(c.own());
-    return out;
-  };
-  const std::vector<double> end = own(end_frames), next = own(next_frames);
-  state.counters["end_p50"] = at(end, 0.50);
-  state.counters["end_p99"] = at(end, 0.99);
-  state.counters["end_max"] = at(end, 1.0);
-  state.counters["next_p50"] = at(next, 0.50);
-  state.counters["next_max"] = at(next, 1.0);
+  const auto own = [](const FrameCost& c) { return c.own(); };
+  count_spread(state, "end", end_frames, own);
+  count_spread(state, "settle", settle_frames, own);
   state.counters["runs_ended"] = static_cast<double>(end_frames.size());
+  state.counters["settle_frames"] =
+      settle_frames.empty() ? -1 : static_cast<double>(results_frames) / static_cast<double>(settle_frames.size());
   if (!H::kThreadCpu) return;
-  std::vector<double> cpu;
-  for (const FrameCost& c : end_frames) cpu.push_back(c.cpu);
-  state.counters["end_cpu_p50"] = at(cpu, 0.50);
-  state.counters["end_cpu_p99"] = at(cpu, 0.99);
-  state.counters["end_cpu_max"] = at(cpu, 1.0);
+  const auto cpu = [](const FrameCost& c) { return c.cpu; };
+  count_spread(state, "end_cpu", end_frames, cpu);
+  count_spread(state, "settle_cpu", settle_frames, cpu);
 }
 
 void BM_RunEndFrame(benchmark::State& state) {

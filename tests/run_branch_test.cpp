@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
 
 #include "drill_run_fixture.h"
 #include "games/game_table.h"
@@ -160,12 +161,13 @@ TEST_F(RunBranch, ApplyTakesTheCoachsSensitivity) {
   ASSERT_TRUE(app_.drill);  // the results stay
 }
 
-// The frame a counted run ends on only starts its analyses; the next frame, or leaving the run
-// before it, finishes the end: the record joins the history and the coach has spoken.
-TEST(RunEnd, TheNextFrameOrLeavingFinishesIt) {
+// The frame a counted run ends on only starts its analyses. A later frame finishes the end once
+// they are in, never waiting for them; leaving the run finishes it at once: the record joins the
+// history and the coach has spoken.
+TEST(RunEnd, AFrameFinishesItOnceTheAnalysesAreInAndLeavingAtOnce) {
   TempDataFolder data;
   for (const bool leave : {false, true}) {
-    SCOPED_TRACE(leave ? "leaving at once" : "one more frame");
+    SCOPED_TRACE(leave ? "leaving" : "frames");
     App app = app_new();
     app.settings.demo = true;
     app.settings.sound = false;
@@ -182,15 +184,25 @@ TEST(RunEnd, TheNextFrameOrLeavingFinishesIt) {
       begin_widget_frame(app.anims);
       run_branch(app, dl, in);
     };
+    // The worker is kept busy until the test lets it go: the run's analyses wait behind.
+    std::promise<void> let_go;
+    std::shared_future<void> gate = let_go.get_future().share();
+    run_end_worker(app).thread.run([gate] { gate.wait(); });
+
     for (int i = 0; i < 600 && app.drill->phase != RunPhase::Finished; ++i) frame();
     ASSERT_EQ(app.drill->phase, RunPhase::Finished);
-    EXPECT_TRUE(app.run_end.has_value());
-    EXPECT_TRUE(app.settings.runs.empty());
-    EXPECT_FALSE(app.drill->coach.has_value());
+    for (int i = 0; i < 3; ++i) {
+      frame();  // the results go on without the analyses
+      EXPECT_TRUE(app.run_end.has_value());
+      EXPECT_TRUE(app.settings.runs.empty());
+      EXPECT_FALSE(app.drill->coach.has_value());
+    }
+    let_go.set_value();
 
     if (leave) {
       leave_drill(app);
     } else {
+      app.run_end->analyses.wait();
       frame();
       ASSERT_TRUE(app.drill);
       EXPECT_TRUE(app.drill->coach.has_value());

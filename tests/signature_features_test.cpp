@@ -313,7 +313,8 @@ TEST(SignatureFeatures, SamplesFromTheReplay) {
       {0.2f, 1.2f, 2.2f, 3, 0},  // none
       {0.3f, 1.3f, 2.3f, 2, 5},  // a range running past the list
   };
-  const std::vector<FeatureSample> tracked = replay_feature_samples(frames, targets, true);
+  std::vector<FeatureSample> tracked = {FeatureSample{}, FeatureSample{}};  // replaced, not added to
+  replay_feature_samples(frames, targets, true, tracked);
   ASSERT_EQ(tracked.size(), 4u);
   const std::uint32_t has[] = {1, 0, 0, 1};
   const float target_x[] = {0.4f, 0.0f, 0.0f, 0.7f};
@@ -326,7 +327,10 @@ TEST(SignatureFeatures, SamplesFromTheReplay) {
     EXPECT_EQ(tracked[i].target_x, target_x[i]) << i;
     EXPECT_EQ(tracked[i].target_radius, radius[i]) << i;
   }
-  for (const FeatureSample& s : replay_feature_samples(frames, targets, false)) EXPECT_EQ(s.has_target, 0u);
+  std::vector<FeatureSample> untracked;
+  replay_feature_samples(frames, targets, false, untracked);
+  ASSERT_EQ(untracked.size(), 4u);
+  for (const FeatureSample& s : untracked) EXPECT_EQ(s.has_target, 0u);
 }
 
 TEST(SignatureFeatures, MedianAndSpread) {

@@ -98,7 +98,8 @@ struct App {
   std::optional<CardPreview> play_preview;      // the Play page's bot-played preview
   std::optional<CardPreview> drills_preview;    // the Drills page panel's bot-played preview
   std::optional<BotAimState> demo_aimer;        // the "live" scene: the bot plays the current run
-  std::optional<RunEnd> run_end;                // the run that ended last frame, its analyses under way
+  std::optional<RunEnd> run_end;                // a run that ended, its analyses under way
+  std::unique_ptr<RunEndWorker> run_end_worker; // runs the analyses of a run's end; started with the app
   FinderState finder;                           // the sensitivity finder; phase None when not running
   std::optional<PlaylistQueue> playlist_queue;  // the playlist being played
 

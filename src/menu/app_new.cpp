@@ -212,6 +212,7 @@ App app_new(int argc, char** argv, HistoryRead history) {
   app.settings = std::move(settings_load.settings);
   app.saver = std::make_unique<SettingsSaver>();
   warm_saver(*app.saver, app.settings);  // at start-up, so the first save asks no allocation of a frame
+  run_end_worker(app);
   // A long history takes longer to read than the window takes to open: it is read on a worker
   // while the first frames draw, unless a demo scene builds on it at once.
   if (history == HistoryRead::Behind && !env_text("KAVIX_DEMO") && !settings_load.run_lines.empty()) {

@@ -78,7 +78,17 @@ void leave_drill(App& app) {
 void settle_run_end(App& app) {
   if (!app.run_end) return;
   if (app.drill && app.saver) complete_run_end(*app.run_end, *app.drill, app.settings, *app.saver);
+  if (app.run_end_worker && run_end_ready(*app.run_end)) app.run_end_worker->spare = std::move(app.run_end->input);
   app.run_end.reset();
+}
+
+void settle_run_end_when_ready(App& app) {
+  if (app.run_end && run_end_ready(*app.run_end)) settle_run_end(app);
+}
+
+RunEndWorker& run_end_worker(App& app) {
+  if (!app.run_end_worker) app.run_end_worker = std::make_unique<RunEndWorker>();
+  return *app.run_end_worker;
 }
 
 void start_playlist(App& app, const Playlist& playlist) {

@@ -19,6 +19,11 @@ void leave_drill(App& app);
 // Finishes the end of the run that ended on an earlier frame, waiting for its analyses if need
 // be; nothing when none is pending. Every step that replaces or drops the run calls it first.
 void settle_run_end(App& app);
+// The same, only once the analyses are in: a frame of the results never waits for them.
+void settle_run_end_when_ready(App& app);
+// The worker a run's end hands its analyses to; app_new starts it, so that the frame a run ends on
+// does not (an App made otherwise starts it here, on first use).
+RunEndWorker& run_end_worker(App& app);
 // Plays the playlist's drills that are loaded, from the first; a toast when none is.
 void start_playlist(App& app, const Playlist& playlist);
 

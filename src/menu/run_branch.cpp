@@ -202,14 +202,14 @@ KeyOutcome handle_run_keys(App& app, const FrameInput& in, PageAction action) {
 // ---------------------------------------------------------------- [SECTION] branch
 
 void step_current_run(App& app, const FrameInput& in) {
-  settle_run_end(app);
+  settle_run_end_when_ready(app);
   Drill& d = *app.drill;
   // A run that goes keeps to the real clock, however long the frame took; its results animate by
   // the menu's capped step.
   const float elapsed = d.phase == RunPhase::Finished ? in.dt : std::fmax(in.dt, in.real_dt);
   BotAimState* bot = app.demo_aimer ? &*app.demo_aimer : nullptr;
   if (drill_catch_up(d, elapsed, in.samples, bot, held_moves(in), app.settings))
-    app.run_end = begin_run_end(d, app.settings);
+    app.run_end = begin_run_end(d, app.settings, run_end_worker(app));
 }
 
 void run_branch(App& app, DrawList& dl, const FrameInput& in) {

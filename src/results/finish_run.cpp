@@ -11,7 +11,6 @@
 #include "drill/run_params.h"
 #include "drill/run_sounds.h"
 #include "finder/motion_analysis.h"
-#include "platform/threads.h"
 #include "results/rank_changes.h"
 #include "signature/run_analysis.h"
 #include "store/run_queries.h"
@@ -28,15 +27,6 @@ std::uint64_t unix_now() {
                         std::chrono::system_clock::now().time_since_epoch())
                         .count();
   return secs > 0 ? static_cast<std::uint64_t>(secs) : 0;
-}
-
-std::vector<FeatureShot> feature_shots(const std::vector<ClickRecord>& clicks) {
-  std::vector<FeatureShot> shots;
-  shots.reserve(clicks.size());
-  for (const ClickRecord& c : clicks)
-    shots.push_back(FeatureShot{c.time, c.target_yaw, c.target_pitch, c.target_radius, c.previous_yaw,
-                                c.previous_pitch, c.hit});
-  return shots;
 }
 
 RunSummary run_summary(const Drill& d, const Settings& settings, const std::optional<MotionStats>& stats) {
@@ -78,8 +68,18 @@ std::uint32_t misses_and_escapes(const Drill& d) {
 
 }  // namespace
 
-RunEnd begin_run_end(Drill& d, const Settings& settings) {
-  RunEnd end;
+namespace {
+
+RunAnalyses analyse_run(const RunAnalysisInput& in) {
+  RunAnalyses out;
+  if (in.trace) out.motion = analyse_motion(in.def, *in.trace, in.kills, in.accuracy);
+  out.features = compute_aim_features(in.samples, in.shots, in.reactions, in.tracking);
+  return out;
+}
+
+// Steps 1, 2 and 4, and the analyses' input copied into `in`, whose storage is reused. The trace
+// leaves the drill; the rest stays for the results and the replay.
+void start_run_end(Drill& d, const Settings& settings, RunEnd& end, RunAnalysisInput& in) {
   end.accuracy = run_accuracy(d);
   const RunParams p = run_params(d.def);
   const bool tracking = d.def.mode == Mode::Track;
@@ -99,24 +99,68 @@ RunEnd begin_run_end(Drill& d, const Settings& settings) {
                                     .distance = p.distance,
                                     .mode = static_cast<std::uint8_t>(d.def.mode)});
 
-  // The worker's own copies: the trace leaves the drill; the rest stays for the results and the
-  // replay.
-  std::optional<std::vector<AimSample>> trace = std::move(d.aim_trace);
+  in.def = d.def;
+  in.trace = std::move(d.aim_trace);
   d.aim_trace.reset();
-  std::optional<std::vector<float>> reactions;
-  if (d.def.mode == Mode::React) reactions = d.reaction_times;
-  end.analyses = std::async(
-      std::launch::async,
-      [def = d.def, trace = std::move(trace), kills = d.kills, accuracy = end.accuracy,
-       samples = replay_feature_samples(d.replay_frames, d.replay_targets, tracking), shots = feature_shots(d.clicks),
-       reactions = std::move(reactions), tracking] {
-        name_current_thread("kavix-run-end");
-        RunAnalyses out;
-        if (trace) out.motion = analyse_motion(def, *trace, kills, accuracy);
-        out.features = compute_aim_features(samples, shots, reactions, tracking);
-        return out;
-      });
+  in.kills.assign(d.kills.begin(), d.kills.end());
+  in.accuracy = end.accuracy;
+  replay_feature_samples(d.replay_frames, d.replay_targets, tracking, in.samples);
+  in.shots.clear();
+  in.shots.reserve(d.clicks.size());
+  for (const ClickRecord& c : d.clicks)
+    in.shots.push_back(FeatureShot{c.time, c.target_yaw, c.target_pitch, c.target_radius, c.previous_yaw,
+                                   c.previous_pitch, c.hit});
+  if (d.def.mode == Mode::React) {
+    if (!in.reactions) in.reactions.emplace();
+    in.reactions->assign(d.reaction_times.begin(), d.reaction_times.end());
+  } else {
+    in.reactions.reset();
+  }
+  in.tracking = tracking;
+}
+
+}  // namespace
+
+RunEnd& RunEnd::operator=(RunEnd&& other) noexcept {
+  if (this == &other) return *this;
+  if (analyses.valid()) analyses.wait();
+  analyses = std::move(other.analyses);
+  accuracy = other.accuracy;
+  input = std::move(other.input);
+  return *this;
+}
+
+RunEnd::~RunEnd() {
+  if (analyses.valid()) analyses.wait();
+}
+
+RunEndWorker::RunEndWorker() {
+  first_spare = thread.run([] {
+    constexpr std::size_t kFrames = 60 * 240, kShots = 1024;
+    auto in = std::make_unique<RunAnalysisInput>();
+    in->samples.resize(kFrames);  // written once, so its pages are in
+    in->samples.clear();
+    in->shots.resize(kShots);
+    in->shots.clear();
+    in->kills.resize(kShots);
+    in->kills.clear();
+    return in;
+  });
+}
+
+RunEnd begin_run_end(Drill& d, const Settings& settings, RunEndWorker& worker) {
+  RunEnd end;
+  if (!worker.spare && worker.first_spare.valid() &&
+      worker.first_spare.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+    worker.spare = worker.first_spare.get();
+  end.input = worker.spare ? std::move(worker.spare) : std::make_unique<RunAnalysisInput>();
+  start_run_end(d, settings, end, *end.input);
+  end.analyses = worker.thread.run([in = end.input.get()] { return analyse_run(*in); });
   return end;
+}
+
+bool run_end_ready(const RunEnd& end) {
+  return !end.analyses.valid() || end.analyses.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 void complete_run_end(RunEnd& end, Drill& d, Settings& settings, SettingsSaver& saver) {
@@ -152,7 +196,12 @@ void complete_run_end(RunEnd& end, Drill& d, Settings& settings, SettingsSaver& 
 }
 
 void finish_run(Drill& d, Settings& settings, SettingsSaver& saver) {
-  RunEnd end = begin_run_end(d, settings);
+  RunEnd end;
+  end.input = std::make_unique<RunAnalysisInput>();
+  start_run_end(d, settings, end, *end.input);
+  std::packaged_task<RunAnalyses()> analyses([in = end.input.get()] { return analyse_run(*in); });
+  end.analyses = analyses.get_future();
+  analyses();
   complete_run_end(end, d, settings, saver);
 }
 

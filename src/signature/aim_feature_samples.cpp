@@ -8,9 +8,9 @@
 
 namespace kavix {
 
-std::vector<FeatureSample> replay_feature_samples(const std::vector<ReplayFrame>& frames,
-                                                  const std::vector<ReplayTarget>& targets, bool tracking) {
-  std::vector<FeatureSample> samples;
+void replay_feature_samples(const std::vector<ReplayFrame>& frames, const std::vector<ReplayTarget>& targets,
+                            bool tracking, std::vector<FeatureSample>& samples) {
+  samples.clear();
   samples.reserve(frames.size());
   for (const ReplayFrame& frame : frames) {
     FeatureSample s;
@@ -31,7 +31,6 @@ std::vector<FeatureSample> replay_feature_samples(const std::vector<ReplayFrame>
     }
     samples.push_back(s);
   }
-  return samples;
 }
 
 }  // namespace kavix

@@ -76,8 +76,9 @@ struct FeatureShot {
 // The run's level, 0 to 8.99; none when the run gives no estimate.
 std::optional<float> run_level(const RunLevelInput& in);
 CoachText run_coach_text(const RunSummary& summary);
-std::vector<FeatureSample> replay_feature_samples(const std::vector<ReplayFrame>& frames,
-                                                  const std::vector<ReplayTarget>& targets, bool tracking);
+// The replay's frames as samples, into `out` (its contents replaced, its storage kept).
+void replay_feature_samples(const std::vector<ReplayFrame>& frames, const std::vector<ReplayTarget>& targets,
+                            bool tracking, std::vector<FeatureSample>& out);
 // reaction_times: given (possibly empty) for react drills only.
 AimFeatures compute_aim_features(const std::vector<FeatureSample>& samples, const std::vector<FeatureShot>& shots,
                                  const std::optional<std::vector<float>>& reaction_times, bool tracking);
