@@ -16,7 +16,7 @@ inline App menu_app_with_runs(Page page, std::size_t runs) {
   app.settings.sound = false;
   app.intro_t = kIntroLength;
   app.page = page;
-  app.settings.runs.reserve(runs);
+  app.settings.runs.reserve(runs + kSessionRuns);  // the room a history read from the file has
   for (std::size_t i = 0; i < runs; ++i) {
     const std::size_t d = app.drills.empty() ? 0 : i % app.drills.size();
     app.settings.runs.push_back(history_run(i, app.drills.empty() ? "Grid" : app.drills[d].name,

@@ -16,7 +16,7 @@ LoadedHistory read_history(const RunLines& lines) {
   Settings history;
   history.runs = read_run_lines(*source);
   run_index(history);  // built here, off the frame that takes it
-  out.saver_runs.reserve(large_buffer_capacity(history.runs.size() + kSaverSessionRuns, sizeof(RunRecord)));
+  out.saver_runs.reserve(large_buffer_capacity(history.runs.size() + kSessionRuns, sizeof(RunRecord)));
   prepare_large_buffer(out.saver_runs.data(), history.runs.size() * sizeof(RunRecord),
                        out.saver_runs.capacity() * sizeof(RunRecord));
   out.saver_runs.assign(history.runs.begin(), history.runs.end());

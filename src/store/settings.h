@@ -71,6 +71,10 @@ struct LookStyle {
   bool operator==(const LookStyle&) const = default;
 };
 
+// Runs a history read from the file has room for beyond what it holds, here and in the saver's
+// copy: a session's finished runs join it without moving the whole list.
+inline constexpr std::size_t kSessionRuns = 1000;
+
 struct Settings {
   // Sensitivity and view.
   std::size_t game = 0;     // index into the games table, 0..5

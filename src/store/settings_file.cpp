@@ -500,7 +500,7 @@ std::vector<RunRecord> read_run_values(std::string_view text, std::span<const Te
   const std::size_t cores = std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
   const std::size_t threads = std::clamp<std::size_t>(values.size() / kLinesPerThread, 1, std::min(kMaxThreads, cores));
   std::vector<RunRecord> runs;
-  runs.reserve(large_buffer_capacity(values.size(), sizeof(RunRecord)));
+  runs.reserve(large_buffer_capacity(values.size() + kSessionRuns, sizeof(RunRecord)));
   prepare_large_buffer(runs.data(), values.size() * sizeof(RunRecord), runs.capacity() * sizeof(RunRecord));
   runs.resize(values.size());
   std::vector<std::size_t> kept(threads, 0);

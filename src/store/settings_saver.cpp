@@ -89,7 +89,7 @@ SettingsSaver::~SettingsSaver() {
 void warm_saver(SettingsSaver& saver, const Settings& settings) {
   std::lock_guard lock(saver.mutex);
   saver.copy = settings;
-  saver.copy.runs.reserve(settings.runs.size() + kSaverSessionRuns);
+  saver.copy.runs.reserve(settings.runs.size() + kSessionRuns);
 }
 
 void give_saver_history(SettingsSaver& saver, std::vector<RunRecord> copy_of_runs) {

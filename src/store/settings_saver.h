@@ -82,10 +82,6 @@ struct SettingsSaver {
   std::string text;                   // the file's text, its storage kept from save to save
 };
 
-// Runs the saver's copy has room for beyond the history it starts with: a finished run's ask never
-// regrows the copy.
-inline constexpr std::size_t kSaverSessionRuns = 1000;
-
 // Gives the saver's copy the settings' size and texts, so that no later ask allocates: the first
 // ask of a session would otherwise build 20,000 run records on the frame that asks. Call once at
 // start-up, before any ask (any thread, while the saver is unused).
