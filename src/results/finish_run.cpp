@@ -66,10 +66,6 @@ std::uint32_t misses_and_escapes(const Drill& d) {
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(n, UINT32_MAX));
 }
 
-}  // namespace
-
-namespace {
-
 RunAnalyses analyse_run(const RunAnalysisInput& in) {
   RunAnalyses out;
   if (in.trace) out.motion = analyse_motion(in.def, *in.trace, in.kills, in.accuracy);
@@ -136,13 +132,13 @@ RunEnd::~RunEnd() {
 
 RunEndWorker::RunEndWorker() {
   first_spare = thread.run([] {
-    constexpr std::size_t kFrames = 60 * 240, kShots = 1024;
+    constexpr std::size_t kFrames = 60 * 240, kShotsOrKills = 1024;
     auto in = std::make_unique<RunAnalysisInput>();
     in->samples.resize(kFrames);  // written once, so its pages are in
     in->samples.clear();
-    in->shots.resize(kShots);
+    in->shots.resize(kShotsOrKills);
     in->shots.clear();
-    in->kills.resize(kShots);
+    in->kills.resize(kShotsOrKills);
     in->kills.clear();
     return in;
   });
