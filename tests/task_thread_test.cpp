@@ -18,7 +18,7 @@ TEST(TaskThread, RunsTasksInOrderAndHandsBackResultsAndExceptions) {
   std::future<int> last;
   std::future<void> thrown;
   {
-    TaskThread worker("kavix-test");
+    TaskThread worker("kavix-test", TaskThread::Class::Background);
     worker.run([gate] { gate.wait(); });  // everything after waits behind this one
     for (int i = 0; i < 5; ++i) worker.run([&order, i] { order.push_back(i); });
     thrown = worker.run([]() -> void { throw std::runtime_error("no"); });

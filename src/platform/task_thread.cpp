@@ -4,7 +4,8 @@
 
 namespace kavix {
 
-TaskThread::TaskThread(std::string name) : name_(std::move(name)), thread_([this] { loop(); }) {}
+TaskThread::TaskThread(std::string name, Class scheduling)
+    : name_(std::move(name)), class_(scheduling), thread_([this] { loop(); }) {}
 
 TaskThread::~TaskThread() {
   {
@@ -25,6 +26,7 @@ void TaskThread::post(std::function<void()> job) {
 
 void TaskThread::loop() {
   name_current_thread(name_);
+  if (class_ == Class::Background) make_current_thread_background();
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [&] { return stop_ || !jobs_.empty(); });

@@ -19,8 +19,12 @@ namespace kavix {
 
 class TaskThread {
  public:
+  // How the thread is scheduled: as any other, or in the batch class (threads.h), where a task
+  // handed over never takes the CPU from the thread that handed it, the frame above all.
+  enum class Class { Normal, Background };
+
   // Starts the thread, named `name` (at most 15 bytes are kept).
-  explicit TaskThread(std::string name);
+  TaskThread(std::string name, Class scheduling);
   ~TaskThread();
   TaskThread(const TaskThread&) = delete;
   TaskThread& operator=(const TaskThread&) = delete;
@@ -44,6 +48,7 @@ class TaskThread {
   std::deque<std::function<void()>> jobs_;
   bool stop_ = false;
   std::string name_;
+  Class class_;
   std::thread thread_;  // last: started once the rest is in place
 };
 

@@ -61,13 +61,14 @@ struct RunAnalysisInput {
 };
 
 // The thread run ends hand their analyses to, started ahead of the frames that use it (starting a
-// thread costs a frame a tenth of a millisecond and more), and the input storage of the last run
-// end, ready for the next. The thread's first task makes storage for the first run end, its pages
-// already in, with room for a minute's run at 240 frames a second.
+// thread costs a frame a tenth of a millisecond and more) and in the background class (woken as
+// the run ends, it would otherwise take the CPU from the frame that woke it), and the input
+// storage of the last run end, ready for the next. The thread's first task makes storage for the
+// first run end, its pages already in, with room for a minute's run at 240 frames a second.
 struct RunEndWorker {
   RunEndWorker();
 
-  TaskThread thread{"kavix-run-end"};
+  TaskThread thread{"kavix-run-end", TaskThread::Class::Background};
   std::future<std::unique_ptr<RunAnalysisInput>> first_spare;  // the first task's storage
   std::unique_ptr<RunAnalysisInput> spare;
 };
