@@ -70,6 +70,18 @@ TEST(ResultsStats, ComparisonWithTheDrillsEarlierRuns) {
   EXPECT_FLOAT_EQ(three.mean_hits, 5.0f);
   EXPECT_EQ(three.most_hits, 6u);
   EXPECT_EQ(three.fewest_misses, 0u);
+
+  // While the run is still joining the history, every stored run of the drill is an earlier one:
+  // the same comparison as once it has joined.
+  d.joining_history = true;
+  std::vector<RunRecord> before = cases[2].runs;
+  before.pop_back();
+  const std::optional<HistoryComparison> joining = compare_with_history(d, Settings{.runs = before});
+  ASSERT_TRUE(joining);
+  EXPECT_EQ(joining->earlier, three.earlier);
+  EXPECT_FLOAT_EQ(joining->share_beaten, three.share_beaten);
+  EXPECT_EQ(joining->best_score, three.best_score);
+  EXPECT_FALSE(compare_with_history(d, Settings{.runs = {record("B", 500, 1, 1, 1)}}));
 }
 
 TEST(ResultsStats, KillTimesByMode) {

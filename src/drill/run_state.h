@@ -165,6 +165,7 @@ struct Drill {
   bool new_best = false;
   std::optional<float> level;
   std::optional<CoachText> coach;
+  bool joining_history = false;        // ended, its record not yet in the history (set by the end's two steps)
   RankChange skill_rank_change;
   RankChange overall_rank_change;
   std::size_t results_tab = 0;         // 0 Summary, 1 Stats, 2 Aim; from KAVIX_TAB

@@ -80,6 +80,7 @@ void start_run_end(Drill& d, const Settings& settings, RunEnd& end, RunAnalysisI
   const RunParams p = run_params(d.def);
   const bool tracking = d.def.mode == Mode::Track;
 
+  d.joining_history = true;
   d.earlier_best = best_drill_score(settings, d.def.name);
   d.new_best = !d.earlier_best || d.score > *d.earlier_best;
 
@@ -178,6 +179,7 @@ void complete_run_end(RunEnd& end, Drill& d, Settings& settings, SettingsSaver& 
   record.rating = d.level ? *d.level : -1.0f;
   record.features = analyses.features;
   settings.runs.push_back(std::move(record));
+  d.joining_history = false;
 
   if (d.level) {
     const RankChanges changes = rank_changes_after(settings, d.def.skill, before, *d.level);

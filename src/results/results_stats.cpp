@@ -37,8 +37,8 @@ constexpr const char* kColumnWords[] = {"left", "center", "right"};
 
 std::optional<HistoryComparison> compare_with_history(const Drill& d, const Settings& settings) {
   const std::span<const std::uint32_t> mine = drill_run_positions(settings, d.def.name);
-  if (mine.size() < 2) return std::nullopt;
-  const std::size_t n = mine.size() - 1;  // the newest is this run
+  const std::size_t n = d.joining_history ? mine.size() : mine.size() - (mine.empty() ? 0 : 1);
+  if (n == 0) return std::nullopt;
   const auto run = [&](std::size_t i) -> const RunRecord& { return settings.runs[mine[i]]; };
   HistoryComparison c;
   c.earlier = n;

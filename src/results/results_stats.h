@@ -42,9 +42,10 @@ struct HistoryComparison {
   float share_beaten = 0;       // 0..1 of the earlier runs scoring strictly below this run
 };
 
-// The finished run against the drill's earlier runs. The newest stored run of the drill is the
-// run being shown (stored when it ended); none with fewer than two runs of the drill. Walks the
-// drill's own runs (through the run index), not the whole history.
+// The finished run against the drill's earlier runs: every stored run of the drill but the newest,
+// which is the run being shown, or every one while the run is still joining the history
+// (d.joining_history); none without an earlier run. Walks the drill's own runs (through the run
+// index), not the whole history.
 std::optional<HistoryComparison> compare_with_history(const Drill& d, const Settings& settings);
 
 // ---------------------------------------------------------------- [SECTION] kills and areas
