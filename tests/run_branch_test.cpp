@@ -12,6 +12,7 @@
 #include "menu/app.h"
 #include "menu/drill_start.h"
 #include "menu/run_branch.h"
+#include "results/results_stats.h"
 #include "temp_data_folder.h"
 
 using namespace kavix;
@@ -172,6 +173,7 @@ TEST(RunEnd, AFrameFinishesItOnceTheAnalysesAreInAndLeavingAtOnce) {
     app.settings.demo = true;
     app.settings.sound = false;
     app.drills = {kavix_test::drill_from("mode = click\nspawn = center\ntime = 1", "Short")};
+    app.settings.runs.push_back(RunRecord{.drill = "Short", .skill = "Clicking", .score = 1, .accuracy = 0.5f});
     start_drill(app, 0);
     ASSERT_TRUE(app.drill);
     app.demo_aimer.emplace();
@@ -194,10 +196,14 @@ TEST(RunEnd, AFrameFinishesItOnceTheAnalysesAreInAndLeavingAtOnce) {
     for (int i = 0; i < 3; ++i) {
       frame();  // the results go on without the analyses
       EXPECT_TRUE(app.run_end.has_value());
-      EXPECT_TRUE(app.settings.runs.empty());
+      EXPECT_EQ(app.settings.runs.size(), 1u);
       EXPECT_FALSE(app.drill->coach.has_value());
     }
     let_go.set_value();
+    // The results compare the run with the one earlier run, before it joins the history as after.
+    const std::optional<HistoryComparison> before = history_comparison_of(*app.drill, app.settings);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->earlier, 1u);
 
     if (leave) {
       leave_drill(app);
@@ -208,7 +214,12 @@ TEST(RunEnd, AFrameFinishesItOnceTheAnalysesAreInAndLeavingAtOnce) {
       EXPECT_TRUE(app.drill->coach.has_value());
     }
     EXPECT_FALSE(app.run_end.has_value());
-    ASSERT_EQ(app.settings.runs.size(), 1u);
-    EXPECT_EQ(app.settings.runs[0].drill, "Short");
+    ASSERT_EQ(app.settings.runs.size(), 2u);
+    EXPECT_EQ(app.settings.runs[1].drill, "Short");
+    if (leave) continue;
+    const std::optional<HistoryComparison> after = compare_with_history(*app.drill, app.settings);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->earlier, 1u);
+    EXPECT_EQ(after->best_score, before->best_score);
   }
 }

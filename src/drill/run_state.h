@@ -89,6 +89,20 @@ struct RankChange {
   std::uint64_t needed = 0;
 };
 
+// A finished run against the drill's earlier runs (results/results_stats.h).
+struct HistoryComparison {
+  std::uint64_t earlier = 0;    // earlier runs compared with, at least 1
+  std::int64_t best_score = 0;
+  float mean_score = 0;
+  float mean_accuracy = 0;      // 0..1, over the earlier runs with a finite accuracy (0 with none)
+  float mean_hits = 0;
+  float mean_misses = 0;        // a stored run's misses include its escapes
+  float best_accuracy = 0;      // at least 0; non-numbers skipped
+  std::uint32_t most_hits = 0;
+  std::uint32_t fewest_misses = 0;
+  float share_beaten = 0;       // 0..1 of the earlier runs scoring strictly below this run
+};
+
 // The held movement keys: left, right, jump, crouch (1 held, 0 not).
 using MoveKeys = std::array<std::uint8_t, 4>;
 
@@ -166,6 +180,7 @@ struct Drill {
   std::optional<float> level;
   std::optional<CoachText> coach;
   bool joining_history = false;        // ended, its record not yet in the history (set by the end's two steps)
+  std::optional<std::optional<HistoryComparison>> history_comparison;  // kept by the results view once made
   RankChange skill_rank_change;
   RankChange overall_rank_change;
   std::size_t results_tab = 0;         // 0 Summary, 1 Stats, 2 Aim; from KAVIX_TAB

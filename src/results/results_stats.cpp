@@ -71,6 +71,14 @@ std::optional<HistoryComparison> compare_with_history(const Drill& d, const Sett
   return c;
 }
 
+void keep_history_comparison(Drill& d, const Settings& settings) {
+  if (!d.history_comparison) d.history_comparison = compare_with_history(d, settings);
+}
+
+std::optional<HistoryComparison> history_comparison_of(const Drill& d, const Settings& settings) {
+  return d.history_comparison ? *d.history_comparison : compare_with_history(d, settings);
+}
+
 // ---------------------------------------------------------------- [SECTION] kills and areas
 
 std::vector<const ClickRecord*> kill_shots(const std::vector<ClickRecord>& clicks) {

@@ -29,24 +29,16 @@ namespace kavix {
 
 // ---------------------------------------------------------------- [SECTION] history
 
-struct HistoryComparison {
-  std::uint64_t earlier = 0;    // earlier runs compared with, at least 1
-  std::int64_t best_score = 0;
-  float mean_score = 0;
-  float mean_accuracy = 0;      // 0..1, over the earlier runs with a finite accuracy (0 with none)
-  float mean_hits = 0;
-  float mean_misses = 0;        // a stored run's misses include its escapes
-  float best_accuracy = 0;      // at least 0; non-numbers skipped
-  std::uint32_t most_hits = 0;
-  std::uint32_t fewest_misses = 0;
-  float share_beaten = 0;       // 0..1 of the earlier runs scoring strictly below this run
-};
-
 // The finished run against the drill's earlier runs: every stored run of the drill but the newest,
 // which is the run being shown, or every one while the run is still joining the history
 // (d.joining_history); none without an earlier run. Walks the drill's own runs (through the run
 // index), not the whole history.
 std::optional<HistoryComparison> compare_with_history(const Drill& d, const Settings& settings);
+// The results view's comparison: made once, on the run's first results frame, and kept in the run
+// (its earlier runs do not change while the results show), so no later frame walks the drill's
+// runs again. history_comparison_of answers the kept one, or a fresh one before it is kept.
+void keep_history_comparison(Drill& d, const Settings& settings);
+std::optional<HistoryComparison> history_comparison_of(const Drill& d, const Settings& settings);
 
 // ---------------------------------------------------------------- [SECTION] kills and areas
 

@@ -274,6 +274,7 @@ PageAction draw_results_view(Drill& d, DrawList& dl, AnimStore& anims, const Fra
   f.R = f.L + f.cw;
   f.T = 0.06f * h > 70 ? 70.0f : std::round(std::fmax(0.06f * h, 24.0f));
   f.A = clamp01(results_card_reveal(d.results_time, anims, 0, dt));
+  keep_history_comparison(d, settings);
 
   draw_header(d, dl, anims, f, dt);
   draw_tab_strip(d, dl, anims, f, dt);

@@ -140,7 +140,7 @@ StatsModel stats_model(const Drill& d, const Settings& settings) {
   }
 
   // Comparison with the earlier runs.
-  if (const std::optional<HistoryComparison> c = compare_with_history(d, settings)) {
+  if (const std::optional<HistoryComparison> c = history_comparison_of(d, settings)) {
     m.compare_subtitle = "Better than " + fixed_text(c->share_beaten * 100, 0) + "% of your " +
                          count_text(c->earlier, "run", "runs") + " before this one.";
     const auto pct = [](float v) { return fixed_text(v * 100, 1) + "%"; };

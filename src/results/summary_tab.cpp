@@ -106,7 +106,7 @@ std::size_t rolling_window(std::size_t n) {
 
 SummaryModel summary_model(const Drill& d, const Settings& settings) {
   SummaryModel m;
-  const std::optional<HistoryComparison> cmp = compare_with_history(d, settings);
+  const std::optional<HistoryComparison> cmp = history_comparison_of(d, settings);
   const std::vector<KillTime> kills = kill_times(d);
   const KillTimeSummary ks = kill_time_summary(kills);
   const float acc = headline_accuracy(d);
