@@ -151,8 +151,14 @@ RunEnd begin_run_end(Drill& d, const Settings& settings, RunEndWorker& worker) {
       worker.first_spare.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
     worker.spare = worker.first_spare.get();
   end.input = worker.spare ? std::move(worker.spare) : std::make_unique<RunAnalysisInput>();
+  // The last run's trace is freed by the worker: giving a large block back to the system stalls
+  // every thread of the process, the frame's included.
+  std::optional<std::vector<AimSample>> last_trace = std::move(end.input->trace);
   start_run_end(d, settings, end, *end.input);
-  end.analyses = worker.thread.run([in = end.input.get()] { return analyse_run(*in); });
+  end.analyses = worker.thread.run([in = end.input.get(), last = std::move(last_trace)]() mutable {
+    last.reset();
+    return analyse_run(*in);
+  });
   return end;
 }
 
