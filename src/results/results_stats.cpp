@@ -37,7 +37,8 @@ constexpr const char* kColumnWords[] = {"left", "center", "right"};
 
 std::optional<HistoryComparison> compare_with_history(const Drill& d, const Settings& settings) {
   const std::span<const std::uint32_t> mine = drill_run_positions(settings, d.def.name);
-  const std::size_t n = d.joining_history ? mine.size() : mine.size() - (mine.empty() ? 0 : 1);
+  // The newest stored run is this one, unless it is still joining the history.
+  const std::size_t n = d.joining_history || mine.empty() ? mine.size() : mine.size() - 1;
   if (n == 0) return std::nullopt;
   const auto run = [&](std::size_t i) -> const RunRecord& { return settings.runs[mine[i]]; };
   HistoryComparison c;

@@ -17,4 +17,3 @@ ViewCamera view_camera(const Drill& d) {
 }
 
 }  // namespace kavix
-
