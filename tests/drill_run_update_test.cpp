@@ -244,7 +244,7 @@ TEST(DrillRunUpdate, InputThatIsNotFiniteNeverReachesTheRun) {
   EXPECT_EQ(r.d.yaw, yaw);
 }
 
-TEST(DrillRunClock, AFrameSplitsIntoEqualPiecesOfAtMostFiftyMilliseconds) {
+TEST(DrillRunClock, AFrameSplitsIntoEqualPiecesOfAtMostFiftyMillisecondsUpToASecond) {
   struct Case {
     float elapsed;
     std::size_t count;
@@ -253,6 +253,9 @@ TEST(DrillRunClock, AFrameSplitsIntoEqualPiecesOfAtMostFiftyMilliseconds) {
   const Case cases[] = {
       {1.0f / 60, 1, 1.0f / 60}, {0.05f, 1, 0.05f}, {0.1f, 2, 0.05f}, {0.2f, 4, 0.05f}, {0.23f, 5, 0.046f},
       {0.0f, 1, 0.0f},           {-1.0f, 1, 0.0f},  {std::numeric_limits<float>::quiet_NaN(), 1, 0.0f},
+      // A frame of 1.2 frames a second is played whole; a stall gives only its last second.
+      {0.83f, 17, 0.83f / 17},   {1.0f, 20, 0.05f}, {40.0f, 20, 0.05f},
+      {std::numeric_limits<float>::infinity(), 1, 0.0f},
   };
   for (const Case& c : cases) {
     const RunSteps s = split_run_frame(c.elapsed);

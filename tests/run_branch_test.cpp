@@ -146,6 +146,42 @@ TEST_F(RunBranch, AtFiveFramesASecondARunKeepsTheRealClock) {
   EXPECT_NEAR(went + static_cast<float>(frames) * 0.2f, 60.0f, 0.21f) << "the minute of play, to within a frame";
 }
 
+// A process stopped for 40 s (a hung display, a debugger, heavy swapping) 2.5 s into a 30-second
+// run: the frame after it plays one second, so the player comes back to a run still going, not
+// to results of time never seen.
+TEST_F(RunBranch, AStallIsNotPlayedOutBlind) {
+  app_.drills = {kavix_test::drill_from("mode = click\nspawn = center\ntime = 30", "Half minute")};
+  start_drill(app_, 0);
+  ASSERT_TRUE(app_.drill);
+  const std::size_t stored = app_.settings.runs.size();
+  const auto frame_of = [&](float real_dt) {
+    FrameInput in;
+    in.view_size[0] = kW;
+    in.view_size[1] = kH;
+    in.dt = std::fmin(real_dt, 0.05f);
+    in.real_dt = real_dt;
+    DrawList dl;
+    begin_widget_frame(app_.anims);
+    run_branch(app_, dl, in);
+  };
+  for (int i = 0; i < 2000 && (app_.drill->phase != RunPhase::Running || app_.drill->clock < 2.5f); ++i) frame_of(0.05f);
+  ASSERT_EQ(app_.drill->phase, RunPhase::Running);
+  const float before = app_.drill->clock;
+
+  frame_of(40.0f);
+  EXPECT_EQ(app_.drill->phase, RunPhase::Running);
+  EXPECT_NEAR(app_.drill->clock, before + 1.0f, 1e-3f);
+  EXPECT_EQ(app_.settings.runs.size(), stored);
+
+  // The rest of the run keeps to the real clock.
+  int frames = 0;
+  while (app_.drill->phase == RunPhase::Running && frames < 2000) {
+    frame_of(0.05f);
+    ++frames;
+  }
+  EXPECT_NEAR(before + 1.0f + static_cast<float>(frames) * 0.05f, 30.0f, 0.051f);
+}
+
 TEST_F(RunBranch, ApplyTakesTheCoachsSensitivity) {
   Settings& s = app_.settings;
   s.sens = 0.4f;

@@ -10,6 +10,7 @@ namespace kavix {
 
 RunSteps split_run_frame(float elapsed) {
   if (!std::isfinite(elapsed) || elapsed <= 0.0f) return {};
+  elapsed = std::fmin(elapsed, kMaxCatchUp);
   // A hair of slack, so 100 ms is two pieces of 50 ms and not three of 33 ms.
   const float pieces = std::ceil(elapsed / kMaxRunStep - 0.0001f);
   const std::size_t count = static_cast<std::size_t>(std::fmax(pieces, 1.0f));

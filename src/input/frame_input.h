@@ -69,7 +69,7 @@ struct FrameInput {
   std::vector<std::string> pressed_keys; // key and button names pressed this frame, no repeats
   float view_size[2] = {1920, 1080};     // logical pixels
   float dt = 0;                          // seconds since the previous frame, at most 0.05
-  float real_dt = 0;                     // the same, uncapped: how far a running drill's clock moves
+  float real_dt = 0;                     // the same, uncapped (a running drill plays up to 1 s of it)
   float time = 0;                        // seconds since start-up
   float mouse[2] = {0, 0};               // logical pixels
   float wheel = 0;                       // lines

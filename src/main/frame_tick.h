@@ -9,7 +9,7 @@ namespace kavix {
 
 // The frame step the menus animate by is capped, so a stall never jumps a spring or a fade; a
 // running drill keeps to the real clock instead (it steps through real_dt in pieces of at most
-// this much).
+// this much, up to a second of it: a longer stall is dropped there too).
 inline constexpr float kMaxFrameStep = 0.05f;  // seconds
 
 void frame_tick(MainWindow& mw, EventLoop& loop);

@@ -1,8 +1,8 @@
 // The run branch of the main view, taken every frame while a run exists:
 //
 //   1 step      the run takes the frame's input (or the demo aimer's shots), stepped through the
-//               real time the frame took in pieces of at most 50 ms; a counted run that
-//               finished this frame is handed off (history, level, coach, save)
+//               real time the frame took (up to a second) in pieces of at most 50 ms; a counted
+//               run that finished this frame is handed off (history, level, coach, save)
 //   2 finder    a finished finder test run goes back to the finder unseen
 //   3 playlist  the next button's label; on the results the score is recorded once
 //   4 page      the drill page draws the run, or its results or replay, and answers its action
@@ -204,8 +204,9 @@ KeyOutcome handle_run_keys(App& app, const FrameInput& in, PageAction action) {
 void step_current_run(App& app, const FrameInput& in) {
   settle_run_end_when_ready(app);
   Drill& d = *app.drill;
-  // A run that goes keeps to the real clock, however long the frame took; its results animate by
-  // the menu's capped step.
+  // A run that goes keeps to the real clock at any frame rate a player can play at (a stall past a
+  // second is dropped, so no run is played out unseen); its results animate by the menu's capped
+  // step.
   const float elapsed = d.phase == RunPhase::Finished ? in.dt : std::fmax(in.dt, in.real_dt);
   BotAimState* bot = app.demo_aimer ? &*app.demo_aimer : nullptr;
   if (drill_catch_up(d, elapsed, in.samples, bot, held_moves(in), app.settings))
