@@ -140,7 +140,7 @@ TEST(Intro, StatusLinesSayWhatWasLoadedOneAtATime) {
   const Color muted = kTextMuted;
   const Color gold{1.0f, 0x2c / 255.0f, 0.5f, 1};
   const Color toward_gold = mix_rgb(muted, gold, 0.8f);
-  struct Case { float t; std::size_t runs; bool ranked; const char* text; Color color; };
+  struct Case { float t; std::size_t runs; bool ranked; const char* text; Color color; std::size_t drills = 64; };
   const Case cases[] = {
       {0.1f, 0, false, nullptr, {}},  // the bottom block fades in from 0.15 s
       {0.3f, 0, false, "Setting up", muted},
@@ -154,9 +154,13 @@ TEST(Intro, StatusLinesSayWhatWasLoadedOneAtATime) {
       {2.0f, 5, true, "64 drills ready", kTextPrimary},
       {2.8f, 5, true, "64 drills ready", kTextPrimary},  // fading with the block
       {2.95f, 5, true, nullptr, {}},
+      {0.7f, 0, false, "1 drill loaded", muted, 1},
+      {2.0f, 0, false, "1 drill ready", kTextPrimary, 1},
   };
   for (const Case& c : cases) {
-    const IntroFrame f(c.t, kW, kH, player(c.runs, c.ranked));
+    IntroSummary summary = player(c.runs, c.ranked);
+    summary.drill_count = c.drills;
+    const IntroFrame f(c.t, kW, kH, summary);
     const auto lines = f.texts_of_size(14.5f);
     if (c.text == nullptr) {
       EXPECT_TRUE(lines.empty()) << "t " << c.t;

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/count_text.h"
 #include "drill/drills_file.h"
 #include "games/game_table.h"
 #include "menu/account_poll.h"
@@ -95,7 +96,7 @@ void check_drills_file(App& app, float dt) {
   anim_forget_prefix(app.anims, "barrun");
   if (load.notice) app.toast.text = std::move(load.notice);
   else if (load.warnings.empty())
-    app.toast.text = "Reloaded drills.cfg. " + std::to_string(app.drills.size()) + " drills.";
+    app.toast.text = "Reloaded drills.cfg. " + count_text(app.drills.size(), "drill", "drills") + ".";
   else if (load.warnings.size() == 1) app.toast.text = "drills.cfg " + load.warnings[0];
   else
     app.toast.text =

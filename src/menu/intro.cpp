@@ -300,7 +300,7 @@ std::string status_text(std::size_t line, const IntroSummary& s) {
     case 0: return "Setting up";
     case 1:
       append_int(out, s.drill_count);
-      return out + " drills loaded";
+      return out + (s.drill_count == 1 ? " drill loaded" : " drills loaded");
     case 2:
       if (s.run_count == 0) return "No runs yet, fresh start";
       if (s.run_count == 1) return "1 run on record";
@@ -313,7 +313,7 @@ std::string status_text(std::size_t line, const IntroSummary& s) {
       return out + " cm/360";
     default:
       append_int(out, s.drill_count);
-      return out + " drills ready";
+      return out + (s.drill_count == 1 ? " drill ready" : " drills ready");
   }
 }
 

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/count_text.h"
 #include "base/grouped_numbers.h"
 #include "base/numbers.h"
 #include "drill/run_clock.h"
@@ -85,8 +86,8 @@ void advance_playlist(App& app) {
   for (const std::int64_t s : q.scores) total = saturating_add(total, s);
   std::string text = q.name;
   text += " done. ";
-  text += std::to_string(q.scores.size());
-  text += " drills, ";
+  text += count_text(q.scores.size(), "drill", "drills");
+  text += ", ";
   text += format_int_grouped(total);
   text += " points in all.";
   show_toast(app, std::move(text));

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/count_text.h"
 #include "base/grouped_numbers.h"
 #include "drill/drill_descriptions.h"
 #include "drill/view/bot_preview.h"
@@ -128,7 +129,7 @@ void draw_drill_panel(App& app, DrawList& dl, const FrameInput& in, std::size_t 
   const float space = limit - pos - 48;
   if (space >= 46 && scores.size() >= 2) {
     fill_rounded_rect(dl, Rect{il, pos + 2, iw, 1}, 0, with_alpha(kWhite, 0.07f * fade));
-    draw_text(dl, 0, 13, 0, il, pos + 28, "Your last " + std::to_string(scores.size()) + " runs",
+    draw_text(dl, 0, 13, 0, il, pos + 28, "Your last " + count_text(scores.size(), "run", "runs"),
               with_alpha(kTextSecondary, fade));
     const Rect c{il, pos + 46, iw, std::fmin(space, 90.0f) - 6};
     const ChartScale scale = chart_scale(scores);

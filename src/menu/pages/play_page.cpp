@@ -183,7 +183,7 @@ bool draw_up_next_header(App& app, DrawList& dl, const FrameInput& in, float x, 
   draw_text(dl, 1, 19, -0.02f, x, yl, "Up next", with_alpha(kTextPrimary, u));
 
   // The link to the library.
-  const std::string link = "All " + std::to_string(app.drills.size()) + " drills";
+  const std::string link = "All " + count_text(app.drills.size(), "drill", "drills");
   const float link_w = measure_text(dl, 0, 14, -0.005f, link);
   const float xl = x + w - 22 - link_w;
   const Interaction link_hit = interact(dl, app.anims, "play#link", Rect{xl, yl - 20, link_w + 22, 28});
