@@ -3,10 +3,14 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
-#include "signature/feature_range.h"
 #include "signature/signature.h"
 #include "signature/signature_code.h"
+#include "store/feature_range.h"
+#include "store/run_index.h"
+#include "store/settings.h"
 
 using namespace kavix;
 
@@ -110,4 +114,80 @@ TEST(SignatureAggregate, HoldsWhatItsCodeSays) {
   ASSERT_TRUE(decoded);
   using Words = std::array<std::uint32_t, 139>;
   EXPECT_EQ(std::bit_cast<Words>(*decoded), std::bit_cast<Words>(s));
+}
+
+namespace {
+
+// `n` runs with everything the aggregate tells apart: the six skills, a custom and a lower-case
+// one, runs without any feature, infinite values, values past both ends of a scale, zeros of both
+// signs and repeated values.
+std::vector<RunRecord> varied_history(std::size_t n, std::uint32_t seed) {
+  static const char* const kSkills[] = {"Clicking", "Tracking",  "Switching", "Reaction",
+                                        "Precision", "Movement", "Sniping",   "clicking"};
+  std::vector<RunRecord> runs;
+  std::uint32_t x = seed;
+  const auto next = [&] { return x = x * 1664525u + 1013904223u; };
+  for (std::size_t k = 0; k < n; ++k) {
+    RunRecord r = run(kSkills[next() % 8], {});
+    r.when_unix = seed * 1000000u + k;
+    r.score = static_cast<std::int64_t>(next() % 5000);
+    if (next() % 10 == 0) {  // nothing measured
+      runs.push_back(r);
+      continue;
+    }
+    for (std::size_t i = 0; i < kAimFeatureCount; ++i) {
+      const std::uint32_t pick = next() % 40;
+      const FeatureRange& row = kFeatureRanges[i];
+      float v = kNaN;
+      if (pick == 0) v = std::numeric_limits<float>::infinity();
+      else if (pick == 1) v = -std::numeric_limits<float>::infinity();
+      else if (pick == 2) v = 0.0f;
+      else if (pick == 3) v = -0.0f;
+      else if (pick < 8) v = kNaN;
+      else {
+        // Over the scale and a little past both ends, in coarse steps so values repeat.
+        const float t = static_cast<float>(next() % 300) / 250.0f - 0.1f;
+        const float scaled = row.low + t * (row.high - row.low);
+        v = row.log != 0 ? std::exp(scaled) : scaled;
+      }
+      r.features.*kAimFeatureMembers[i] = v;
+    }
+    runs.push_back(r);
+  }
+  return runs;
+}
+
+}  // namespace
+
+// The signature read off the run index is the one the whole history gives, bit for bit, however
+// the history came to be: read at once, grown a run at a time or by many, its oldest runs gone to
+// the archive (a later load reads it without them), its newest taken away, replaced, emptied.
+TEST(SignatureAggregate, FromTheIndexIsTheHistorysAsItChanges) {
+  using Words = std::array<std::uint32_t, 139>;
+  Settings settings;
+  std::vector<RunRecord>& runs = settings.runs;
+  const auto same = [&](const std::string& what) {
+    const Signature whole = aggregate_signature(runs);
+    const Signature indexed = aggregate_signature_from_index(run_index(settings));
+    EXPECT_EQ(std::bit_cast<Words>(indexed), std::bit_cast<Words>(whole)) << what;
+  };
+  same("no runs");
+  runs = varied_history(3000, 1);
+  same("a history read");
+  ASSERT_GE(aggregate_signature(runs).run_count, 5u);
+  const std::vector<RunRecord> more = varied_history(1600, 2);
+  for (std::size_t k = 0; k < 40; ++k) {
+    runs.push_back(more[k]);
+    same("a run added, " + std::to_string(k + 1) + " in all");
+  }
+  runs.insert(runs.end(), more.begin() + 40, more.end());
+  same("many runs added at once");
+  runs.erase(runs.begin(), runs.begin() + 1000);
+  same("the oldest runs archived");
+  runs.resize(runs.size() - 25);
+  same("the newest runs taken away");
+  runs = varied_history(12, 3);
+  same("another history");
+  runs.clear();
+  same("no runs again");
 }

@@ -5,8 +5,8 @@
 #include <limits>
 #include <random>
 
-#include "signature/feature_range.h"
 #include "signature/signature_code.h"
+#include "store/feature_range.h"
 
 using namespace kavix;
 

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "signature/feature_range.h"
 #include "signature/signature_match.h"
+#include "store/feature_range.h"
 
 namespace kavix {
 namespace {

@@ -143,22 +143,17 @@ void quantiles_of(std::vector<float>& values, std::span<const float> qs, std::sp
   // Each quantile reads two neighbouring ranks.
   constexpr std::size_t kMost = kMostRanks / 2;
   assert(qs.size() <= kMost && "a handful of quantiles");
-  std::size_t low[kMost], high[kMost];
-  float fraction[kMost];
+  QuantilePlace place[kMost];
   for (std::size_t k = 0; k < qs.size(); ++k) {
-    assert(qs[k] >= 0.0f && qs[k] <= 1.0f && (k == 0 || qs[k] >= qs[k - 1]) && "quantiles ascend within 0..1");
-    const float position = qs[k] * static_cast<float>(n - 1);
-    const float low_f = std::floor(position);
-    low[k] = static_cast<std::size_t>(low_f);
-    high[k] = std::min(low[k] + 1, n - 1);
-    fraction[k] = position - low_f;
+    assert((k == 0 || qs[k] >= qs[k - 1]) && "quantiles ascend");
+    place[k] = quantile_place(n, qs[k]);
   }
   // All wanted ranks at once, ascending and each once.
   std::size_t ranks[2 * kMost];
   std::size_t wanted = 0;
   for (std::size_t k = 0; k < qs.size(); ++k) {
-    ranks[wanted++] = low[k];
-    ranks[wanted++] = high[k];
+    ranks[wanted++] = place[k].low;
+    ranks[wanted++] = place[k].high;
   }
   std::sort(ranks, ranks + wanted);
   wanted = static_cast<std::size_t>(std::unique(ranks, ranks + wanted) - ranks);
@@ -166,7 +161,7 @@ void quantiles_of(std::vector<float>& values, std::span<const float> qs, std::sp
   if (ranked_by_buckets(values, std::span(ranks, wanted), std::span(at_rank, wanted))) {
     const auto value_at = [&](std::size_t r) { return at_rank[std::lower_bound(ranks, ranks + wanted, r) - ranks]; };
     for (std::size_t k = 0; k < qs.size(); ++k)
-      out[k] = value_at(low[k]) * (1.0f - fraction[k]) + value_at(high[k]) * fraction[k];
+      out[k] = interpolate_quantile(place[k], value_at(place[k].low), value_at(place[k].high));
     return;
   }
   // Selection from the low end up: values[placed..n) all sit at or above every value before
@@ -174,14 +169,23 @@ void quantiles_of(std::vector<float>& values, std::span<const float> qs, std::sp
   std::size_t placed = 0;
   const auto at = [&](std::size_t i) { return values.begin() + static_cast<std::ptrdiff_t>(i); };
   for (std::size_t k = 0; k < qs.size(); ++k) {
-    if (low[k] >= placed) {
-      std::nth_element(at(placed), at(low[k]), values.end());
-      placed = low[k] + 1;
+    const QuantilePlace& p = place[k];
+    if (p.low >= placed) {
+      std::nth_element(at(placed), at(p.low), values.end());
+      placed = p.low + 1;
     }
-    const float x_low = values[low[k]];
-    const float x_high = high[k] == low[k] ? x_low : *std::min_element(at(low[k] + 1), values.end());
-    out[k] = x_low * (1.0f - fraction[k]) + x_high * fraction[k];
+    const float x_low = values[p.low];
+    const float x_high = p.high == p.low ? x_low : *std::min_element(at(p.low + 1), values.end());
+    out[k] = interpolate_quantile(p, x_low, x_high);
   }
+}
+
+QuantilePlace quantile_place(std::size_t n, float q) {
+  assert(n > 0 && q >= 0.0f && q <= 1.0f && "a quantile within 0..1 of some values");
+  const float position = q * static_cast<float>(n - 1);
+  const float low_f = std::floor(position);
+  const auto low = static_cast<std::size_t>(low_f);
+  return {.low = low, .high = std::min(low + 1, n - 1), .fraction = position - low_f};
 }
 
 float interquartile_range(std::vector<float>& values) {

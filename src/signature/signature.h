@@ -3,12 +3,12 @@
 //
 // For each feature: how many runs measured it and five quantiles of its values; for each of the
 // six built-in skills: how many runs it has and the median of every feature over them. Values
-// are on the feature's scale (feature_range.h), clamped to it. A Signature is a plain value of
+// are on the feature's scale (store/feature_range.h), clamped to it. A Signature is a plain value of
 // 139 32-bit words, copied and never shared; its text form is the signature code
 // (signature_code.h).
 //
-// This module builds the aggregate; it keeps no cache (the Signature page does) and does not
-// match runs against it.
+// This module builds the aggregate, from the runs or from their index; it keeps no cache (the
+// Signature page does) and does not match runs against it.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "store/aim_features.h"
+#include "store/run_index.h"
 #include "store/run_record.h"
 
 namespace kavix {
@@ -49,5 +50,8 @@ std::optional<std::size_t> signature_skill_index(std::string_view skill);
 // Builds the signature of the whole history (oldest first) and returns it as anyone decoding
 // its code sees it: counts capped and values quantised by the code's round trip.
 Signature aggregate_signature(std::span<const RunRecord> runs);
+// The same signature read off the history's run index (store/run_index.h), which keeps every
+// feature's values in order: a few dozen ranks read instead of the history walked and ordered.
+Signature aggregate_signature_from_index(const RunIndex& index);
 
 }  // namespace kavix

@@ -11,7 +11,7 @@
 
 #include "base/base64url.h"
 #include "base/text_filters.h"
-#include "signature/feature_range.h"
+#include "store/feature_range.h"
 
 namespace kavix {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "signature/feature_range.h"
+#include "store/feature_range.h"
 
 namespace kavix {
 namespace {

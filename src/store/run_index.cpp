@@ -3,12 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "store/feature_range.h"
 #include "store/settings.h"
 
 namespace kavix {
 namespace {
 
 constexpr std::uint64_t kSecondsPerDay = 86400;
+
+// Whether a run measured any aim feature for the signature: one that is not NaN.
+bool has_any_feature(const AimFeatures& f) {
+  for (const auto member : kAimFeatureMembers)
+    if (!std::isnan(f.*member)) return true;
+  return false;
+}
 
 RunStamp stamp_of(const RunRecord& r) {
   return RunStamp{.when_unix = r.when_unix, .score = r.score, .hits = r.hits, .misses = r.misses, .drill = r.drill};
@@ -62,11 +70,61 @@ void add_run(RunIndex& index, std::span<const RunRecord> runs, std::uint32_t at)
   if (has_finite_feature(r.features)) index.featured.push_back(at);
 }
 
+// The aim features of the runs from `from` on, over all runs and by skill. A few runs go in value by
+// value. Many (a history read anew) are gathered by skill first, each skill's lists ordered once,
+// and the whole history's lists merged from its skills' (every counted run is in its skill's).
+void add_features(RunIndex& index, std::span<const RunRecord> runs, std::size_t from) {
+  const auto each_value = [](const AimFeatures& a, auto add) {
+    for (std::size_t k = 0; k < kAimFeatureCount; ++k) {
+      const float v = a.*kAimFeatureMembers[k];
+      if (std::isfinite(v)) add(k, scaled_feature_value(kFeatureRanges[k], v));
+    }
+  };
+  if (runs.size() - from < kOrderedBlock) {
+    for (std::size_t i = from; i < runs.size(); ++i) {
+      const RunRecord& r = runs[i];
+      if (!has_any_feature(r.features)) continue;
+      FeatureValues& skill = entry(index.skills, r.skill).features;
+      ++index.features.runs;
+      ++skill.runs;
+      each_value(r.features, [&](std::size_t k, float v) {
+        index.features.values[k].insert(v);
+        skill.values[k].insert(v);
+      });
+    }
+    return;
+  }
+  struct Gathered {
+    FeatureValues* skill;
+    std::array<std::vector<float>, kAimFeatureCount> values;
+  };
+  std::vector<Gathered> gathered;  // a handful of skills
+  for (std::size_t i = from; i < runs.size(); ++i) {
+    const RunRecord& r = runs[i];
+    if (!has_any_feature(r.features)) continue;
+    FeatureValues* skill = &entry(index.skills, r.skill).features;
+    ++index.features.runs;
+    ++skill->runs;
+    auto g = std::find_if(gathered.begin(), gathered.end(), [&](const Gathered& x) { return x.skill == skill; });
+    if (g == gathered.end()) g = gathered.insert(g, Gathered{skill, {}});
+    each_value(r.features, [&](std::size_t k, float v) { g->values[k].push_back(v); });
+  }
+  for (Gathered& g : gathered)
+    for (std::size_t k = 0; k < kAimFeatureCount; ++k) g.skill->values[k].insert_many(std::move(g.values[k]));
+  std::vector<const OrderedValues*> parts;
+  for (std::size_t k = 0; k < kAimFeatureCount; ++k) {
+    parts.clear();
+    for (const auto& [text, skill] : index.skills) parts.push_back(&skill.features.values[k]);
+    index.features.values[k].assign_union(parts);
+  }
+}
+
 }  // namespace
 
 void update_run_index(RunIndex& index, std::span<const RunRecord> runs) {
   if (index.size == runs.size() && still_describes(index, runs)) return;
   if (!still_describes(index, runs)) index = RunIndex{};
+  add_features(index, runs, index.size);
   for (std::size_t i = index.size; i < runs.size(); ++i) add_run(index, runs, static_cast<std::uint32_t>(i));
   index.size = runs.size();
   if (!runs.empty()) {

@@ -1,7 +1,9 @@
 #pragma once
 // What the pages ask of the run history every frame, kept up to date as runs are added: for each
 // drill the positions of its runs, its best runs and its best rating; for each skill the
-// positions of its rated runs; the runs of each UTC day; the runs that carry aim features. Built
+// positions of its rated runs; the runs of each UTC day; the runs that carry aim features; and,
+// over all runs and for each skill, every aim feature's values on its scale in order (what the
+// signature's quantiles and medians are read from). Built
 // once over a history (at load, by the worker that reads it) and then one run at a time, so a
 // question costs what its answer holds instead of a walk over tens of thousands of runs.
 //
@@ -13,6 +15,7 @@
 //
 // Main thread only for the settings' own index; a worker may build an index over settings of its
 // own before handing them over. Positions are indices into Settings::runs.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,6 +27,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "store/aim_features.h"
+#include "store/ordered_values.h"
 #include "store/run_record.h"
 
 namespace kavix {
@@ -40,8 +45,16 @@ struct DrillRuns {
   std::optional<float> best_rating;   // its highest rating of 0 or more
 };
 
+// The aim features of a set of runs: the runs that measured any (a value that is not NaN; an
+// infinite one counts) and each feature's finite values on its scale (store/feature_range.h).
+struct FeatureValues {
+  std::uint32_t runs = 0;
+  std::array<OrderedValues, kAimFeatureCount> values;
+};
+
 struct SkillRuns {
   std::vector<std::uint32_t> rated;   // positions of its runs rated 0 or more, oldest first
+  FeatureValues features;             // its runs' aim features
 };
 
 // Hashes texts so that a map keyed by std::string is searched with a std::string_view.
@@ -67,6 +80,7 @@ struct RunIndex {
   std::unordered_map<std::string, SkillRuns, TextHash, std::equal_to<>> skills;  // by exact skill text
   std::unordered_map<std::uint64_t, std::uint32_t> days;  // UTC day (Unix seconds / 86,400) -> runs finished then
   std::vector<std::uint32_t> featured;  // positions of the runs with an aim feature, oldest first
+  FeatureValues features;               // every run's aim features
 };
 
 // Brings the index up to date with the history: the runs added since, or all of them anew.

@@ -26,9 +26,10 @@
 #include "menu/navigation.h"
 #include "menu/pages/leaderboard_page.h"
 #include "platform/clipboard.h"
-#include "signature/feature_range.h"
 #include "signature/signature_code.h"
 #include "signature/signature_match.h"
+#include "store/feature_range.h"
+#include "store/run_index.h"
 #include "store/run_queries.h"
 
 namespace kavix {
@@ -385,7 +386,7 @@ void draw_signature_page(App& app, DrawList& dl, FrameInput in, float x, float y
 
   const std::size_t stored = app.settings.runs.size();
   if (!app.signature_cache || app.signature_cache->runs != stored)
-    app.signature_cache = SignatureCache{stored, aggregate_signature(app.settings.runs)};
+    app.signature_cache = SignatureCache{stored, aggregate_signature_from_index(run_index(app.settings))};
   const Signature& own = app.signature_cache->signature;
   std::optional<std::string> code;
   if (own.run_count >= kMinCodeRuns) code = encode_signature(own);

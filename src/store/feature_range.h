@@ -5,6 +5,7 @@
 // are the three-decimal numbers below (2.996, not ln 20 computed at run time): the signature
 // code quantises against these exact values, so changing one changes every code.
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "store/aim_features.h"
@@ -37,6 +38,11 @@ inline constexpr std::array<FeatureRange, kAimFeatureCount> kFeatureRanges = {{
 // clang-format on
 
 // ln(max(v, 0.000001)) on a log row, v itself otherwise, clamped to low..high; NaN stays NaN.
-float scaled_feature_value(const FeatureRange& range, float v);
+// Inline: a history read at once scales every value it holds.
+inline float scaled_feature_value(const FeatureRange& range, float v) {
+  if (std::isnan(v)) return v;
+  const float scaled = range.log != 0 ? std::log(std::fmax(v, 0.000001f)) : v;
+  return std::fmin(std::fmax(scaled, range.low), range.high);
+}
 
 }  // namespace kavix
