@@ -33,6 +33,7 @@
 #include "menu/pages/progress_chart.h"
 #include "menu/runs_export.h"
 #include "signature/rank_tier.h"
+#include "store/run_index.h"
 #include "store/run_queries.h"
 
 namespace kavix {
@@ -59,15 +60,19 @@ std::string_view progress_drill_name(const App& app) {
 }
 
 std::size_t progress_drill_to_open(const App& app) {
-  const auto has_runs = [&](std::string_view name) {
-    return std::any_of(app.settings.runs.begin(), app.settings.runs.end(),
-                       [&](const RunRecord& r) { return r.drill == name; });
-  };
-  if (has_runs(progress_drill_name(app))) return app.progress_drill;
-  for (auto it = app.settings.runs.rbegin(); it != app.settings.runs.rend(); ++it)
-    for (std::size_t i = 0; i < app.drills.size(); ++i)
-      if (app.drills[i].name == it->drill) return i;
-  return app.progress_drill;
+  const RunIndex& index = run_index(app.settings);
+  if (find_drill_runs(index, progress_drill_name(app)) != nullptr) return app.progress_drill;
+  // The newest run of a loaded drill is the newest of the loaded drills' newest runs; a name loaded
+  // twice opens its first place.
+  std::size_t open = app.progress_drill;
+  std::optional<std::uint32_t> newest;
+  for (std::size_t i = 0; i < app.drills.size(); ++i) {
+    const DrillRuns* d = find_drill_runs(index, app.drills[i].name);
+    if (d == nullptr || d->runs.empty() || (newest && d->runs.back() <= *newest)) continue;
+    newest = d->runs.back();
+    open = i;
+  }
+  return open;
 }
 
 std::size_t step_progress_drill(std::size_t index, int step, std::size_t count) {
