@@ -57,6 +57,7 @@
 #include "main/main_window.h"
 #include "menu/app.h"
 #include "menu/drill_start.h"
+#include "menu/navigation.h"
 #include "menu_app.h"
 #include "temp_folder.h"
 #include "vantleui-render/renderer.h"
@@ -72,6 +73,8 @@ constexpr int kEarlyFrames = 10;
 constexpr int kRunEnds = 50;
 constexpr int kWarmFrames = 240;
 constexpr int kSteadyFrames = 480;
+constexpr int kOpenings = 15;   // openings of a page measured
+constexpr int kOpenFrames = 30; // frames on a page between switches
 constexpr double kFrameStep = 1.0 / 60.0;  // seconds of page time per frame
 
 using Clock = std::chrono::steady_clock;
@@ -330,10 +333,16 @@ class Headless {
   App& app() { return mw_.app; }
 
   FrameCost frame(float x, float y) {
+    return frame(x, y, [] {});
+  }
+  // A frame whose tick begins with `first` (a click's effect, say), timed with it.
+  template <class First>
+  FrameCost frame(float x, float y, First first) {
     step_clock(mw_, ++frames_, x, y);
     const long f0 = minor_faults();
     const double c0 = thread_cpu_ms();
     const Clock::time_point t0 = Clock::now();
+    first();
     frame_tick(mw_, loop_);
     const Clock::time_point t1 = Clock::now();
     renderer_convert(converter_, mw_.draw_list.cmds.data(), mw_.draw_list.cmds.size());
@@ -373,6 +382,46 @@ void BM_HeadlessFrames(benchmark::State& state) {
   state.counters["max_faults"] = static_cast<double>(most);
 }
 BENCHMARK(BM_HeadlessFrames)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 20000, 100000}})
+    ->ArgNames({"page", "runs"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Openings of a page in a settled app. First every page is visited once, as a session that has been
+// about has done (each page's glyphs are rasterised then: the target page's first visit is
+// glyph_visit_cpu); then kOpenings times: off to another page for a while, a run joins the history
+// there (as one ends, so whatever a page keeps of the history is out of date), and back: the frame
+// that opens the page, the switch itself (go_to_page) included.
+void BM_HeadlessPageOpen(benchmark::State& state) {
+  const auto page = static_cast<Page>(state.range(0));
+  const auto runs = static_cast<std::size_t>(state.range(1));
+  const bench::TempFolder folder;
+  Headless h(app_with_runs(folder, Page::Play, runs));
+  App& app = h.app();
+  const Page away = page == Page::Settings ? Page::Play : Page::Settings;
+  std::vector<FrameCost> opens;
+  FrameCost glyph_visit;
+  int i = 0;
+  for (auto _ : state) {
+    for (std::size_t p = 0; p < kPageCount; ++p) {
+      const FrameCost c = h.frame(960, 540, [&] { go_to_page(app, static_cast<Page>(p), true); });
+      if (static_cast<Page>(p) == page) glyph_visit = c;
+      for (int k = 0; k < kOpenFrames; ++k) h.glide(i++);
+    }
+    for (int n = 0; n < kOpenings; ++n) {
+      go_to_page(app, away, true);
+      for (int k = 0; k < kOpenFrames; ++k) h.glide(i++);
+      const DrillDef& d = app.drills[static_cast<std::size_t>(n) % app.drills.size()];
+      app.settings.runs.push_back(bench::history_run(runs + static_cast<std::size_t>(n), d.name, d.skill));
+      opens.push_back(h.frame(960, 540, [&] { go_to_page(app, page, true); }));
+      for (int k = 0; k < kOpenFrames; ++k) h.glide(i++);
+    }
+  }
+  const auto cpu = [](const FrameCost& c) { return c.cpu; };
+  count_spread(state, "open_cpu", opens, cpu);
+  state.counters["glyph_visit_cpu"] = glyph_visit.cpu;
+}
+BENCHMARK(BM_HeadlessPageOpen)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 20000, 100000}})
     ->ArgNames({"page", "runs"})
     ->Iterations(1)

@@ -1,12 +1,14 @@
 #pragma once
 // The application as the menu benchmarks start it: the current data folder's settings, demo mode,
 // no sound, the intro over, on the given page, with a seeded history spread over the loaded drills
-// (bench/history.h: every run with its aim features; scores, ratings and days all different).
+// (bench/history.h: every run with its aim features; scores, ratings and days all different) and
+// its run index built, as the game reads a history.
 #include <cstddef>
 
 #include "history.h"
 #include "menu/app.h"
 #include "menu/intro_clock.h"
+#include "store/run_index.h"
 
 namespace kavix::bench {
 
@@ -22,6 +24,7 @@ inline App menu_app_with_runs(Page page, std::size_t runs) {
     app.settings.runs.push_back(history_run(i, app.drills.empty() ? "Grid" : app.drills[d].name,
                                             app.drills.empty() ? "Clicking" : app.drills[d].skill));
   }
+  run_index(app.settings);  // as the worker that reads the history builds it, before the menu shows it
   return app;
 }
 
