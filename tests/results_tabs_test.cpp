@@ -181,9 +181,10 @@ TEST(SummaryTab, TheCoachsAdviceStandsWholeAndTheQuickFactsGiveWay) {
   ASSERT_GE(m.facts.size(), 2u);
 
   // A short results view: the coach card is 602 × 394, its text 534 wide, 53 characters a line
-  // here, so the advice takes four lines.
+  // here, so the advice takes four lines. The frame is a second into the results, the card in.
   TabTexts t;
-  draw_summary_tab(d, t.dl, t.anims, Rect{0, 0, 1600, 560}, s, 1.0f, 1.0f / 60);
+  d.results_time = 1.0f;
+  draw_summary_tab(d, t.dl, t.anims, Rect{0, 0, 1600, 560}, s, 1.0f, 1.0f);
   std::string advice;
   float advice_end = 0;
   std::size_t facts = 0;

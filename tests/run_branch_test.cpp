@@ -1,18 +1,26 @@
 // The run branch of the main view on a finished run: the results' tab keys wait 0.35 s, a click
 // waits as long, "Watch it back" opens the viewer whose keys then act on it, and the coach's
-// Apply sets the suggested sensitivity with its toast.
+// Apply sets the suggested sensitivity with its toast. The end of a counted run with its
+// analyses held on their worker: a later frame finishes it, and the results shown meanwhile
+// take nothing back.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <future>
+#include <set>
+#include <string>
 
 #include "drill_run_fixture.h"
 #include "games/game_table.h"
 #include "kit/widget_behaviour.h"
+#include "kit_cmds.h"
 #include "menu/app.h"
 #include "menu/drill_start.h"
+#include "menu/main_view.h"
 #include "menu/run_branch.h"
 #include "results/results_stats.h"
+#include "results/results_view.h"
+#include "results/summary_tab.h"
 #include "temp_data_folder.h"
 
 using namespace kavix;
@@ -198,6 +206,63 @@ TEST_F(RunBranch, ApplyTakesTheCoachsSensitivity) {
   ASSERT_TRUE(app_.drill);  // the results stay
 }
 
+namespace {
+
+// A counted run of a short click drill played by the demo aimer, with the run-end worker held
+// behind a gate until let_go: the run's analyses wait behind it, so its results show for as many
+// frames as a test likes before they are in. Built inside a test's data folder.
+struct HeldRunEnd {
+  App app = app_new();
+  std::promise<void> gate;
+  bool gone = false;
+
+  explicit HeldRunEnd(const char* lines) {
+    app.settings.demo = true;
+    app.settings.sound = false;
+    app.drills = {kavix_test::drill_from(lines, "Short")};
+    app.toast.text.reset();
+  }
+  ~HeldRunEnd() { let_go(); }  // a worker still held would never let the App go
+
+  // Starts the run and holds the worker; the run's analyses will queue behind the gate.
+  void start() {
+    start_drill(app, 0);
+    ASSERT_TRUE(app.drill);
+    app.demo_aimer.emplace();
+    std::shared_future<void> held = gate.get_future().share();
+    run_end_worker(app).thread.run([held] { held.wait(); });
+  }
+  void let_go() {
+    if (!gone) gate.set_value();
+    gone = true;
+  }
+  // One frame of the main view (the run, or its results with the toasts over them) at 1920 x
+  // 1080; a running frame stands for real_dt of real time.
+  void frame(DrawList& dl, float real_dt = 0) {
+    FrameInput in;
+    in.view_size[0] = kW;
+    in.view_size[1] = kH;
+    in.dt = kDt;
+    in.real_dt = real_dt;
+    begin_widget_frame(app.anims);
+    draw_main_view(app, dl, in);
+  }
+  void frame() {
+    DrawList dl;
+    frame(dl);
+  }
+  // Plays the run to its end, each frame standing for real_dt.
+  void play_to_the_end(float real_dt = 0) {
+    for (int i = 0; i < 2000 && app.drill->phase != RunPhase::Finished; ++i) {
+      DrawList dl;
+      frame(dl, real_dt);
+    }
+    ASSERT_EQ(app.drill->phase, RunPhase::Finished);
+  }
+};
+
+}  // namespace
+
 // The frame a counted run ends on only starts its analyses. A later frame finishes the end once
 // they are in, never waiting for them; leaving the run finishes it at once: the record joins the
 // history and the coach has spoken.
@@ -205,37 +270,18 @@ TEST(RunEnd, AFrameFinishesItOnceTheAnalysesAreInAndLeavingAtOnce) {
   TempDataFolder data;
   for (const bool leave : {false, true}) {
     SCOPED_TRACE(leave ? "leaving" : "frames");
-    App app = app_new();
-    app.settings.demo = true;
-    app.settings.sound = false;
-    app.drills = {kavix_test::drill_from("mode = click\nspawn = center\ntime = 1", "Short")};
+    HeldRunEnd held("mode = click\nspawn = center\ntime = 1");
+    App& app = held.app;
     app.settings.runs.push_back(RunRecord{.drill = "Short", .skill = "Clicking", .score = 1, .accuracy = 0.5f});
-    start_drill(app, 0);
-    ASSERT_TRUE(app.drill);
-    app.demo_aimer.emplace();
-    FrameInput in;
-    in.view_size[0] = kW;
-    in.view_size[1] = kH;
-    in.dt = kDt;
-    const auto frame = [&] {
-      DrawList dl;
-      begin_widget_frame(app.anims);
-      run_branch(app, dl, in);
-    };
-    // The worker is kept busy until the test lets it go: the run's analyses wait behind.
-    std::promise<void> let_go;
-    std::shared_future<void> gate = let_go.get_future().share();
-    run_end_worker(app).thread.run([gate] { gate.wait(); });
-
-    for (int i = 0; i < 600 && app.drill->phase != RunPhase::Finished; ++i) frame();
-    ASSERT_EQ(app.drill->phase, RunPhase::Finished);
+    ASSERT_NO_FATAL_FAILURE(held.start());
+    ASSERT_NO_FATAL_FAILURE(held.play_to_the_end());
     for (int i = 0; i < 3; ++i) {
-      frame();  // the results go on without the analyses
+      held.frame();  // the results go on without the analyses
       EXPECT_TRUE(app.run_end.has_value());
       EXPECT_EQ(app.settings.runs.size(), 1u);
       EXPECT_FALSE(app.drill->coach.has_value());
     }
-    let_go.set_value();
+    held.let_go();
     // The results compare the run with the one earlier run, before it joins the history as after.
     const std::optional<HistoryComparison> before = history_comparison_of(*app.drill, app.settings);
     ASSERT_TRUE(before);
@@ -245,7 +291,7 @@ TEST(RunEnd, AFrameFinishesItOnceTheAnalysesAreInAndLeavingAtOnce) {
       leave_drill(app);
     } else {
       app.run_end->analyses.wait();
-      frame();
+      held.frame();
       ASSERT_TRUE(app.drill);
       EXPECT_TRUE(app.drill->coach.has_value());
     }
@@ -257,5 +303,80 @@ TEST(RunEnd, AFrameFinishesItOnceTheAnalysesAreInAndLeavingAtOnce) {
     ASSERT_TRUE(after);
     EXPECT_EQ(after->earlier, 1u);
     EXPECT_EQ(after->best_score, before->best_score);
+  }
+}
+
+namespace {
+
+// The texts a frame of the main view showed (laid out with some alpha), but the score's count-up,
+// the one text of the results that changes by design.
+std::set<std::string> shown_texts(const kit_test::FakeMeasure& m) {
+  std::set<std::string> out;
+  for (const auto& l : m.layouts)
+    if (l.color.a > 0.001f && l.size != 88.0f) out.insert(l.text);
+  return out;
+}
+
+std::set<std::string> texts_of_a_frame(HeldRunEnd& held) {
+  kit_test::FakeMeasure measure;
+  DrawList dl;
+  dl.measurer = &measure;
+  held.frame(dl);
+  return shown_texts(measure);
+}
+
+}  // namespace
+
+// A player reads the results while the run's analyses may still be on their worker (a loaded
+// machine). Nothing the results show then may be taken back once they are in: what depends on
+// them (the rank chips, the coach's card with its sensitivity line, the run in the history the
+// charts read, the toasts the end raises) shows only once they are, and all the rest at once.
+TEST(RunEnd, WhatTheResultsShowBeforeTheAnalysesAreInStaysOnceTheyAre) {
+  TempDataFolder data;
+  struct Case {
+    std::size_t tab;
+    std::uint32_t earlier_runs;  // rated runs of the drill before this one
+  };
+  const Case cases[] = {{0, 0}, {1, 0}, {2, 0}, {0, 2}, {1, 2}, {2, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("tab " + std::to_string(c.tab) + ", " + std::to_string(c.earlier_runs) + " earlier runs");
+    HeldRunEnd held("mode = click\nspawn = center\ntime = 4");
+    App& app = held.app;
+    // What fades out of the run behind the results by itself (the HUD, the score popups) aside.
+    app.settings.look.score_bar = ScoreBar::Off;
+    app.settings.look.show_score_numbers = false;
+    for (std::uint32_t i = 0; i < c.earlier_runs; ++i)
+      app.settings.runs.push_back(RunRecord{.drill = "Short", .skill = app.drills[0].skill, .score = 900 + 100 * i,
+                                            .accuracy = 0.8f, .hits = 9, .misses = 2, .rating = 2.5f});
+    ASSERT_NO_FATAL_FAILURE(held.start());
+    app.drill->results_tab = c.tab;
+    ASSERT_NO_FATAL_FAILURE(held.play_to_the_end(0.05f));
+    ASSERT_TRUE(app.drill->level) << "a run with a level, so that its rank changes";
+
+    std::set<std::string> before;
+    for (int i = 0; i < 90; ++i) {  // a second and a half of results without the analyses
+      const std::set<std::string> shown = texts_of_a_frame(held);
+      before.insert(shown.begin(), shown.end());
+    }
+    ASSERT_TRUE(app.run_end.has_value()) << "the analyses were held back";
+    held.let_go();
+    app.run_end->analyses.wait();
+    std::set<std::string> after;
+    for (int i = 0; i < 90; ++i) after = texts_of_a_frame(held);  // they come in, and what they bring enters
+    ASSERT_FALSE(app.run_end.has_value());
+
+    for (const std::string& text : before) EXPECT_TRUE(after.count(text)) << "shown, then taken back: " << text;
+    const std::string chip = skill_chip(*app.drill).text;
+    EXPECT_FALSE(before.count(chip)) << chip;
+    EXPECT_TRUE(after.count(chip)) << chip;
+    if (c.tab == 0) {
+      const std::string sens = summary_model(*app.drill, app.settings).sens.text;
+      EXPECT_FALSE(before.count(sens)) << sens;
+      EXPECT_TRUE(after.count(sens)) << sens;
+    }
+    if (c.tab == 1) {  // this run's score in the chart of the drill's last runs
+      const std::string title = "Your last " + std::to_string(c.earlier_runs + 1) + (c.earlier_runs ? " runs" : " run");
+      EXPECT_TRUE(after.count(title)) << title;
+    }
   }
 }

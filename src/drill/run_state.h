@@ -180,6 +180,7 @@ struct Drill {
   std::optional<float> level;
   std::optional<CoachText> coach;
   bool joining_history = false;        // ended, its record not yet in the history (set by the end's two steps)
+  float analyses_in_at = 0;            // results_time when the end took its analyses in (its second step)
   std::optional<std::optional<HistoryComparison>> history_comparison;  // kept by the results view once made
   RankChange skill_rank_change;
   RankChange overall_rank_change;

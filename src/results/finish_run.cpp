@@ -186,6 +186,7 @@ void complete_run_end(RunEnd& end, Drill& d, Settings& settings, SettingsSaver& 
   record.features = analyses.features;
   settings.runs.push_back(std::move(record));
   d.joining_history = false;
+  d.analyses_in_at = d.results_time;
 
   if (d.level) {
     const RankChanges changes = rank_changes_after(settings, d.def.skill, before, *d.level);

@@ -16,9 +16,10 @@
 //
 // The two analyses (the motion of step 3 and the aim features of step 7) take milliseconds, so
 // the frame a run ends on only starts them, on a worker of their own, and the first later frame
-// that finds them done takes their results and finishes; until then the results frames go on
-// without the coach's texts and rank changes, as the first one does. Only a step that replaces or
-// drops the run (play again, leave, quit) waits for them:
+// that finds them done takes their results and finishes. Until then the results show only what
+// does not depend on them, and what does (the rank chips, the coach's card) enters from then on
+// (d.analyses_in_at); nothing shown is taken back. Only a step that replaces or drops the run
+// (play again, leave, quit) waits for them:
 //
 //   frame     begin_run_end                        complete_run_end
 //   end       steps 1, 2, 4; the analyses start

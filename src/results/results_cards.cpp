@@ -1,4 +1,4 @@
-// The results tabs' shared drawing: card entrance, card frame, glow line, dashed guide.
+// The results tabs' shared drawing: card entrances, card frame, glow line, dashed guide.
 #include "results/results_cards.h"
 
 #include <cmath>
@@ -10,9 +10,26 @@
 
 namespace kavix {
 
+namespace {
+
+float card_reveal(std::string_view prefix, std::optional<float> clock, AnimStore& store, std::size_t i, float dt) {
+  const float target = clock && *clock > 0.05f * static_cast<float>(i) + 0.05f ? 1.0f : 0.0f;
+  return animate_from(store, std::string(prefix) + std::to_string(i), 0.0f, target, dt, 150, 15);
+}
+
+}  // namespace
+
 float results_card_reveal(float results_time, AnimStore& store, std::size_t i, float dt) {
-  const float target = results_time > 0.05f * static_cast<float>(i) + 0.05f ? 1.0f : 0.0f;
-  return animate_from(store, "gs#c" + std::to_string(i), 0.0f, target, dt, 150, 15);
+  return card_reveal("gs#c", results_time, store, i, dt);
+}
+
+std::optional<float> analyses_clock(const Drill& d) {
+  if (d.joining_history) return std::nullopt;
+  return d.results_time - d.analyses_in_at;
+}
+
+float analyses_card_reveal(const Drill& d, AnimStore& store, std::size_t i, float dt) {
+  return card_reveal("gs#a", analyses_clock(d), store, i, dt);
 }
 
 void draw_results_card(DrawList& dl, const Rect& r, const Color& accent, float alpha, std::string_view title,

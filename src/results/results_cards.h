@@ -1,12 +1,15 @@
 #pragma once
-// What the results tabs draw alike: the staggered entrance of their cards, the card frame with
-// its title and caption, the glowing chart line that reveals from the left, and a dashed
-// horizontal guide. Main thread; only springs in the AnimStore are kept.
+// What the results tabs draw alike: the staggered entrance of their cards (and of what waits for
+// the run's analyses), the card frame with its title and caption, the glowing chart line that
+// reveals from the left, and a dashed horizontal guide. Main thread; only springs in the
+// AnimStore are kept.
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 
+#include "drill/run_state.h"
 #include "kit/anim_store.h"
 #include "vantleui-render/draw_list.h"
 
@@ -25,6 +28,15 @@ inline constexpr Color kInsetFill{0.055f, 0.059f, 0.071f, 1};                   
 // The entrance of results card i: the spring "gs#c{i}" from 0 toward 1 once the results clock
 // passes 0.05 × i + 0.05 s (toward 0 before), 150/15. Callers clamp it to 0..1.
 float results_card_reveal(float results_time, AnimStore& store, std::size_t i, float dt);
+
+// What depends on the run's analyses (the rank chips, the coach's card) shows only once the end
+// has taken them in, and then enters as if the results had begun at that moment:
+//   analyses_clock         none while they are on their worker; then the seconds since they came
+//                          in (the results clock itself when they were in on the first frame)
+//   analyses_card_reveal   results_card_reveal on that clock, under its own spring "gs#a{i}"; it
+//                          stays at 0 until they are in
+std::optional<float> analyses_clock(const Drill& d);
+float analyses_card_reveal(const Drill& d, AnimStore& store, std::size_t i, float dt);
 
 // The card's glow frame with its title (font 1, 20 px) 34 px in and 48 px down, and its caption
 // (font 0, 15 px, muted) 74 px down when not empty.

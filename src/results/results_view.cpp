@@ -119,6 +119,39 @@ struct Frame {
   float W, H, L, R, cw, T, A;
 };
 
+// The skill and overall rank chips at x P, with the promotion burst. They say what the run's
+// analyses made of it, so they enter once those are in, on their clock, the burst with them.
+void draw_rank_chips(const Drill& d, DrawList& dl, AnimStore& anims, const Frame& f, float P, float dt) {
+  const std::optional<float> since = analyses_clock(d);
+  const float a = clamp01(analyses_card_reveal(d, anims, 0, dt));
+  if (!since || a < 0.01f) return;
+  const float T = f.T;
+
+  // Skill chip, with the promotion burst first.
+  const ResultLabel chip = skill_chip(d);
+  const float chip_span = measure_text(dl, 1, 15.5f, -0.01f, chip.text) + (chip.marker ? 50 : 32);
+  if (chip.burst && *since < 3) {
+    const float u = std::fmax(*since - 0.55f, 0.0f);
+    const float fade = clamp01(1 - u / 2.4f) * a;
+    push_glow(dl, P + chip_span / 2, T + 102, 0.8f * chip_span, with_alpha(chip.colour, clamp01(0.16f * fade)), 46);
+    const float e = 1 - std::pow(1 - std::fmin(u / 1.3f, 1.0f), 3.0f);
+    const float rho = (1 - 0.5f * e) * 2.4f;
+    for (int i = 0; i < 22; ++i) {
+      const float th = 2.399f * static_cast<float>(i) + 1.1f;
+      const float dist = (static_cast<float>((29 * i) % 13) / 12.0f * 70 + 40) * e;
+      fill_circle(dl, P + chip_span / 2 + 1.5f * dist * std::cos(th), T + 102 + 30 * u * u + 0.6f * dist * std::sin(th),
+                  rho, with_alpha(i % 2 == 0 ? chip.colour : kTextPrimary, clamp01(fade)));
+    }
+  }
+  draw_pill(dl, P, T + 102, chip.text, chip.colour, chip.marker, a);
+
+  if (const std::optional<ResultLabel> overall = overall_chip(d)) {
+    const float Q = P + chip_span + 10;
+    if (Q + measure_text(dl, 1, 15.5f, -0.01f, overall->text) + 66 < f.R - 412)
+      draw_pill(dl, Q, T + 102, overall->text, overall->colour, overall->marker, a);
+  }
+}
+
 // The veil, the name line, the score, the pill and the chips.
 void draw_header(Drill& d, DrawList& dl, AnimStore& anims, const Frame& f, float dt) {
   const float v = clamp01(animate_from(anims, "gs#res", 0, 1, dt, 140, 20));
@@ -159,30 +192,7 @@ void draw_header(Drill& d, DrawList& dl, AnimStore& anims, const Frame& f, float
     }
   }
   draw_pill(dl, P, T + 64, pill.text, pill.colour, std::nullopt, A);
-
-  // Skill chip, with the promotion burst first.
-  const ResultLabel chip = skill_chip(d);
-  const float chip_span = measure_text(dl, 1, 15.5f, -0.01f, chip.text) + (chip.marker ? 50 : 32);
-  if (chip.burst && d.results_time < 3) {
-    const float u = std::fmax(d.results_time - 0.55f, 0.0f);
-    const float fade = clamp01(1 - u / 2.4f) * A;
-    push_glow(dl, P + chip_span / 2, T + 102, 0.8f * chip_span, with_alpha(chip.colour, clamp01(0.16f * fade)), 46);
-    const float e = 1 - std::pow(1 - std::fmin(u / 1.3f, 1.0f), 3.0f);
-    const float rho = (1 - 0.5f * e) * 2.4f;
-    for (int i = 0; i < 22; ++i) {
-      const float th = 2.399f * static_cast<float>(i) + 1.1f;
-      const float dist = (static_cast<float>((29 * i) % 13) / 12.0f * 70 + 40) * e;
-      fill_circle(dl, P + chip_span / 2 + 1.5f * dist * std::cos(th), T + 102 + 30 * u * u + 0.6f * dist * std::sin(th),
-                  rho, with_alpha(i % 2 == 0 ? chip.colour : kTextPrimary, clamp01(fade)));
-    }
-  }
-  draw_pill(dl, P, T + 102, chip.text, chip.colour, chip.marker, A);
-
-  if (const std::optional<ResultLabel> overall = overall_chip(d)) {
-    const float Q = P + chip_span + 10;
-    if (Q + measure_text(dl, 1, 15.5f, -0.01f, overall->text) + 66 < f.R - 412)
-      draw_pill(dl, Q, T + 102, overall->text, overall->colour, overall->marker, A);
-  }
+  draw_rank_chips(d, dl, anims, f, P, dt);
 }
 
 // ---------------------------------------------------------------- [SECTION] tabs

@@ -11,6 +11,9 @@
 // Frame by frame after the end of the run (results_time):
 //   0 .. 0.35 s   cards rise in; no click on a button or a tab acts
 //   0.25 .. 2.6 s the new-best burst (only on a new best)
+// and after the run's analyses came in (analyses_clock; the same clock when they were in at once),
+// what they bring:
+//   0.05 s ..     the rank chips fade in
 //   0.55 .. 3 s   the promotion burst (only when placed or ranked up)
 // Main thread.
 #include <optional>

@@ -24,6 +24,7 @@ namespace {
 
 constexpr Color kCaption{154 / 255.0f, 156 / 255.0f, 163 / 255.0f, 1};
 constexpr float kLabelInset = 6.0f;  // least room between the card's edge and a chart label
+constexpr std::size_t kChartRuns = 20;  // runs of the drill the score chart shows, this one included
 
 StatRow row(std::string label, std::string value) { return StatRow{std::move(value), std::move(label), false, {}}; }
 StatRow coloured_row(std::string label, std::string value, const Color& c) {
@@ -164,8 +165,12 @@ StatsModel stats_model(const Drill& d, const Settings& settings) {
     }
   }
 
-  m.scores = recent_drill_scores(settings, d.def.name, 20);
+  // The drill's last scores, this run's the last of them, whether or not its record has joined
+  // the history yet: the chart is the same before the run's analyses are in as after.
+  const bool joining = d.joining_history;
+  m.scores = recent_drill_scores(settings, d.def.name, joining ? kChartRuns - 1 : kChartRuns);
   std::reverse(m.scores.begin(), m.scores.end());
+  if (joining) m.scores.push_back(static_cast<float>(d.score));
   return m;
 }
 

@@ -365,11 +365,15 @@ bool draw_summary_tab(const Drill& d, DrawList& dl, AnimStore& anims, const Rect
                       float alpha, float dt) {
   const SummaryModel m = summary_model(d, settings);
   float a[4] = {0, 0, 0, 0};
-  for (std::size_t k = 1; k <= 3; ++k) a[k] = clamp01(results_card_reveal(d.results_time, anims, k, dt)) * alpha;
+  for (std::size_t k = 1; k <= 2; ++k) a[k] = clamp01(results_card_reveal(d.results_time, anims, k, dt)) * alpha;
+  // The coach's card is what the run's analyses wrote (its lines, and the sensitivity line from
+  // the watch they fed; the quick facts give way to the lines): it enters once they are in.
+  a[3] = clamp01(analyses_card_reveal(d, anims, 3, dt)) * alpha;
   draw_headline(dl, m, Rect{r.x, r.y + 20 * (1 - a[1]), r.w, 150}, a[1]);
   const float chart_w = std::round((r.w - 16) * 0.62f);
   const float lower_h = std::fmax(r.h - 166, 200);
   draw_chart(dl, anims, d, m, Rect{r.x, r.y + 166 + 24 * (1 - a[2]), chart_w, lower_h}, a[2], dt);
+  if (a[3] < 0.01f) return false;
   return draw_coach(dl, anims, d, m, Rect{r.x + chart_w + 16, r.y + 166 + 24 * (1 - a[3]), r.w - chart_w - 16, lower_h},
                     a[3], dt);
 }

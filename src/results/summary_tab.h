@@ -4,7 +4,8 @@
 // the Coach card with the coach's two lines, quick facts and the sensitivity line with "Apply".
 //
 // summary_model builds every text and flag from the run and the settings (pure, tested on its
-// own); draw_summary_tab lays it out each frame and reports the Apply click. Main thread.
+// own); draw_summary_tab lays it out each frame and reports the Apply click. The Coach card waits
+// for the run's analyses, which write it (results_cards.h); the rest shows at once. Main thread.
 #include <array>
 #include <cstddef>
 #include <string>
