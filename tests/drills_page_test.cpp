@@ -2,6 +2,7 @@
 // columns, and frame-driven typing, arrows, stars and the panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "drill/drills_file.h"
 #include "kit/widget_behaviour.h"
 #include "fake_programs.h"
+#include "kit_cmds.h"
 #include "menu/app.h"
 #include "menu/drills_editor.h"
 #include "menu/navigation.h"
@@ -156,6 +158,19 @@ class DrillsPage : public ::testing::Test {
     begin_widget_frame(app_.anims);
     draw_drills_page(app_, dl, in, 300, 40, 1500);
   }
+  // The texts one frame lays out, measured 10 px a character.
+  std::vector<std::string> drawn_texts() {
+    kit_test::FakeMeasure measure;
+    DrawList dl;
+    dl.measurer = &measure;
+    FrameInput in;
+    in.dt = 1.0f / 60;
+    begin_widget_frame(app_.anims);
+    draw_drills_page(app_, dl, in, 300, 40, 1500);
+    std::vector<std::string> texts;
+    for (const kit_test::FakeMeasure::Layout& l : measure.layouts) texts.push_back(l.text);
+    return texts;
+  }
   void hover(std::array<float, 2> at) {
     DrawList dl;
     FrameInput in;
@@ -203,6 +218,14 @@ TEST_F(DrillsPage, TypingFiltersArrowsMoveAndEscapeClears) {
   frame({{MenuKeyCode::Right}}, "zzz");
   EXPECT_EQ(app_.selected_drill, 0u);
   EXPECT_EQ(app_.drill_query, "");
+}
+
+// Each group's header counts its drills: Clicking 3, Tracking 2, Reaction 1.
+TEST_F(DrillsPage, GroupHeadersCountTheirDrills) {
+  const std::vector<std::string> texts = drawn_texts();
+  for (const char* count : {"3 drills", "2 drills", "1 drill"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), count), texts.end()) << count;
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "1 drills"), texts.end());
 }
 
 TEST_F(DrillsPage, NothingVisibleClearsTheSelectionAndRandomNeedsADrill) {

@@ -22,6 +22,7 @@
 #include <unordered_map>
 
 #include "base/ascii_case.h"
+#include "base/count_text.h"
 #include "base/grouped_numbers.h"
 #include "base/utf8.h"
 #include "base/white_space.h"
@@ -483,7 +484,7 @@ void draw_drills_page(App& app, DrawList& dl, FrameInput in, float x, float top,
       const Color sc = skill_color(grp.skill);
       fill_circle(dl, x + 4, band_y + 36 - 5, 4, alpha_times(sc, head));
       const float sw = draw_text(dl, 1, 16, -0.015f, x + 18, band_y + 36, grp.skill, with_alpha(kTextPrimary, head));
-      draw_text(dl, 0, 13.5f, 0, x + 18 + sw + 10, band_y + 36, std::to_string(grp.drills.size()) + " drills",
+      draw_text(dl, 0, 13.5f, 0, x + 18 + sw + 10, band_y + 36, count_text(grp.drills.size(), "drill", "drills"),
                 with_alpha(kTextSecondary, head));
       const std::vector<float> ratings = recent_skill_ratings(app.settings, grp.skill, 5);
       if (ratings.size() >= 3) {
