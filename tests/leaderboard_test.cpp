@@ -182,7 +182,7 @@ TEST_F(AccountPanelFrames, LoggedInLinksAndTheSwitch) {
   EXPECT_FALSE(app.settings.post_scores);
   EXPECT_TRUE(app.save_requested);
   frame();
-  EXPECT_TRUE(drew("Off, so nothing leaves your PC. Turn it on to show up here."));
+  EXPECT_TRUE(drew("Off, so nothing leaves your computer. Turn it on to show up here."));
   builtin = false;
   frame();
   EXPECT_TRUE(drew("You've changed this drill in drills.cfg, so your runs on it stay on this computer."));

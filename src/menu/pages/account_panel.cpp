@@ -195,7 +195,7 @@ void draw_account_panel(App& app, DrawList& dl, const FrameInput& in, const Rect
     note = "You've changed this drill in drills.cfg, so your runs on it stay on this computer.";
   } else {
     note = app.settings.post_scores ? "Your best run on each drill goes up under your name. Nothing else does."
-                                    : "Off, so nothing leaves your PC. Turn it on to show up here.";
+                                    : "Off, so nothing leaves your computer. Turn it on to show up here.";
   }
   draw_text(dl, 0, 13, -0.01f, g.cx, g.L + 118, fit_text_ellipsis(dl, 0, 13, -0.01f, note, g.cw), faded(color, A));
 }

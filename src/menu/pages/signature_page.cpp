@@ -244,7 +244,7 @@ void draw_code_tile(App& app, DrawList& dl, const Signature& s, const std::optio
   const float last = draw_text_clamped(
       dl, 0, 14, 0, left, note_y, inner, 21,
       "Send this to a team or a tournament. They can hold any run you play up against it and see if it moves like "
-      "you. It never leaves your PC unless you send it.",
+      "you. It never leaves your computer unless you send it.",
       faded(kTextMuted, a), 3);
 
   const float grid_top = last + 44, grid_bottom = r.y + r.h - 46;
