@@ -17,6 +17,7 @@
 #include "kit/text.h"
 #include "results/results_cards.h"
 #include "results/results_stats.h"
+#include "store/accuracy_text.h"
 #include "store/run_queries.h"
 
 namespace kavix {
@@ -61,7 +62,7 @@ StatsModel stats_model(const Drill& d, const Settings& settings) {
     m.rows.push_back(row("Shots fired", std::to_string(std::uint64_t{d.hits} + d.misses)));
     m.rows.push_back(row("Hits", std::to_string(d.hits)));
     m.rows.push_back(row("Misses", std::to_string(d.misses)));
-    m.rows.push_back(row("Accuracy", fixed_text(acc * 100, 1) + "%"));
+    m.rows.push_back(row("Accuracy", accuracy_text(acc)));
     if (click) m.rows.push_back(row("Kills per second", fixed_text(per_second(d, static_cast<float>(d.hits)), 2)));
     const std::vector<KillTime> kills = kill_times(d);
     if (!kills.empty()) {
@@ -97,7 +98,7 @@ StatsModel stats_model(const Drill& d, const Settings& settings) {
       }
     }
   } else {
-    m.rows.push_back(row("On target", fixed_text(acc * 100, 1) + "%"));
+    m.rows.push_back(row("On target", accuracy_text(acc)));
     m.rows.push_back(row("Time on target", fixed_text(d.on_target_time, 1) + " s of " + fixed_text(d.def.time, 0)));
     if (d.def.hp > 0) m.rows.push_back(row("Kills", std::to_string(d.hits)));
     else m.rows.push_back(row("Escapes", std::to_string(d.escapes)));
@@ -144,12 +145,11 @@ StatsModel stats_model(const Drill& d, const Settings& settings) {
   if (const std::optional<HistoryComparison> c = history_comparison_of(d, settings)) {
     m.compare_subtitle = "Better than " + fixed_text(c->share_beaten * 100, 0) + "% of your " +
                          count_text(c->earlier, "run", "runs") + " before this one.";
-    const auto pct = [](float v) { return fixed_text(v * 100, 1) + "%"; };
-    const float hits = static_cast<float>(d.hits);
+        const float hits = static_cast<float>(d.hits);
     const std::uint64_t misses = std::uint64_t{d.misses} + d.escapes;
     m.comparison.push_back({"Score", format_int_grouped(d.score), grouped_nearest(c->mean_score),
                             format_int_grouped(c->best_score), c->mean_score <= static_cast<float>(d.score)});
-    m.comparison.push_back({"Accuracy", pct(acc), pct(c->mean_accuracy), pct(c->best_accuracy), c->mean_accuracy <= acc});
+    m.comparison.push_back({"Accuracy", accuracy_text(acc), accuracy_text(c->mean_accuracy), accuracy_text(c->best_accuracy), c->mean_accuracy <= acc});
     m.comparison.push_back({"Hits", std::to_string(d.hits), fixed_text(c->mean_hits, 0), std::to_string(c->most_hits),
                             c->mean_hits <= hits});
     m.comparison.push_back({"Misses", std::to_string(misses), fixed_text(c->mean_misses, 0),

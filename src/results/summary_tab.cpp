@@ -15,6 +15,7 @@
 #include "kit/widgets.h"
 #include "results/results_cards.h"
 #include "results/results_stats.h"
+#include "store/accuracy_text.h"
 #include "store/sens_watch.h"
 
 namespace kavix {
@@ -118,7 +119,7 @@ SummaryModel summary_model(const Drill& d, const Settings& settings) {
   const float mean_score = cmp ? cmp->mean_score : 0;
   switch (d.def.mode) {
     case Mode::Track:
-      m.tiles[0] = compared("On target", fixed_text(acc * 100, 1) + "%", cmp, (acc - mean_acc) * 100, 1, "%");
+      m.tiles[0] = compared("On target", accuracy_text(acc), cmp, (acc - mean_acc) * 100, 1, "%");
       m.tiles[1] = sub_tile("Time on target", fixed_text(d.on_target_time, 1) + " s",
                             "out of " + fixed_text(duration, 0) + " s");
       m.tiles[2] = d.def.hp > 0 ? sub_tile("Kills", std::to_string(d.hits), "")
@@ -130,7 +131,7 @@ SummaryModel summary_model(const Drill& d, const Settings& settings) {
       break;
     case Mode::Click:
     case Mode::React: {
-      m.tiles[0] = compared("Accuracy", fixed_text(acc * 100, 1) + "%", cmp, (acc - mean_acc) * 100, 1, "%");
+      m.tiles[0] = compared("Accuracy", accuracy_text(acc), cmp, (acc - mean_acc) * 100, 1, "%");
       m.tiles[1] = compared("Hits", std::to_string(d.hits), cmp, hits - mean_hits, 0, "");
       if (d.def.mode == Mode::Click) {
         m.tiles[2] = compared("Kills per second", fixed_text(per_second(d, hits), 2), cmp,

@@ -2,13 +2,13 @@
 #include "drill/view/run_hud.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 
 #include "base/angles.h"
 #include "base/grouped_numbers.h"
 #include "base/numbers.h"
+#include "drill/run_end.h"
 #include "drill/run_params.h"
 #include "drill/view/drill_scene.h"
 #include "kit/colors.h"
@@ -17,6 +17,7 @@
 #include "kit/line.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
+#include "store/accuracy_text.h"
 
 namespace kavix {
 namespace {
@@ -47,12 +48,6 @@ void draw_diagonals(DrawList& dl, float cx, float cy, float inner, float outer, 
 
 float run_time(const Drill& d) { return run_params(d.def).time; }
 
-std::string fixed_one_decimal(float v) {
-  char buf[48];
-  const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::fixed, 1);
-  return r.ec == std::errc{} ? std::string(buf, r.ptr) : std::string("--");
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- [SECTION] texts
@@ -71,11 +66,11 @@ std::string hud_clock_text(const Drill& d) {
 std::string hud_ratio_text(const Drill& d) {
   if (d.def.mode == Mode::Track) {
     if (d.phase != RunPhase::Running || !(d.clock > 0)) return "--";
-    return fixed_one_decimal(100.0f * d.on_target_time / std::fmin(d.clock, run_time(d))) + "%";
+    return accuracy_text(run_accuracy(d));
   }
   const std::uint64_t shots = std::uint64_t{d.hits} + d.misses;
   if (shots == 0) return "--";
-  return fixed_one_decimal(static_cast<float>(100.0 * d.hits / static_cast<double>(shots))) + "%";
+  return accuracy_text(run_accuracy(d));
 }
 
 std::string countdown_hint(const DrillDef& def) {

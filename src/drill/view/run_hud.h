@@ -31,7 +31,8 @@ void draw_countdown(const Drill& d, DrawList& dl, float w, float h);
 // The texts, exposed for tests.
 // The remaining time as "m:ss", whole seconds rounded up.
 std::string hud_clock_text(const Drill& d);
-// "12.5%" of the accuracy or time on target, or "--" while there is nothing to show.
+// The accuracy or time on target as every screen shows a run's accuracy ("12.5%"), or "--" while
+// there is nothing to show.
 std::string hud_ratio_text(const Drill& d);
 // The countdown's hint for the drill.
 std::string countdown_hint(const DrillDef& def);

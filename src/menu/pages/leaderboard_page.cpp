@@ -34,6 +34,7 @@
 #include "menu/pages/account_panel.h"
 #include "menu/run_lists.h"
 #include "signature/rank_tier.h"
+#include "store/accuracy_text.h"
 #include "store/run_queries.h"
 
 namespace kavix {
@@ -71,10 +72,6 @@ std::string padded(std::size_t n, std::size_t width) {
   std::string s = std::to_string(n);
   if (s.size() < width) s.insert(0, width - s.size(), ' ');
   return s;
-}
-
-std::string percent(float acc) {
-  return std::to_string(saturate_cast<std::int64_t>(std::round(acc * 100.0f))) + "%";
 }
 
 std::uint64_t unix_now() {
@@ -256,7 +253,7 @@ bool draw_own_runs(App& app, DrawList& dl, const FrameInput& in, const Rect& T, 
                       i == 0 ? faded(kAccent, A) : with_alpha(kWhite, 0.14f * A));
     draw_text_right(dl, 2, 14, 0, R - 150, centred(dl, 2, 14, m), format_int_grouped(rows[i].score),
                     faded(kTextPrimary, A));
-    draw_text_right(dl, 2, 12.5f, 0, R - 92, centred(dl, 2, 12.5f, m), percent(rows[i].acc), faded(kTextMuted, A));
+    draw_text_right(dl, 2, 12.5f, 0, R - 92, centred(dl, 2, 12.5f, m), accuracy_text(rows[i].acc, 0), faded(kTextMuted, A));
     draw_text_right(dl, 0, 12.5f, -0.01f, R, centred(dl, 0, 12.5f, m), ago_text(rows[i].when), faded(kTextSecondary, A));
   }
 
@@ -278,7 +275,7 @@ bool draw_own_runs(App& app, DrawList& dl, const FrameInput& in, const Rect& T, 
   const float accuracy = k > 0 ? acc_sum / static_cast<float>(k) : 0.0f;
   float bw = std::fmin(0.4f * cw, 170.0f);
   const float step = (cw - bw - 16) / 3;
-  const std::string values[3] = {format_int_grouped(rows[0].score), format_int_grouped(average), percent(accuracy)};
+  const std::string values[3] = {format_int_grouped(rows[0].score), format_int_grouped(average), accuracy_text(accuracy, 0)};
   const char* labels[3] = {"Best", "Average", "Accuracy"};
   // The numbers stand at an even step unless one is wider than it: each then starts a gap after
   // the one before, and Play it gives up width (down to its label's) so the last ends clear of it.
@@ -357,7 +354,7 @@ void draw_board_rows(DrawList& dl, const std::vector<BoardEntry>& entries, float
     draw_text(dl, 0, 15, -0.01f, cx + 64, centred(dl, 0, 15, c), fit_text_ellipsis(dl, 0, 15, -0.01f, e.name, cw - 330),
               faded(e.own ? kAccent : kTextPrimary, A));
     draw_text_right(dl, 2, 14, 0, R - 64, centred(dl, 2, 14, c), format_int_grouped(e.score), faded(kTextPrimary, A));
-    draw_text_right(dl, 2, 12.5f, 0, R, centred(dl, 2, 12.5f, c), percent(e.acc), faded(kTextMuted, A));
+    draw_text_right(dl, 2, 12.5f, 0, R, centred(dl, 2, 12.5f, c), accuracy_text(e.acc, 0), faded(kTextMuted, A));
   }
 }
 

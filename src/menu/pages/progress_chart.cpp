@@ -17,13 +17,13 @@
 #include <string>
 
 #include "base/grouped_numbers.h"
-#include "base/number_text.h"
 #include "base/numbers.h"
 #include "kit/colors.h"
 #include "kit/line.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
 #include "kit/text_wrap.h"
+#include "store/accuracy_text.h"
 
 namespace kavix {
 
@@ -198,7 +198,7 @@ void draw_progress_chart(DrawList& dl, AnimStore& anims, const ProgressChartInpu
       push_disc(dl, xi, yi, 12, with_alpha(c, std::fmin(1.0f, std::fmax(0.0f, 0.35f * f))), 10);
       fill_circle(dl, xi, yi, 5.5f, with_alpha(c, f));
       std::string label;
-      if (hovered) label = format_int_grouped(run.score) + " · " + format_fixed<1>(run.accuracy * 100.0f) + "%";
+      if (hovered) label = format_int_grouped(run.score) + " · " + accuracy_text(run.accuracy);
       else if (best) label = "Best " + format_int_grouped(in.best);
       else label = format_int_grouped(run.score);
       draw_text_centred(dl, 1, 13.5f, -0.01f, cx, yi - 16, label, with_alpha(c, f));

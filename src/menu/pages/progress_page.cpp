@@ -19,7 +19,6 @@
 #include <optional>
 
 #include "base/grouped_numbers.h"
-#include "base/number_text.h"
 #include "base/numbers.h"
 #include "kit/colors.h"
 #include "kit/shapes.h"
@@ -33,6 +32,7 @@
 #include "menu/pages/progress_chart.h"
 #include "menu/runs_export.h"
 #include "signature/rank_tier.h"
+#include "store/accuracy_text.h"
 #include "store/run_index.h"
 #include "store/run_queries.h"
 
@@ -99,7 +99,7 @@ ProgressNumbers progress_numbers(const Settings& settings, std::string_view dril
     }
     const float n = static_cast<float>(series.size());
     out.average = format_int_grouped(saturate_cast<std::int64_t>(score_sum / n));
-    out.accuracy = format_fixed<1>(accuracy_sum / n * 100.0f) + "%";
+    out.accuracy = accuracy_text(accuracy_sum / n);
   }
   return out;
 }
