@@ -38,14 +38,20 @@ struct SpringIdHash {
   std::size_t operator()(std::string_view id) const noexcept { return std::hash<std::string_view>{}(id); }
 };
 
+// What a control is to the controls around it. A card is a surface the page draws content and
+// other controls on (it may answer a click as a whole); what must stay in view and free to press
+// (a toast keeps clear of it) is every other control.
+enum class ControlKind : std::uint8_t { Control, Card };
+
 // A control as the behaviour step saw it run: where its id sits in its frame's id buffer, its hit
-// rectangle and the clip it was drawn under.
+// rectangle, the clip it was drawn under and its kind.
 struct RanControl {
   std::size_t id_at = 0;   // its id is ids.substr(id_at, id_len) of its RanControls
   std::size_t id_len = 0;
   Rect rect;               // its hit rectangle
   ClipRect clip;           // the clip it was drawn under, when has_clip
   bool has_clip = false;
+  ControlKind kind = ControlKind::Control;
 };
 
 // The controls one frame ran, in draw order. Clearing keeps both buffers' memory, so a frame like

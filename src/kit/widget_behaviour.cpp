@@ -27,13 +27,14 @@ bool same_point(const float a[2], const float b[2]) {
          std::bit_cast<std::uint32_t>(a[1]) == std::bit_cast<std::uint32_t>(b[1]);
 }
 
-void record(RanControls& ran, std::string_view id, const Rect& rect, const ClipRect* clip) {
+void record(RanControls& ran, std::string_view id, const Rect& rect, const ClipRect* clip, ControlKind kind) {
   RanControl& c = ran.controls.emplace_back();
   c.id_at = ran.ids.size();
   c.id_len = id.size();
   c.rect = rect;
   c.has_clip = clip != nullptr;
   c.clip = clip != nullptr ? *clip : ClipRect{};
+  c.kind = kind;
   ran.ids.append(id);
 }
 
@@ -68,12 +69,13 @@ void begin_widget_frame(AnimStore& store) {
   ++store.frame;
 }
 
-Interaction interact(const DrawList& dl, AnimStore& store, std::string_view id, const Rect& rect) {
+Interaction interact(const DrawList& dl, AnimStore& store, std::string_view id, const Rect& rect,
+                     ControlKind kind) {
   Interaction out;
   const ClipRect* clip = current_clip(dl);
   const bool inside = pointer_in_rect(dl, rect) && (clip == nullptr || pointer_in_clip(dl, clip->rect));
   // An owner that never begins a frame keeps no list: it would only grow.
-  if (store.frame != 0) record(store.ran_next, id, rect, clip);
+  if (store.frame != 0) record(store.ran_next, id, rect, clip, kind);
   bool covered = false;
   if (inside) {
     const RanControl* top = covering_control(dl, store);

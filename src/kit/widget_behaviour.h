@@ -55,7 +55,9 @@ struct Interaction {
 // did not run during the frame that ended is dropped (its page or overlay closed mid-drag).
 void begin_widget_frame(AnimStore& store);
 
-// The shared step for the control id with hit rectangle rect, under the DrawList's current clip.
-Interaction interact(const DrawList& dl, AnimStore& store, std::string_view id, const Rect& rect);
+// The shared step for the control id with hit rectangle rect, under the DrawList's current clip;
+// the kind is recorded with it and changes nothing here.
+Interaction interact(const DrawList& dl, AnimStore& store, std::string_view id, const Rect& rect,
+                     ControlKind kind = ControlKind::Control);
 
 }  // namespace kavix

@@ -87,7 +87,7 @@ Response button(DrawList& dl, AnimStore& store, std::string_view id, const Rect&
 Response hover_card(DrawList& dl, AnimStore& store, std::string_view id, const Rect& rect, float alpha, float dt,
                     bool animated) {
   const CardStyle& s = kWidgetStyle.card;
-  Response r = respond(rect, interact(dl, store, id, rect));
+  Response r = respond(rect, interact(dl, store, id, rect, ControlKind::Card));
   const float A = clamp01(alpha);
   const float m = animated ? spring_to(store, id, r.hovered ? 1.0f : 0.0f, dt, s.hover) : 0.0f;
   r.lifted = Rect{rect.x, rect.y - s.lift * m, rect.w, rect.h};

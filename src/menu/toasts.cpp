@@ -1,6 +1,9 @@
 #include "menu/toasts.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <string_view>
 
 #include "kit/anim_store.h"
 #include "kit/font_metrics.h"
@@ -29,6 +32,31 @@ float baseline_on(const DrawList& dl, std::uint32_t font, float size, float midd
   return middle + kit_font_metric(dl, font).cap * size / 2.0f;
 }
 
+// The part of a control a toast keeps clear of: none for a card or the toast's own box, else the
+// rectangle within its clip (none when the clip hides it all).
+std::optional<Rect> kept_part(const RanControls& controls, const RanControl& c) {
+  if (c.kind == ControlKind::Card) return std::nullopt;
+  if (std::string_view(controls.ids).substr(c.id_at, c.id_len).starts_with("toast")) return std::nullopt;
+  if (!c.has_clip) return c.rect;
+  const float x0 = std::fmax(c.rect.x, c.clip.rect.x), y0 = std::fmax(c.rect.y, c.clip.rect.y);
+  const float x1 = std::fmin(c.rect.x + c.rect.w, c.clip.rect.x + c.clip.rect.w);
+  const float y1 = std::fmin(c.rect.y + c.rect.h, c.clip.rect.y + c.clip.rect.h);
+  if (!(x1 > x0 && y1 > y0)) return std::nullopt;
+  return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+// Whether a toast resting at box, and rising into it from `rise` px lower, stays clear of every
+// kept control: kToastClearance to either side of it, and not below its top.
+bool sweep_is_clear(const Rect& box, float rise, const RanControls& controls) {
+  const float x0 = box.x - kToastClearance, x1 = box.x + box.w + kToastClearance;
+  const float y0 = box.y, y1 = box.y + box.h + rise;
+  for (const RanControl& c : controls.controls) {
+    const std::optional<Rect> p = kept_part(controls, c);
+    if (p && x0 < p->x + p->w && p->x < x1 && y0 < p->y + p->h && p->y < y1) return false;
+  }
+  return true;
+}
+
 void remove_toast(App& app) {
   app.toast.text.reset();
   app.undo.reset();
@@ -49,6 +77,38 @@ Rect toast_rest_rect(const DrawList& dl, std::string_view text, bool offers_undo
   return {std::round((window_w - w) / 2.0f), window_h - 86.0f, w, kToastH};
 }
 
+ToastPlace toast_clear_place(const Rect& rest, const RanControls& controls, float window_w) {
+  if (sweep_is_clear(rest, kToastRise, controls)) return {rest, kToastRise};
+  // The candidates: the place's height or just above a control, and in that row centred or beside
+  // a control in it (on whole pixels, as the centred place is). The nearest clear one wins, a move
+  // up counting twice a move along the row: it keeps its height where it can, and does not swap
+  // between the two while the controls beneath slide into place.
+  std::optional<ToastPlace> best;
+  float best_cost = std::numeric_limits<float>::infinity();
+  const auto consider = [&](float x, float y, float rise) {
+    const bool fits = rest.w <= window_w ? x >= 0.0f && x + rest.w <= window_w : x == rest.x;
+    const float cost = std::fabs(x - rest.x) + 2.0f * std::fabs(y - rest.y);
+    if (!fits || y < 0.0f || !(cost < best_cost)) return;
+    const Rect box{x, y, rest.w, rest.h};
+    if (!sweep_is_clear(box, rise, controls)) return;
+    best = ToastPlace{box, rise};
+    best_cost = cost;
+  };
+  const auto consider_row = [&](float y, float rise) {
+    consider(rest.x, y, rise);
+    for (const RanControl& c : controls.controls) {
+      const std::optional<Rect> p = kept_part(controls, c);
+      if (!p || !(p->y < y + rest.h + rise && y < p->y + p->h)) continue;  // not in this row
+      consider(std::ceil(p->x + p->w + kToastClearance), y, rise);
+      consider(std::floor(p->x - kToastClearance - rest.w), y, rise);
+    }
+  };
+  consider_row(rest.y, kToastRise);
+  for (const RanControl& c : controls.controls)
+    if (const std::optional<Rect> p = kept_part(controls, c)) consider_row(p->y - kToastClearance - rest.h, kToastClearance);
+  return best ? *best : ToastPlace{rest, kToastRise};
+}
+
 void draw_toasts(App& app, DrawList& dl, const FrameInput& in) {
   if (!app.toast.text) return;
   const std::string& text = *app.toast.text;
@@ -63,7 +123,9 @@ void draw_toasts(App& app, DrawList& dl, const FrameInput& in) {
   const bool offers_undo = app.undo && app.undo->text == text;
   const float d = toast_duration(text, offers_undo);
   const float tw0 = measure_text(dl, 0, 15.0f, -0.01f, text);
-  const Rect rest = toast_rest_rect(dl, text, offers_undo, in.view_size[0], in.view_size[1]);
+  const Rect place = toast_rest_rect(dl, text, offers_undo, in.view_size[0], in.view_size[1]);
+  const ToastPlace clear = toast_clear_place(place, app.anims.ran_next, in.view_size[0]);
+  const Rect& rest = clear.box;
   const float mx = dl.mouse[0], my = dl.mouse[1];
   const bool over = rect_contains(rest, mx, my);
 
@@ -107,7 +169,7 @@ void draw_toasts(App& app, DrawList& dl, const FrameInput& in) {
   const float a = clamp01(v) * clamp01(1.0f - std::fabs(o) / 420.0f);
 
   const float x = rest.x + o;
-  const float y = rest.y + (1.0f - v) * 30.0f;
+  const float y = rest.y + (1.0f - v) * clear.rise;
   const float mid = y + 23.0f;
   fill_pill(dl, Rect{x, y, rest.w, kToastH}, with_alpha(kToastFill, a));
   stroke_pill(dl, Rect{x, y, rest.w, kToastH}, with_alpha(kWhite, 0.12f * a));
