@@ -226,13 +226,75 @@ TEST_F(AccountTest, EveryReplyTheHostCanSendGivesOneSentenceAndLeavesTheSettings
   save_settings(settings);
   EXPECT_EQ(read_file(data.cfg()), file_before);
 
-  // A delete answered below 400 deletes, whatever the body.
+  // A delete answered 2xx deletes, whatever the body.
   api.script([](const httplib::Request&, httplib::Response& r) {
     r.set_content("not json at all", "text/plain");
     return Scripted::Handled;
   });
   request_account_delete(settings.acct_token, "secret1");
   EXPECT_EQ(finished_status().kind, AccountStatusKind::Deleted);
+}
+
+// Only a 2xx answer did what was asked. A redirect (never followed) or another status below 400
+// reached no account: the delete is not confirmed and the player stays logged in here, and a
+// log-in takes no account, however good its body looks.
+TEST_F(AccountTest, OnlyA2xxAnswerDeletesTheAccountOrLogsIn) {
+  const std::string token(64, 'c');
+  const std::string login_body = R"({"token":")" + token + R"(","name":"ab_1","uid":"12"})";
+  struct Case {
+    int status;
+    bool done;  // a delete deletes, a log-in logs in (204 and 304 carry no body to log in with)
+  };
+  const Case cases[] = {{200, true},  {201, true},  {204, true},  {299, true},  {300, false}, {301, false},
+                        {302, false}, {303, false}, {304, false}, {307, false}, {308, false}, {399, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    std::string body;
+    api.script([&](const httplib::Request&, httplib::Response& r) {
+      r.status = c.status;
+      r.set_header("Location", "https://127.0.0.1:1/account");
+      r.set_content(body, "application/json");
+      return Scripted::Handled;
+    });
+
+    Settings settings = default_settings();
+    settings.name = "ab_1";
+    settings.acct_token = std::string(64, 'a');
+    settings.acct_uid = "0123abcd";
+    settings.post_scores = true;
+    AccountPanel panel{.board_password = "secret1", .delete_confirm_open = true};
+    body = R"({"ok":true})";
+    request_account_delete(settings.acct_token, panel.board_password);
+    ASSERT_TRUE(kavix_test::wait_for_workers());
+    AccountPoll poll = poll_account_status(settings, panel);
+    if (c.done) {
+      EXPECT_EQ(settings.acct_token, "");
+      EXPECT_FALSE(settings.post_scores);
+      EXPECT_FALSE(panel.delete_confirm_open);
+      EXPECT_TRUE(poll.save);
+      EXPECT_EQ(poll.toast, "Deleted ab_1 and its scores. Your runs on this computer are still here.");
+    } else {
+      EXPECT_EQ(panel.account_message, kDeleteUnconfirmed);
+      EXPECT_EQ(settings.acct_token, std::string(64, 'a'));
+      EXPECT_EQ(settings.acct_uid, "0123abcd");
+      EXPECT_EQ(settings.name, "ab_1");
+      EXPECT_TRUE(settings.post_scores);
+      EXPECT_TRUE(panel.delete_confirm_open);
+      EXPECT_FALSE(poll.save);
+      EXPECT_EQ(poll.toast, std::nullopt);
+    }
+
+    Settings fresh = default_settings();
+    AccountPanel login_panel;
+    body = login_body;
+    request_login(false, "ab_1", "secret1");
+    ASSERT_TRUE(kavix_test::wait_for_workers());
+    poll = poll_account_status(fresh, login_panel);
+    const bool logs_in = c.done && c.status != 204;
+    EXPECT_EQ(fresh.acct_token, logs_in ? token : "");
+    EXPECT_EQ(login_panel.account_message, logs_in ? std::nullopt : std::optional<std::string>(kAccountOdd));
+    EXPECT_EQ(poll.save, logs_in);
+  }
 }
 
 TEST_F(AccountTest, AFailingHostEndsEachRequestWithinItsTimeOut) {

@@ -70,6 +70,10 @@ AccountStatus error_reply_status(const HttpReply& reply) {
   return failed(kAccountRefused);
 }
 
+// Only a 2xx answer did what was asked: a redirect (which is not followed) or an informational
+// status reaches no account.
+bool is_done_status(long status) { return status >= 200 && status < 300; }
+
 HttpPairs bearer(const std::string& token) { return {{"Authorization", "Bearer " + token}}; }
 
 // Runs work on a worker; when none can start, the request fails as if the host were unreachable.
@@ -91,6 +95,7 @@ std::string account_request_body(std::string_view op, std::optional<std::string_
 AccountStatus login_reply_status(const HttpReply& reply) {
   if (reply.outcome == HttpOutcome::TransportFailure) return failed(kAccountUnreachable);
   if (reply.outcome == HttpOutcome::ErrorStatus) return error_reply_status(reply);
+  if (!is_done_status(reply.status)) return failed(kAccountOdd);
   const json v = json::parse(reply.body, nullptr, false);
   if (v.is_discarded()) return failed(kAccountOdd);
   AccountStatus s{.kind = AccountStatusKind::LoggedIn,
@@ -104,6 +109,7 @@ AccountStatus login_reply_status(const HttpReply& reply) {
 AccountStatus delete_reply_status(const HttpReply& reply) {
   if (reply.outcome == HttpOutcome::TransportFailure) return failed(kAccountUnreachable);
   if (reply.outcome == HttpOutcome::ErrorStatus) return error_reply_status(reply);
+  if (!is_done_status(reply.status)) return failed(kDeleteUnconfirmed);
   return AccountStatus{.kind = AccountStatusKind::Deleted};
 }
 

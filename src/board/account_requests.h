@@ -10,6 +10,10 @@
 //   delete    op, pass                    Authorization: Bearer   15 s       Deleted or Failed
 //   log out   op                          Authorization: Bearer   6 s        none
 //
+// Only a 2xx answer counts as done: an informational status or a redirect (never followed) below
+// 400 did not reach the account, so a log-in or sign-up answered so gets the odd-reply sentence
+// and a delete is not confirmed (kDeleteUnconfirmed), the account staying as it is here.
+//
 // A log-in or sign-up reply is taken only when its token is 64 hexadecimal digits, its uid 1 to
 // 32 hexadecimal digits and its name one the settings file keeps as it is: the settings file
 // stores exactly these forms, so an account taken in always survives a restart unchanged.
@@ -31,6 +35,7 @@ inline constexpr std::string_view kDeleteNeedsPassword = "Type your password to 
 inline constexpr std::string_view kAccountUnreachable = "Couldn't reach Kavix. Check your connection.";
 inline constexpr std::string_view kAccountRefused = "That didn't work. Try again in a bit.";
 inline constexpr std::string_view kAccountOdd = "The server sent back something odd. Try again in a bit.";
+inline constexpr std::string_view kDeleteUnconfirmed = "Couldn't confirm the account was deleted. Try again in a bit.";
 
 // Checks the name and password and starts a log-in (signup false) or a sign-up. A rejected
 // input sets Failed and sends nothing; while a request is in flight the call is ignored.
@@ -44,7 +49,7 @@ void request_logout(std::string_view token);
 std::string account_request_body(std::string_view op, std::optional<std::string_view> name,
                                  std::optional<std::string_view> pass);
 
-// The result a log-in or sign-up reply gives, and the Failed a delete's error reply gives. Pure.
+// The result a log-in or sign-up reply gives, and the one a delete's reply gives. Pure.
 AccountStatus login_reply_status(const HttpReply& reply);
 AccountStatus delete_reply_status(const HttpReply& reply);
 
