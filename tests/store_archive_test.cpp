@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,6 +67,24 @@ std::vector<std::int64_t> range(std::int64_t from, std::int64_t to) {
   std::vector<std::int64_t> out;
   for (std::int64_t i = from; i < to; ++i) out.push_back(i);
   return out;
+}
+
+// Writes the history with room in the file for its newest `room` runs only, the older ones going
+// to the archive, as a save whose history outgrew the bounds does.
+SaveError save_with_room_for(const Settings& s, std::size_t room, const fs::path& cfg) {
+  const std::string all = format_settings(s);
+  const std::size_t head_lines = static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) - s.runs.size();
+  const SettingsBounds bounds{.max_bytes = all.size(), .max_lines = head_lines + room};
+  std::string text;
+  const std::size_t left_out = format_settings_into(text, s, bounds);
+  return write_settings_file(take_save_sequence(), cfg, text, std::span(s.runs).first(left_out));
+}
+
+std::string read_text(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
 }
 
 }  // namespace
@@ -183,4 +202,83 @@ TEST(StoreArchive, TheAppFrameShowsTheArchiveNoticeOnce) {
   ASSERT_EQ(write_settings_file(take_save_sequence(), tmp.cfg(), text, std::span(app.settings.runs).first(left_out)),
             SaveError::None);
   expect_toast_once(app, "kavix.archive.cfg");
+}
+
+// The player may keep the archive elsewhere through a link, as kavix.cfg may be: the player's own
+// link is appended through and stays. Any other link (here one that passes through a folder
+// anyone may write to), or a folder at the archive's name, stops the save, and the notice names
+// that cause, not the disk; neither file changes.
+TEST(StoreArchive, ALinkedArchiveIsWrittenThroughAndARefusedOneNamesItsCause) {
+  const Settings s = numbered_history(50);
+  struct Case {
+    const char* what;
+    // Puts something at the archive's name; answers where the runs should land (empty: nowhere).
+    std::function<fs::path(const fs::path& archive, const fs::path& root)> make;
+    SaveError want;
+    const char* reason;  // in the failure notice
+  };
+  const Case cases[] = {
+      {"the player's own link to a synced copy",
+       [](const fs::path& archive, const fs::path& root) {
+         const fs::path synced = root / "synced" / "kavix.archive.cfg";
+         fs::create_directories(synced.parent_path());
+         std::ofstream(synced, std::ios::binary) << "";
+         fs::create_symlink("../synced/kavix.archive.cfg", archive);
+         return synced;
+       },
+       SaveError::None, ""},
+      {"the player's own link to a copy not made yet",
+       [](const fs::path& archive, const fs::path& root) {
+         const fs::path synced = root / "synced" / "later" / "kavix.archive.cfg";
+         fs::create_symlink(synced, archive);
+         return synced;
+       },
+       SaveError::None, ""},
+      {"a link through a folder anyone may write to",
+       [](const fs::path& archive, const fs::path& root) {
+         const fs::path shared = root / "shared";
+         fs::create_directories(shared);
+         fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+         std::ofstream(root / "victim", std::ios::binary) << "kept\n";
+         fs::create_symlink(root / "victim", shared / "kavix.archive.cfg");
+         fs::create_symlink(shared / "kavix.archive.cfg", archive);
+         return fs::path();
+       },
+       SaveError::ArchiveLink, "is a link someone else may have made"},
+      {"a folder at the archive's name",
+       [](const fs::path& archive, const fs::path&) {
+         fs::create_directories(archive / "inside");
+         return fs::path();
+       },
+       SaveError::ArchiveNotAFile, "is not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDataFolder tmp;
+    take_archive_notice();
+    const fs::path root = tmp.folder().parent_path();
+    const fs::path archive = tmp.folder() / "kavix.archive.cfg";
+    fs::create_directories(tmp.folder());
+    const fs::path lands = c.make(archive, root);
+
+    const SaveError got = save_with_room_for(s, 20, tmp.cfg());
+    EXPECT_EQ(static_cast<int>(got), static_cast<int>(c.want)) << save_failure_text(got);
+    if (got != c.want) continue;
+    if (c.want == SaveError::None) {
+      EXPECT_TRUE(fs::is_symlink(archive));
+      EXPECT_EQ(archived_scores(lands), range(0, 30));
+      EXPECT_EQ(load_settings().runs.front().score, 30);
+      // The next save finds what the link's target holds and appends nothing twice.
+      ASSERT_EQ(save_with_room_for(s, 20, tmp.cfg()), SaveError::None);
+      EXPECT_EQ(archived_scores(lands), range(0, 30));
+      continue;
+    }
+    EXPECT_FALSE(fs::exists(tmp.cfg())) << "the file was written without its oldest runs";
+    if (fs::exists(root / "victim")) {
+      EXPECT_EQ(read_text(root / "victim"), "kept\n");
+    }
+    const std::string notice = save_failure_text(c.want);
+    EXPECT_NE(notice.find(archive.string() + " " + c.reason), std::string::npos) << notice;
+    EXPECT_EQ(notice.find("disk"), std::string::npos) << notice;
+  }
 }

@@ -344,6 +344,18 @@ SaveError save_error_of(int error) {
   }
 }
 
+// An append to the archive that failed: a link put at its name meanwhile, or something other than
+// a file there, is said as such; the rest as for any file.
+SaveError archive_error_of(int error) {
+  switch (error) {
+    case ELOOP: return SaveError::ArchiveLink;
+    case EINVAL:
+    case EISDIR:
+    case ENXIO: return SaveError::ArchiveNotAFile;
+    default: return save_error_of(error);
+  }
+}
+
 // ---------------------------------------------------------------- [SECTION] runs past the bounds
 
 void append_run_entry(std::string& out, const RunRecord& run) {
@@ -399,10 +411,19 @@ ArchiveTail archive_tail(std::string_view tail) {
 // out) that it does not hold yet, and flushes it to disk. The archive's last line names the
 // newest run it holds; a run that matches it is looked for from the newest end, so a save that
 // follows another archives only what was pushed out since.
+//
+// The player may link the archive elsewhere as kavix.cfg is linked: such a link is appended
+// through. Any other link at its name stops the save, since an append cannot put a new file in
+// its place as a replace does without splitting the archive in two; so does anything but a file.
 SaveError archive_runs(const std::filesystem::path& archive, std::span<const RunRecord> left_out) {
   if (left_out.empty()) return SaveError::None;
-  const ReadResult tail = read_file_tail(archive, kArchiveTailBytes);
-  if (tail.status == ReadStatus::Failed) return SaveError::Failed;
+  const std::filesystem::path target = write_target(archive);
+  std::error_code ec;
+  if (target == archive && std::filesystem::is_symlink(std::filesystem::symlink_status(archive, ec)))
+    return SaveError::ArchiveLink;
+  const ReadResult tail = read_file_tail(target, kArchiveTailBytes);
+  if (tail.status == ReadStatus::Failed)
+    return std::filesystem::is_regular_file(target, ec) ? SaveError::Failed : SaveError::ArchiveNotAFile;
   const bool started = tail.status == ReadStatus::Ok && !tail.bytes.empty();
   const ArchiveTail t = archive_tail(tail.bytes);
   std::size_t from = 0;
@@ -425,8 +446,8 @@ SaveError archive_runs(const std::filesystem::path& archive, std::span<const Run
     append_run_entry(chunk, left_out[i]);
     const bool last = i + 1 == left_out.size();
     if (chunk.size() < kArchiveChunkBytes && !last) continue;
-    if (const WriteResult w = append_to_file(archive, chunk, FileAccess::OwnerOnly, last); !w)
-      return save_error_of(w.error);
+    if (const WriteResult w = append_to_file(target, chunk, FileAccess::OwnerOnly, last); !w)
+      return archive_error_of(w.error);
     chunk.clear();
   }
   if (!started) {
@@ -699,6 +720,10 @@ std::string save_failure_reason(SaveError error) {
     const auto path = settings_path();
     return path ? path->parent_path().string() : std::string("its data folder");
   };
+  const auto archive = [] {
+    const auto path = settings_path();
+    return path ? archive_path(*path).string() : std::string(kArchiveFileName);
+  };
   std::string why;
   switch (error) {
     case SaveError::None: return {};
@@ -710,6 +735,10 @@ std::string save_failure_reason(SaveError error) {
     case SaveError::NotAFolder: why = folder() + " is not a folder"; break;
     case SaveError::Failed: why = "the disk refused the file"; break;
     case SaveError::TimedOut: why = "the disk didn't finish writing in time"; break;
+    case SaveError::ArchiveLink:
+      why = archive() + " is a link someone else may have made, so Kavix won't write through it";
+      break;
+    case SaveError::ArchiveNotAFile: why = archive() + " is not a file Kavix can add runs to"; break;
   }
   return why;
 }

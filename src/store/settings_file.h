@@ -15,7 +15,10 @@
 // target replaced beside it, any other link is replaced (platform/files.h). The game never
 // writes a file its next load would set aside: a history too long for the bounds keeps its newest
 // runs in the file, and the oldest ones that no longer fit are appended to the archive
-// kavix.archive.cfg beside it (their run lines, oldest first; never read back by the game). The
+// kavix.archive.cfg beside it (their run lines, oldest first; never read back by the game). A
+// link the player made at the archive's name is appended through, as kavix.cfg's is written
+// through; any other link there, or anything but a file, stops the save and its notice says so
+// (an append cannot replace a link without splitting the archive in two). The
 // archive is flushed to disk before the file is replaced, so a crash between the two leaves those
 // runs in both files rather than in neither; a later save appends only what the archive's last
 // line shows it lacks. The player is told once, when a save starts the archive
@@ -54,15 +57,17 @@ struct SettingsBounds {
 
 // Why a save did not reach the file.
 enum class SaveError : std::uint8_t {
-  None,          // saved, or nothing to save (demo, blocked)
-  NoDataFolder,  // no APPDATA, no XDG data home and no home folder
-  NoSpace,       // the disk or the player's quota is full
-  TooLarge,      // the file is larger than the system lets this process write
-  ReadOnly,      // a read-only file system
-  NoPermission,  // the folder or file may not be written
-  NotAFolder,    // a file stands where the data folder should be
-  Failed,        // any other error
-  TimedOut,      // the write did not finish within the quit's bound
+  None,             // saved, or nothing to save (demo, blocked)
+  NoDataFolder,     // no APPDATA, no XDG data home and no home folder
+  NoSpace,          // the disk or the player's quota is full
+  TooLarge,         // the file is larger than the system lets this process write
+  ReadOnly,         // a read-only file system
+  NoPermission,     // the folder or file may not be written
+  NotAFolder,       // a file stands where the data folder should be
+  Failed,           // any other error
+  TimedOut,         // the write did not finish within the quit's bound
+  ArchiveLink,      // a link at the archive's name that is not the player's own
+  ArchiveNotAFile,  // a folder, a pipe or a device at the archive's name
 };
 
 // Reads the file (from settings_path()). Never fails.
