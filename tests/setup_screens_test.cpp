@@ -148,6 +148,13 @@ TEST_F(SetupScreens, TheInstallSizeIsTheExecutables) {
 }
 
 TEST_F(SetupScreens, ConfirmFormsAndKeys) {
+  // The copy already here is a stand-in in a home of the test's own, which says it was opened
+  // and ends: the machine's own installed copy, if any, is never started.
+  kavix_test::TempHome home;
+  const std::filesystem::path opened = home.root() / "opened";
+  kavix_test::write_bytes(home.default_folder() / "kavix",
+                          "#!/bin/sh\n" + kavix_test::print_whole_to(opened, "'%s|%s' \"$PWD\" \"$*\""));
+  ::chmod((home.default_folder() / "kavix").c_str(), 0755);
   SetupApp app = make(false);
   auto texts = frame(app);
   EXPECT_TRUE(has(texts, "Install Kavix"));
@@ -173,6 +180,8 @@ TEST_F(SetupScreens, ConfirmFormsAndKeys) {
   frame(app, {SetupKey::Enter});  // opens the copy already here instead of installing
   EXPECT_TRUE(app.quit);
   EXPECT_EQ(app.phase, SetupPhase::Confirm);
+  ASSERT_TRUE(kavix_test::wait_until([&] { return std::filesystem::exists(opened); }));
+  EXPECT_EQ(kavix_test::read_bytes(opened), home.default_folder().string() + "|");
 }
 
 TEST_F(SetupScreens, WorkingRefusesClosingAndDoneFinishes) {

@@ -1,13 +1,10 @@
 // Opening a file in a text editor: the openers in turn, watched without waiting, until one opens
 // the file or none can.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
-#include <fstream>
 #include <map>
 #include <string>
-#include <thread>
 
 #include "fake_programs.h"
 #include "platform/text_editor.h"
@@ -22,18 +19,13 @@ constexpr const char* kOpeners[] = {"xdg-open", "gnome-text-editor", "gedit", "k
 constexpr int kKeepsRunning = -1;  // the opener stays up, as an editor showing the file does
 
 // Every opener faked (none of the machine's own is reached): each exits with its status, or
-// keeps running after logging its call.
+// keeps running after logging its call until the case ends.
 void fake_openers(kavix_test::FakePrograms& bin, const std::map<std::string, int>& statuses) {
   for (const char* name : kOpeners) {
     const auto it = statuses.find(name);
     const int status = it == statuses.end() ? 1 : it->second;
-    if (status != kKeepsRunning) {
-      bin.add(name, "", status);
-      continue;
-    }
-    const std::filesystem::path script = bin.log(name).parent_path() / name;
-    std::ofstream(script) << "#!/bin/sh\n" << kavix_test::print_whole_to(bin.log(name), "'%s\\n' \"$1\"") << "exec sleep 10\n";
-    ::chmod(script.c_str(), 0755);
+    if (status == kKeepsRunning) bin.add_lingering(name);
+    else bin.add(name, "", status);
   }
 }
 
