@@ -8,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "fake_programs.h"
@@ -19,9 +18,11 @@
 #include "menu/palette.h"
 #include "menu/palette_actions.h"
 #include "menu/palette_items.h"
+#include "platform/file_manager.h"
 #include "sound/sound_controls.h"
 #include "temp_data_folder.h"
 #include "typing_burst.h"
+#include "wait_until.h"
 
 using namespace kavix;
 
@@ -348,7 +349,10 @@ TEST_F(Palette, ExportWritesTheCsvAndShowsItInTheFileManager) {
   std::filesystem::create_directories(csv / "inside");
   run_palette_action(app, {PaletteActionKind::ExportRuns, 0, 0});
   EXPECT_EQ(app.toast.text, "Couldn't save the CSV. Check that " + folder.string() + " is writable.");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Once every hand-off to the file manager is made and every program started has ended, a file
+  // manager that had been asked for would have logged its call.
+  ASSERT_TRUE(kavix_test::wait_until([] { return file_manager_workers_running() == 0; }));
+  ASSERT_TRUE(bin.wait_for_stand_ins());
   EXPECT_FALSE(std::filesystem::exists(bin.log("xdg-open")));
 }
 

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "base/count_text.h"
 #include "menu/navigation.h"
@@ -25,7 +24,7 @@ void export_runs_and_show(App& app) {
     show_toast(app, export_failed_text());
     return;
   }
-  std::thread([file = *written] { show_in_file_manager(file); }).detach();
+  start_showing_in_file_manager(*written);
   show_toast(app, "Saved " + count_text(app.settings.runs.size(), "run", "runs") + " to kavix-runs.csv.");
 }
 

@@ -2,8 +2,11 @@
 
 #include <sdbus-c++/sdbus-c++.h>
 
+#include <atomic>
 #include <chrono>
 #include <exception>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/spawn.h"
@@ -12,6 +15,8 @@ namespace kavix {
 namespace {
 
 constexpr auto kBusTimeout = std::chrono::seconds(2);
+
+std::atomic<int> g_workers_running{0};
 
 // True when a file manager on the session bus took the request.
 bool ask_file_manager(const std::filesystem::path& file) {
@@ -54,5 +59,19 @@ bool show_in_file_manager(const std::filesystem::path& file) {
   if (ask_file_manager(file)) return true;
   return open_with_default_app(file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path());
 }
+
+void start_showing_in_file_manager(const std::filesystem::path& file) {
+  g_workers_running.fetch_add(1);
+  try {
+    std::thread([file] {
+      show_in_file_manager(file);
+      g_workers_running.fetch_sub(1);
+    }).detach();
+  } catch (const std::system_error&) {
+    g_workers_running.fetch_sub(1);
+  }
+}
+
+int file_manager_workers_running() { return g_workers_running.load(); }
 
 }  // namespace kavix
