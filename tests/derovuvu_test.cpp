@@ -179,9 +179,11 @@ TEST(DerovuvuThread, RecordsXdotoolMovesAndClicksOnlyWhileRecording) {
   }
 
   // Without recording the reports are handled and dropped.
+  const std::uint64_t handled = q.handled.load(std::memory_order_acquire);
   xdotool({"mousemove_relative", "--", "11", "12"});
   xdotool({"click", "1"});
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(kavix_test::wait_until([&] { return q.handled.load(std::memory_order_acquire) >= handled + 2; }))
+      << "the thread never handled the move and the press";
   std::vector<DerovuvuEvent> drained;
   drain_derovuvu_events(drained, q);
   EXPECT_EQ(describe(drained), "");
@@ -191,19 +193,21 @@ TEST(DerovuvuThread, RecordsXdotoolMovesAndClicksOnlyWhileRecording) {
   xdotool({"mousemove_relative", "--", "30", "-10"});
   for (const char* button : {"1", "3", "2", "8", "9", "4"}) xdotool({"click", button});  // 4: a wheel step
   xdotool({"mousemove_relative", "--", "-4", "6"});
+  // A last move marks the end: the reports arrive in order, so anything more the actions above
+  // made would come before it.
+  xdotool({"mousemove_relative", "--", "1", "1"});
   std::vector<DerovuvuEvent> got;
   kavix_test::wait_until([&] {
     drain_derovuvu_events(drained, q);
     got.insert(got.end(), drained.begin(), drained.end());
-    return got.size() >= 7;
+    return !got.empty() && describe({got.back()}) == "m1,1";
   });
-  std::this_thread::sleep_for(100ms);  // nothing more may follow
-  drain_derovuvu_events(drained, q);
-  got.insert(got.end(), drained.begin(), drained.end());
   const Instant frame = Clock::now();
 
-  EXPECT_EQ(describe(got), "m30,-10 b1 b2 b3 b4 b5 m-4,6");
+  EXPECT_EQ(describe(got), "m30,-10 b1 b2 b3 b4 b5 m-4,6 m1,1");
   expect_in_time_order(got, started, frame);
+  ASSERT_FALSE(got.empty());
+  got.pop_back();  // the end mark is none of the actions
 
   // What a run receives: with the default bindings only Mouse1 shoots.
   std::vector<InputEvent> merged;

@@ -61,9 +61,11 @@ bool derovuvu_live(const DerovuvuQueue& queue) { return queue.state.load() == De
 
 void push_derovuvu_event(DerovuvuEvent event, DerovuvuQueue& queue) {
   event.instant = Clock::now();  // before the lock, so the queue stays in handling order
-  if (!queue.recording.load(std::memory_order_relaxed)) return;
-  const std::lock_guard<std::mutex> lock(queue.mutex);
-  if (queue.events.size() < kDerovuvuQueueCap) queue.events.push_back(event);
+  if (queue.recording.load(std::memory_order_relaxed)) {
+    const std::lock_guard<std::mutex> lock(queue.mutex);
+    if (queue.events.size() < kDerovuvuQueueCap) queue.events.push_back(event);
+  }
+  queue.handled.fetch_add(1, std::memory_order_release);  // counted once the event is queued or dropped
 }
 
 void set_derovuvu_recording(bool on, DerovuvuQueue& queue) {

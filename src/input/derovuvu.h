@@ -12,7 +12,7 @@
 //   queue          empty whenever recording is off; at most kDerovuvuQueueCap events
 //
 // Who touches what:
-//   raw thread     writes `state`; the only caller of push_derovuvu_event
+//   raw thread     writes `state` and `handled`; the only caller of push_derovuvu_event
 //   main thread    writes `recording`; the only caller of set_derovuvu_recording and
 //                  drain_derovuvu_events; reads the live flag in the window's handlers
 // The mutex is held only to append one event, to empty the list or to swap it out; `recording`
@@ -55,6 +55,7 @@ struct DerovuvuQueue {
   std::atomic<bool> recording{false};          // main thread writes; raw thread reads
   std::atomic<DerovuvuState> state{DerovuvuState::NotStarted};  // raw thread writes (and the
                                                                 // starter, before it spawns)
+  std::atomic<std::uint64_t> handled{0};       // raw thread writes: reports handled, queued or dropped
 };
 
 // The process-wide queue the game's raw thread feeds.
