@@ -149,15 +149,21 @@ TEST(UpdateRules, ManifestTable) {
       {doc("2", url, digest, "12"), false},
       {doc(R"("10.20.30.40")", url, digest, "12"), true},
       {doc(R"("7")", url, digest, "12"), true},
-      {doc(R"("v0.2")", url, digest, "12"), false},  // a version is digits and dots only
-      {doc(R"("0.2.0-beta")", url, digest, "12"), false},
+      // A version is what the version comparison reads: letters, digits, ".", "-" and "+".
+      {doc(R"("v0.2")", url, digest, "12"), true},
+      {doc(R"("0.2.0-beta")", url, digest, "12"), true},
+      {doc(R"("0.2.0+1")", url, digest, "12"), true},
+      {doc(R"("1.0.0-rc.1+build.20240605")", url, digest, "12"), true},
+      {doc(R"("0..2")", url, digest, "12"), true},
       {doc(R"("0.2.0\n")", url, digest, "12"), false},
       {doc(R"("0.2\u0000.1")", url, digest, "12"), false},
-      {doc(R"("0..2")", url, digest, "12"), false},
-      {doc(R"(".2")", url, digest, "12"), false},
-      {doc(R"("0.2.")", url, digest, "12"), false},
+      {doc(R"("0.2.0 beta")", url, digest, "12"), false},
+      {doc(R"("0.2.0_1")", url, digest, "12"), false},
+      {doc(R"("<b>0.2</b>")", url, digest, "12"), false},
+      {doc(R"("0.2.0-\u00e9")", url, digest, "12"), false},
       {doc(R"("")", url, digest, "12"), false},
       {doc("\"" + std::string(32, '9') + "\"", url, digest, "12"), true},
+      {doc("\"0.2.0-" + std::string(27, 'b') + "\"", url, digest, "12"), false},  // 33 bytes
       {doc("\"" + std::string(30'000, '9') + "\"", url, digest, "12"), false},  // 30,000 digits
       {doc(R"("0.2.0")", url, "\"" + hex + "a\"", "12"), false},
       {doc(R"("0.2.0")", R"("http://kavix.gg/dl/kavix-0.2.0")", digest, "12"), false},

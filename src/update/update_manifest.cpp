@@ -7,21 +7,16 @@
 namespace kavix {
 namespace {
 
-// Numbers joined by single dots, such as "0.2.0": the only text the banner and the uninstall
-// entry will show as a version.
+// What the version comparison reads: numbers and the words between them, split at ".", "-" and
+// "+" ("0.2.0", "v0.2", "0.2.0-beta.1+build.7"). Only ASCII letters, digits and those three, at
+// most kMaxVersionBytes, so what the menu and the uninstall entry show of it is short plain text.
 bool looks_like_version(std::string_view text) {
   if (text.empty() || text.size() > kMaxVersionBytes) return false;
-  bool digit_before = false;
   for (const char c : text) {
-    if (c == '.' && digit_before) {
-      digit_before = false;
-    } else if (c >= '0' && c <= '9') {
-      digit_before = true;
-    } else {
-      return false;
-    }
+    const bool letter_or_digit = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter_or_digit && c != '.' && c != '-' && c != '+') return false;
   }
-  return digit_before;
+  return true;
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 //
 //   {"version": "0.2.0", "url": "https://kavix.gg/dl/kavix-0.2.0", "sha256": "<64 hex>", "size": 1234}
 //
-// "version" must look like a version: numbers joined by single dots ("0.2.0"), at most 32 bytes,
-// so what the menu and the uninstall entry show of it is short and plain text. "url" must lie on
+// "version" is what the version comparison reads (update/version.h): ASCII letters, digits,
+// ".", "-" and "+" ("0.2.0", "0.2.0-beta", "0.2.0+1", "v0.2"), at most 32 bytes, so what
+// the menu and the uninstall entry show of it is short and plain text. "url" must lie on
 // the web host the manifest came from: it begins with that https origin and "/" and is at least
 // 24 bytes long. "sha256" is 64 bytes, lower-cased before use. "size" is a
 // JSON integer from 1 to 200 MiB. A member missing or of another type, or a document that is not
