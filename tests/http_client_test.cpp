@@ -10,6 +10,7 @@
 
 #include "https_server.h"
 #include "platform/http.h"
+#include "wait_until.h"
 #include "platform/service_hosts.h"
 
 namespace kavix {
@@ -95,6 +96,30 @@ TEST(HttpClient, TransportFailures) {
     released = true;
   }
   release.notify_all();
+}
+
+// A body that trickles in (a byte every 2 s: never silent, never done) ends as a failure once it
+// has moved slower than the stall bound for stall_seconds, long before its whole time-out.
+TEST(HttpClient, AStalledBodyEndsAfterTheStallTime) {
+  LoopbackHttps server;
+  kavix_test::Trickle trickle(std::chrono::seconds(2));
+  server.http().Get("/trickle", [&](const httplib::Request&, httplib::Response& r) { trickle.answer(r); });
+  server.start();
+
+  std::atomic<bool> ended = false;
+  HttpReply reply;
+  std::thread exchange([&] {
+    std::string got;
+    reply = http_send({.url = server.base() + "/trickle",
+                       .timeout_ms = 3'600'000,  // an hour: only the stall can end it within the test
+                       .sink = [&](std::string_view c) { return got.append(c), true; },
+                       .stall_seconds = 1});
+    ended = true;
+  });
+  EXPECT_TRUE(kavix_test::wait_until([&] { return ended.load(); })) << "the stalled exchange went on";
+  trickle.end();  // lets a failed test go on
+  exchange.join();
+  EXPECT_EQ(reply.outcome, HttpOutcome::TransportFailure);
 }
 
 TEST(HttpClient, UntrustedCertificateIsRefused) {

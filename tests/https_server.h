@@ -10,13 +10,18 @@
 //   setenv("KAVIX_API_BASE", server.base().c_str(), 1);
 //
 // closed_loopback_base() names a port on 127.0.0.1 that nothing listens on (a refused connection).
+// A Trickle answers with a body that stalls: a byte every few seconds, never ending.
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
@@ -96,6 +101,43 @@ class LoopbackHttps {
   std::thread thread_;
   int port_ = 0;
   std::optional<std::string> saved_ca_;
+};
+
+// A host that stalls without falling silent: its body is one byte every `pause`, and never ends
+// until end() is called or the Trickle ends (or the client hangs up). Declare it after the server that answers with
+// it, so it ends first and lets the server's threads go.
+class Trickle {
+ public:
+  explicit Trickle(std::chrono::milliseconds pause) : pause_(pause) {}
+  ~Trickle() { end(); }
+  Trickle(const Trickle&) = delete;
+  Trickle& operator=(const Trickle&) = delete;
+
+  // Ends every body at once (the client sees its transfer cut short).
+  void end() const {
+    std::lock_guard lock(state_->mutex);
+    state_->closing = true;
+    state_->changed.notify_all();
+  }
+  // Makes r that body.
+  void answer(httplib::Response& r) const {
+    r.set_chunked_content_provider("application/octet-stream",
+                                   [state = state_, pause = pause_](std::size_t, httplib::DataSink& sink) {
+                                     std::unique_lock lock(state->mutex);
+                                     if (state->changed.wait_for(lock, pause, [&] { return state->closing; }))
+                                       return false;
+                                     return sink.write("\x7f", 1);
+                                   });
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool closing = false;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();  // shared with answers still being sent
+  std::chrono::milliseconds pause_;
 };
 
 // An https base on 127.0.0.1 whose port refuses connections.

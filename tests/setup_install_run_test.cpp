@@ -15,6 +15,7 @@
 #include "platform/uninstall_entry.h"
 #include "setup/startup_mode.h"
 #include "temp_home.h"
+#include "update/executable_swap.h"
 #include "wait_until.h"
 
 namespace kavix {
@@ -155,11 +156,41 @@ TEST(InstallRun, ArgumentsAndFoldersItCannotServeAreNamedOnStandardError) {
   EXPECT_FALSE(exists(home.menu_shortcut()));
   EXPECT_FALSE(exists(home.entry()));
 
+  home.set("LOCALAPPDATA", home.root() / "Spiele von M\xfcller");  // Latin-1, as an old folder may be named
+  EXPECT_EQ(said(download),
+            "kavix: That folder's path isn't valid UTF-8 text, so your applications menu couldn't start Kavix from "
+            "it. Pick a folder with a valid UTF-8 path and try again.\n");
+  EXPECT_FALSE(exists(home.root() / "Spiele von M\xfcller"));
+  EXPECT_FALSE(exists(home.menu_shortcut()));
+  EXPECT_FALSE(exists(home.entry()));
+
   const std::string build_tree = said(KAVIX_EXE);  // then it starts in place, and finds no display
   EXPECT_EQ(build_tree.substr(0, build_tree.find('\n')),
             "kavix: --install-only ignored: this copy runs in place, as it lies in a build folder");
 }
 
+// An --install-only that finds the install folder held by another copy (an update check
+// downloading into it) says so on standard error, waits, and installs once the folder is let go.
+TEST(InstallRun, InstallOnlySaysItWaitsForAnotherCopy) {
+  kavix_test::TempHome home;
+  const path download = download_kavix(home);
+  const path folder = home.default_folder();
+  std::filesystem::create_directories(folder);
+  std::optional<FolderLock> other = FolderLock::try_take(folder);
+  ASSERT_TRUE(other);
+
+  const path said = home.root() / "stderr.txt";
+  const pid_t install = kavix_test::start_child(
+      "/bin/sh", {"-c", "exec \"$0\" --install-only 2>\"$1\"", download.string(), said.string()});
+  ASSERT_GT(install, 0);
+  const std::string line =
+      "kavix: Another copy of Kavix is updating " + folder.string() + ". Waiting up to 60 seconds for it to finish.\n";
+  EXPECT_TRUE(kavix_test::wait_until([&] { return read_bytes(said) == line; })) << read_bytes(said);
+  other.reset();
+  EXPECT_EQ(kavix_test::wait_child(install), 0);
+  EXPECT_EQ(read_bytes(folder / "kavix"), read_bytes(KAVIX_EXE));
+  EXPECT_EQ(read_bytes(said), line);
+}
+
 }  // namespace
 }  // namespace kavix
-

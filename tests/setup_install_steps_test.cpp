@@ -11,6 +11,7 @@
 #include "platform/uninstall_entry.h"
 #include "setup/install_steps.h"
 #include "setup/setup_state.h"
+#include "update/executable_swap.h"
 #include "update/uninstall_entry_values.h"
 #include "wait_until.h"
 
@@ -161,6 +162,81 @@ TEST(InstallSteps, AFolderPathTheEntryCannotGiveBackIsRefused) {
                           "Pick a folder with a shorter path and try again.");
     EXPECT_FALSE(std::filesystem::exists(home.root() / std::string(200, 'k')));
     EXPECT_FALSE(std::filesystem::exists(home.entry()));
+  }
+}
+
+// Launchers are UTF-8 text: a folder whose path is not (a byte of another encoding anywhere in
+// it) is refused before anything is written, in words the player can act on.
+TEST(InstallSteps, AFolderPathThatIsNotUtf8IsRefused) {
+  kavix_test::TempHome home;
+  const path source = home.root() / "Downloads/kavix";
+  write_bytes(source, "\x7f" "ELF");
+  const std::string r = home.root().string();
+  const struct {
+    const char* what;
+    std::string folder;
+    bool installed;
+  } cases[] = {
+      {"Latin-1 in a parent", r + "/Spiele von M\xfcller/Kavix", false},
+      {"a stray byte in the last part", r + "/Games/Kavix\xff", false},
+      {"an over-long slash", r + "/Games\xc0\xafKavix", false},
+      {"a cut-off character", r + "/Games/\xe2\x82", false},
+      {"UTF-8 all through", r + "/Spiele von M\xc3\xbcller/\xe2\x9c\xa8/Kavix", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    delete_uninstall_entry_file();
+    const path folder(c.folder);
+    const SetupProgressState last = run_install({.folder = folder, .start_menu_shortcut = true, .exe = source});
+    EXPECT_EQ(last.done, c.installed);
+    EXPECT_EQ(std::filesystem::exists(folder / "kavix"), c.installed);
+    EXPECT_EQ(std::filesystem::exists(home.menu_shortcut()), c.installed);
+    if (c.installed) continue;
+    EXPECT_EQ(last.error, "That folder's path isn't valid UTF-8 text, so your applications menu couldn't start Kavix "
+                          "from it. Pick a folder with a valid UTF-8 path and try again.");
+    std::vector<std::string> made;  // nothing but the download, whatever part of the path is bad
+    for (const auto& entry : std::filesystem::directory_iterator(home.root())) made.push_back(entry.path().filename());
+    EXPECT_EQ(made, std::vector<std::string>{"Downloads"});
+  }
+}
+
+// An install finding the folder held by another copy of the program (an update check downloading
+// into it) says so on screen and waits, at most as long as the timings allow: it goes on as soon
+// as the folder is let go, and fails in words the player can act on when the wait runs out.
+TEST(InstallSteps, AFolderAnotherCopyHoldsIsWaitedForABoundedTime) {
+  kavix_test::TempHome home;
+  const path folder = home.default_folder();
+  const path source = home.root() / "Downloads/kavix";
+  write_bytes(source, "\x7f" "ELF new");
+  write_bytes(folder / "kavix", "\x7f" "ELF installed");
+  const auto waiting = [](SetupProgress& p) { return read_setup_progress(p).wait.value_or(""); };
+
+  for (const bool let_go : {false, true}) {
+    SCOPED_TRACE(let_go ? "let go" : "held on");
+    std::optional<FolderLock> other = FolderLock::try_take(folder);
+    ASSERT_TRUE(other);
+    SetupTimings timings = kFast;
+    timings.folder_wait = let_go ? std::chrono::milliseconds(kavix_test::kPatience) * 2 : std::chrono::milliseconds(300);
+    auto progress = new_setup_progress();
+    std::thread worker(install_thread_main,
+                       InstallJob{.folder = folder, .progress = progress, .exe = source, .timings = timings});
+    EXPECT_TRUE(kavix_test::wait_until([&] { return !waiting(*progress).empty(); }));
+    const long seconds = let_go ? 240 : 1;
+    EXPECT_EQ(waiting(*progress), "Another copy of Kavix is updating this folder. Waiting up to " +
+                                      std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
+                                      " for it to finish.");
+    if (let_go) other.reset();
+    worker.join();
+    const SetupProgressState last = read_setup_progress(*progress);
+    EXPECT_EQ(last.done, let_go);
+    EXPECT_EQ(read_bytes(folder / "kavix"), let_go ? "\x7f" "ELF new" : "\x7f" "ELF installed");
+    if (let_go) {
+      EXPECT_EQ(last.wait, std::nullopt);  // the step is over
+      continue;
+    }
+    EXPECT_EQ(last.error, "Another copy of Kavix is still updating " + folder.string() +
+                              ". Close Kavix if it's open, or wait a few minutes, then try again.");
+    EXPECT_EQ(kavix_test::new_executables(folder), std::vector<std::string>{});
   }
 }
 

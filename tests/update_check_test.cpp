@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/uninstall_entry.h"
 #include "new_executables.h"
 #include "update/digest.h"
@@ -13,6 +16,7 @@
 #include "update/update_manifest.h"
 #include "update/version.h"
 #include "update_host.h"
+#include "wait_until.h"
 
 namespace kavix {
 namespace {
@@ -123,6 +127,28 @@ TEST_F(UpdateCheck, OneWriterAtATime) {
   EXPECT_EQ(read_bytes(folder() / "kavix"), kNew);
   EXPECT_EQ(new_executables(folder()), Names{});
   EXPECT_TRUE(exists(folder() / "kavix.newer"));
+}
+
+// A download that stalls (a byte every 2 s) ends once it has crawled for the stall time, long
+// before its whole time-out, and lets go of the install folder for an install waiting on it.
+TEST_F(UpdateCheck, AStalledDownloadEndsAndLetsGoOfTheFolder) {
+  host_.set_manifest(host_.manifest_for(kNew, "/trickle/kavix-0.2.0"));
+  std::atomic<bool> ended = false;
+  std::optional<std::string> staged = "not yet";
+  std::thread checking([&] {
+    staged = check_for_update({.manifest_timeout_ms = kavix_test::kAnsweringHostTimeoutMs,
+                               .download_timeout_ms = 3'600'000,  // an hour: only the stall ends it in time
+                               .stall_seconds = 1,
+                               .slot = &slot_});
+    ended = true;
+  });
+  EXPECT_TRUE(kavix_test::wait_until([&] { return ended.load(); })) << "the stalled download went on";
+  host_.end_trickles();  // lets a failed test go on
+  checking.join();
+  EXPECT_EQ(staged, std::nullopt);
+  EXPECT_EQ(read_bytes(folder() / "kavix"), kOld);
+  EXPECT_EQ(new_executables(folder()), Names{});
+  EXPECT_TRUE(FolderLock::try_take(folder()));
 }
 
 TEST(UpdateRules, ManifestTable) {

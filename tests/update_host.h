@@ -4,7 +4,8 @@
 // ends its body, /slow/... answers only once the fixture ends, so a check given any time-out
 // times out. /gate/kavix-0.2.0 serves the payload's first 64 KiB at once and the rest once the
 // test opens that download's gate (downloads are numbered from 0 as they arrive), so a test can
-// hold checks in the middle of their downloads. Starting it points KAVIX_WEB_BASE at it.
+// hold checks in the middle of their downloads. /trickle/... stalls: a byte every 2 s, never
+// ending until the fixture does. Starting it points KAVIX_WEB_BASE at it.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -56,6 +57,9 @@ class UpdateHost {
                                return sink.write(payload.data() + offset, n);
                              });
     });
+    server_.http().Get(R"(/trickle/(.+))", [this](const httplib::Request&, httplib::Response& r) {
+      trickle_.answer(r);
+    });
     server_.http().Get(R"(/slow/(.+))", [this](const httplib::Request& q, httplib::Response& r) {
       std::unique_lock lock(mutex_);
       gate_changed_.wait(lock, [this] { return closing_; });
@@ -66,8 +70,9 @@ class UpdateHost {
   }
   ~UpdateHost() {
     std::lock_guard lock(mutex_);
-    closing_ = true;  // slow answers and downloads held at a gate end now, so the server can stop
+    closing_ = true;  // slow answers, downloads held at a gate and trickles end now, so the server can stop
     gate_changed_.notify_all();
+    trickle_.end();
   }
   UpdateHost(const UpdateHost&) = delete;
   UpdateHost& operator=(const UpdateHost&) = delete;
@@ -90,6 +95,9 @@ class UpdateHost {
     open_gates_.insert(index);
     gate_changed_.notify_all();
   }
+
+  // Ends every /trickle/ body now, as a host that finally hangs up.
+  void end_trickles() { trickle_.end(); }
 
   // The manifest text served at /latest.json; empty: 404.
   void set_manifest(const std::string& text) {
@@ -124,6 +132,7 @@ class UpdateHost {
   std::size_t gated_ = 0;             // downloads of /gate/ begun
   std::set<std::size_t> open_gates_;  // downloads of /gate/ let through
   bool closing_ = false;
+  Trickle trickle_{std::chrono::seconds(2)};
   LoopbackHttps server_;  // last: stopped before what its handlers read goes away
 };
 

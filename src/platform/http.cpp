@@ -118,7 +118,8 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* t = static_cast<Transfer*>(user);
   const auto* cancel = t->request->cancel;
-  return (cancel != nullptr && cancel->load(std::memory_order_relaxed)) ? 1 : 0;
+  if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return 1;
+  return t->request->should_stop && t->request->should_stop() ? 1 : 0;
 }
 
 bool starts_with_https(std::string_view url) { return url.substr(0, 8) == "https://"; }
@@ -178,6 +179,10 @@ HttpReply http_send(const HttpRequest& request) {
   lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   lib->easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout_ms));
   lib->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeout_ms));
+  if (request.stall_seconds > 0) {
+    lib->easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
+    lib->easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.stall_seconds));
+  }
   lib->easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");  // whatever curl can unpack
   lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
   lib->easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);

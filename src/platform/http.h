@@ -8,7 +8,9 @@
 //
 // Peer and host verification are always on. The trust store is the system's; KAVIX_CA_FILE adds
 // one more anchor (the tests' own CA). Only https is spoken, redirects are not followed, gzip
-// replies are unpacked. One time-out covers the whole exchange, connection included.
+// replies are unpacked. One time-out covers the whole exchange, connection included; a request
+// may also end an exchange that stalls: one whose data moves slower than kStallBytesPerSecond
+// for stall_seconds on end, as a host that trickles a byte every few seconds does.
 //
 // This module does not retry, cache, log, or run on a thread of its own: callers decide all that.
 // Any thread may call http_send; calls on different threads share nothing.
@@ -30,6 +32,9 @@ enum class HttpOutcome {
 
 using HttpPairs = std::vector<std::pair<std::string, std::string>>;
 
+// Below this many bytes a second an exchange counts as stalled.
+inline constexpr long kStallBytesPerSecond = 1024;
+
 struct HttpRequest {
   std::string method = "GET";          // GET or POST
   std::string url;                     // https://host[:port]/path, without the query
@@ -42,6 +47,10 @@ struct HttpRequest {
   // bounded by max_body); returning false stops the exchange as a transport failure.
   std::function<bool(std::string_view chunk)> sink;
   const std::atomic<bool>* cancel = nullptr;  // when it turns true the exchange stops as a failure
+  // Asked about once a second while the exchange runs, and as data arrives; true stops it as a
+  // transport failure. Runs on the calling thread.
+  std::function<bool()> should_stop;
+  int stall_seconds = 0;  // a stall this long ends the exchange as a failure; 0: only the time-out
 };
 
 struct HttpReply {

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "base/grouped_numbers.h"
+#include "base/utf8.h"
 #include "platform/desktop_entries.h"
 #include "platform/files.h"
 #include "platform/own_executable.h"
@@ -28,14 +29,15 @@ int errno_of(std::error_code failure) {
 }  // namespace
 
 std::error_code copy_self_to(const std::filesystem::path& exe, const std::filesystem::path& folder,
-                             std::vector<std::filesystem::path>* created) {
+                             std::vector<std::filesystem::path>* created, const LockWait& wait) {
   // The uninstall entry could not give the folder back whole, and the uninstall would miss it.
   if (!uninstall_value_fits(folder.string())) return std::make_error_code(std::errc::filename_too_long);
-  std::error_code ec;
+  // Launchers are UTF-8 text: one could neither name nor start a program in such a folder.
+  if (!is_valid_utf8(folder.native())) return std::make_error_code(std::errc::illegal_byte_sequence);
   if (const WriteResult made = ensure_folder(folder, FileAccess::Normal, created); !made)
     return {made.error, std::generic_category()};
   if (same_folder(exe.parent_path(), folder)) return {};
-  return replace_executable(exe, folder);
+  return replace_executable(exe, folder, wait);
 }
 
 std::string copy_error_message(std::error_code failure, std::string_view folder) {
@@ -51,10 +53,28 @@ std::string copy_error_message(std::error_code failure, std::string_view folder)
       return "That folder's path is too long for Kavix to find again (more than " +
              format_int_grouped(static_cast<std::int64_t>(kMaxUninstallValueChars)) +
              " characters). Pick a folder with a shorter path and try again.";
+    case EILSEQ:  // the path cannot be shown either
+      return "That folder's path isn't valid UTF-8 text, so your applications menu couldn't start Kavix from it. "
+             "Pick a folder with a valid UTF-8 path and try again.";
+    case EBUSY:
+      return "Another copy of Kavix is still updating " + where +
+             ". Close Kavix if it's open, or wait a few minutes, then try again.";
     default:
       return "Copying Kavix into " + where + " failed (" + failure.message() + " (os error " +
              std::to_string(failure.value()) + ")). Close Kavix if it's open, then try again.";
   }
+}
+
+bool is_refused_folder(std::error_code failure) {
+  const int e = errno_of(failure);
+  return e == ENAMETOOLONG || e == EILSEQ || e == EBUSY;
+}
+
+std::string folder_wait_message(std::string_view where, std::chrono::milliseconds limit) {
+  const auto seconds = std::chrono::ceil<std::chrono::seconds>(limit).count();
+  return "Another copy of Kavix is updating " + std::string(where) + ". Waiting up to " +
+         format_int_grouped(static_cast<std::int64_t>(seconds)) + (seconds == 1 ? " second" : " seconds") +
+         " for it to finish.";
 }
 
 std::optional<std::filesystem::path> start_menu_shortcut_path() {
@@ -102,7 +122,10 @@ void install_thread_main(InstallJob job) {
     return;
   }
   std::vector<std::filesystem::path> created;
-  if (std::error_code failure = copy_self_to(*exe, job.folder, &created)) {
+  const LockWait wait{.limit = job.timings.folder_wait, .on_wait = [&] {
+                        set_setup_wait(progress, folder_wait_message("this folder", job.timings.folder_wait));
+                      }};
+  if (std::error_code failure = copy_self_to(*exe, job.folder, &created, wait)) {
     std::this_thread::sleep_for(job.timings.failure_pause);
     set_setup_error(progress, copy_error_message(failure, job.folder.string()));
     return;
@@ -122,9 +145,10 @@ void install_thread_main(InstallJob job) {
   set_setup_done(progress);
 }
 
-std::error_code silent_install(const std::filesystem::path& exe, const std::filesystem::path& folder) {
+std::error_code silent_install(const std::filesystem::path& exe, const std::filesystem::path& folder,
+                               const LockWait& wait) {
   std::vector<std::filesystem::path> created;
-  if (std::error_code failure = copy_self_to(exe, folder, &created)) return failure;
+  if (std::error_code failure = copy_self_to(exe, folder, &created, wait)) return failure;
   const std::filesystem::path installed = folder / kExecutableName;
   make_shortcuts(installed, folder, true, false, &created);
   register_install(installed, folder, std::move(created));

@@ -3,7 +3,8 @@
 // into the install folder as "kavix" (mode 0755), the app icon, the launcher in the applications
 // menu and, when chosen, on the desktop, and the uninstall entry that names the folder and lists
 // every folder the install made, so the uninstall can take them away again once they are empty.
-// A folder whose path is longer than the entry gives back (1023 characters) is refused.
+// A folder whose path is longer than the entry gives back (1023 characters) is refused, and so
+// is one whose path is not UTF-8 text (launchers could not start a program there).
 //
 // The install worker (the setup window's Install button) runs three steps, each lasting at
 // least 0.55 s on screen, then pauses 0.25 s and reports done:
@@ -13,12 +14,13 @@
 //   1     shortcuts                             2   ("Adding shortcuts")
 //   2     uninstall entry                       3   ("Adding Kavix to Installed apps")
 //
-// Only the copy can fail; its failure is reported in one of three sentences after a 0.4 s pause,
-// and the folder is left as it was. The copy waits for the folder's lock (an update check may be
-// replacing the executable), goes through a new file of its own and an atomic swap that keeps
-// the replaced executable as "kavix.old" (update/executable_swap.h), so no moment leaves the
-// folder without a whole "kavix". The silent install (--install-only) runs the same three
-// steps without a window, with the menu launcher only.
+// Only the copy can fail; its failure is reported in a sentence of copy_error_message after a
+// 0.4 s pause, and the folder is left as it was. The copy waits for the folder's lock (an update
+// check may be downloading into the folder) at most a minute, saying so on screen (or, for the
+// silent install, on standard error), then fails; it goes through a new file of its own and an
+// atomic swap that keeps the replaced executable as "kavix.old" (update/executable_swap.h), so
+// no moment leaves the folder without a whole "kavix". The silent install (--install-only) runs
+// the same three steps without a window, with the menu launcher only.
 //
 // This module does not decide where to install (update/install_folder.h), nor draw anything.
 #include <filesystem>
@@ -30,6 +32,7 @@
 #include <vector>
 
 #include "setup/setup_progress.h"
+#include "update/executable_swap.h"
 
 namespace kavix {
 
@@ -46,14 +49,24 @@ struct InstallJob {
 void install_thread_main(InstallJob job);
 
 // Copies exe into folder as "kavix", keeping a replaced one as "kavix.old"; copies nothing when
-// exe already lies in folder. A folder path longer than the uninstall entry gives back is refused
-// (filename_too_long) before anything is written. Folders it makes are appended to created, outermost first. The I/O
+// exe already lies in folder. Before anything is written, a folder path longer than the
+// uninstall entry gives back is refused (filename_too_long), and so is one that is not UTF-8
+// (illegal_byte_sequence). The folder's lock is waited for as wait says (device_or_resource_busy
+// when the wait runs out). Folders it makes are appended to created, outermost first. The I/O
 // failure, or none. Any thread.
 std::error_code copy_self_to(const std::filesystem::path& exe, const std::filesystem::path& folder,
-                             std::vector<std::filesystem::path>* created = nullptr);
+                             std::vector<std::filesystem::path>* created = nullptr, const LockWait& wait = {});
 
 // The sentence the player reads when the copy into folder failed.
 std::string copy_error_message(std::error_code failure, std::string_view folder);
+
+// Whether the player needs to hear of this copy failure even from the silent install: a folder
+// refused for its path, or one another copy of the program kept busy.
+bool is_refused_folder(std::error_code failure);
+
+// The sentence the player reads while an install or uninstall waits up to limit for another copy
+// of the program to let go of the install folder; where names the folder.
+std::string folder_wait_message(std::string_view where, std::chrono::milliseconds limit);
 
 // The launcher files: the applications menu's and the desktop folder's; none when the folder
 // cannot be found.
@@ -75,7 +88,9 @@ void register_install(const std::filesystem::path& installed, const std::filesys
 bool launch_installed(const std::filesystem::path& folder, const std::vector<std::string>& args);
 
 // The three install steps without a window, the menu launcher only: the copy's failure or none
-// (shortcut and entry failures are dropped). Main thread, at start-up.
-std::error_code silent_install(const std::filesystem::path& exe, const std::filesystem::path& folder);
+// (shortcut and entry failures are dropped). The copy waits for the folder as wait says. Main
+// thread, at start-up.
+std::error_code silent_install(const std::filesystem::path& exe, const std::filesystem::path& folder,
+                               const LockWait& wait = {});
 
 }  // namespace kavix

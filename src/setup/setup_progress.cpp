@@ -18,6 +18,12 @@ void set_setup_step(SetupProgress& progress, unsigned n, std::chrono::steady_clo
   if (passed < min_time) std::this_thread::sleep_for(min_time - passed);
   std::lock_guard lock(progress.mutex);
   progress.state.step = n;
+  progress.state.wait.reset();
+}
+
+void set_setup_wait(SetupProgress& progress, std::string wait) {
+  std::lock_guard lock(progress.mutex);
+  progress.state.wait = std::move(wait);
 }
 
 void set_setup_error(SetupProgress& progress, std::string error) {

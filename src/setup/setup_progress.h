@@ -19,6 +19,7 @@ struct SetupProgressState {
   std::optional<std::string> error;  // the install worker's failure sentence; the uninstall worker never sets it
   unsigned step = 0;                 // finished steps, also the index of the step in progress
   bool done = false;                 // all steps finished and the final pause over
+  std::optional<std::string> wait;   // what the step in progress waits for; cleared when the step ends
 };
 
 struct SetupProgress {
@@ -32,6 +33,7 @@ struct SetupTimings {
   std::chrono::milliseconds uninstall_step{500};  // each uninstall step lasts at least this long
   std::chrono::milliseconds final_pause{250};     // after the last step, before done
   std::chrono::milliseconds failure_pause{400};   // after a failed copy, before the error shows
+  std::chrono::milliseconds folder_wait{60'000};  // the longest wait for the install folder's lock
 };
 
 std::shared_ptr<SetupProgress> new_setup_progress();
@@ -44,6 +46,9 @@ SetupProgressState read_setup_progress(SetupProgress& progress);
 void set_setup_step(SetupProgress& progress, unsigned n, std::chrono::steady_clock::time_point began,
                     std::chrono::milliseconds min_time);
 
+// Says what the step in progress waits for (another copy of the program holding the install
+// folder), until the step ends.
+void set_setup_wait(SetupProgress& progress, std::string wait);
 void set_setup_error(SetupProgress& progress, std::string error);
 void set_setup_done(SetupProgress& progress);
 

@@ -351,12 +351,14 @@ void draw_install_confirm(SetupApp& app, DrawList& dl, float dt, float a, float 
 
 // ---------------------------------------------------------------- [SECTION] working, step list, done, failed
 
-void draw_working(SetupApp& app, DrawList& dl, float dt, float a, float s, unsigned step) {
+void draw_working(SetupApp& app, DrawList& dl, float dt, float a, float s, const SetupProgressState& progress) {
+  const unsigned step = progress.step;
   const char* title = app.uninstall ? "Removing Kavix"
                       : install_form(app.installed_version) == InstallForm::Update ? "Updating Kavix"
                                                                                    : "Installing Kavix";
-  draw_setup_heading(dl, app.uninstall ? "UNINSTALL" : "SETUP", kAccent, title, {}, a, s);
-  draw_text(dl, 0, 15, -0.005f, kColumnX, 172 + s, "This only takes a few seconds.", with_alpha(kBodyGrey, a));
+  // While another copy holds the install folder, the line under the title says what the step waits for.
+  draw_setup_heading(dl, app.uninstall ? "UNINSTALL" : "SETUP", kAccent, title,
+                     progress.wait ? std::string_view(*progress.wait) : "This only takes a few seconds.", a, s);
   draw_step_list(app, dl, dt, a, s, step);
 
   const std::size_t count = app.step_labels.size();
@@ -448,13 +450,13 @@ void draw_setup_screen(SetupApp& app, DrawList& dl, float dt, std::span<const Se
   const float a = clamp01(animate_from(app.anims, "in#a", 0, 1, dt, 120, 17));
   const float s = 14 * (1 - a);
   // The step on screen: the newest worker's, or what a scene set, read after the keys above.
-  const unsigned step = read_setup_progress(*app.progress).step;
+  const SetupProgressState now = read_setup_progress(*app.progress);
   switch (app.phase) {
     case SetupPhase::Confirm:
       if (app.uninstall) draw_uninstall_confirm(app, dl, dt, a, s);
       else draw_install_confirm(app, dl, dt, a, s);
       break;
-    case SetupPhase::Working: draw_working(app, dl, dt, a, s, step); break;
+    case SetupPhase::Working: draw_working(app, dl, dt, a, s, now); break;
     case SetupPhase::Done:
       if (app.uninstall) draw_uninstall_done(app, dl, dt, a, s);
       else draw_install_done(app, dl, dt, a, s);

@@ -33,6 +33,14 @@ bool path_names_target_folder(const std::filesystem::path& exe) {
   return text.find("/target/") != std::string::npos;
 }
 
+// The wait for an install folder that another copy holds, said on standard error.
+LockWait waiting_on_standard_error(std::string folder) {
+  const LockWait wait;
+  return {.limit = wait.limit, .on_wait = [folder = std::move(folder), limit = wait.limit] {
+            std::fprintf(stderr, "kavix: %s\n", folder_wait_message(folder, limit).c_str());
+          }};
+}
+
 }  // namespace
 
 StartupDecision decide_startup_mode(const StartupInputs& in) {
@@ -97,9 +105,11 @@ StartupMode startup_mode(int argc, char** argv) {
     case StartupAction::SilentUninstall: silent_uninstall(); break;
     case StartupAction::CheckUpdate: std::exit(check_update_now() ? 0 : 1);
     case StartupAction::SilentInstall:
-      // Nothing else of the silent install speaks, but a refused folder needs the player's hand.
-      if (const std::error_code failure = silent_install(*in.exe, *in.install_folder);
-          failure == std::errc::filename_too_long) {
+      // Nothing else of the silent install speaks, but a refused or busy folder needs the
+      // player's hand.
+      if (const std::error_code failure =
+              silent_install(*in.exe, *in.install_folder, waiting_on_standard_error(in.install_folder->string()));
+          is_refused_folder(failure)) {
         std::fprintf(stderr, "kavix: %s\n", copy_error_message(failure, in.install_folder->string()).c_str());
       }
       break;

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
+#include <thread>
 
 #include "update/install_folder.h"
 
@@ -33,7 +35,7 @@ std::error_code keep_old_executable(const std::filesystem::path& current, const 
   return ec;
 }
 
-// The folder opened for its lock, locked with flock's `how`; -1 when either fails.
+// The folder opened for its lock, locked with flock's `how`; -1 with errno set when either fails.
 int lock_folder(const std::filesystem::path& folder, int how) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -1;
@@ -42,7 +44,9 @@ int lock_folder(const std::filesystem::path& folder, int how) {
     rc = ::flock(fd, how);
   } while (rc != 0 && errno == EINTR);
   if (rc == 0) return fd;
+  const int why = errno;  // what the caller reads, whatever close does to errno
   ::close(fd);
+  errno = why;
   return -1;
 }
 
@@ -55,10 +59,27 @@ bool is_new_executable_name(std::string_view name) {
 
 // ---------------------------------------------------------------- FolderLock
 
-std::optional<FolderLock> FolderLock::take(const std::filesystem::path& folder) {
-  const int fd = lock_folder(folder, LOCK_EX);
-  if (fd < 0) return std::nullopt;
-  return FolderLock(folder, fd);
+std::optional<FolderLock> FolderLock::take(const std::filesystem::path& folder, const LockWait& wait,
+                                           std::error_code* why) {
+  const auto give_up = std::chrono::steady_clock::now() + wait.limit;
+  // flock cannot wait with a time-out: ask without blocking, and again after a growing pause.
+  bool told = false;
+  for (std::chrono::milliseconds pause{5};; pause = std::min(pause * 2, std::chrono::milliseconds(100))) {
+    const int fd = lock_folder(folder, LOCK_EX | LOCK_NB);
+    if (fd >= 0) return FolderLock(folder, fd);
+    if (errno != EWOULDBLOCK) {
+      if (why != nullptr) *why = last_error();
+      return std::nullopt;
+    }
+    if (!told && wait.on_wait) wait.on_wait();
+    told = true;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= give_up) {
+      if (why != nullptr) *why = std::make_error_code(std::errc::device_or_resource_busy);
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, give_up - now));
+  }
 }
 
 std::optional<FolderLock> FolderLock::try_take(const std::filesystem::path& folder) {
@@ -149,9 +170,11 @@ std::error_code NewExecutable::swap_in() {
 
 // ---------------------------------------------------------------- replacing and cleaning up
 
-std::error_code replace_executable(const std::filesystem::path& source, const std::filesystem::path& folder) {
-  const std::optional<FolderLock> lock = FolderLock::take(folder);
-  if (!lock) return last_error();
+std::error_code replace_executable(const std::filesystem::path& source, const std::filesystem::path& folder,
+                                   const LockWait& wait) {
+  std::error_code why;
+  const std::optional<FolderLock> lock = FolderLock::take(folder, wait, &why);
+  if (!lock) return why;
   const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return last_error();
   NewExecutable out(*lock);

@@ -6,7 +6,8 @@
 // One writer at a time: a writer holds the folder's lock (an advisory flock on the folder
 // itself, across processes; the system drops it when the holder ends, however it ends) from
 // before it writes until after its swap. A writer that finds the lock held by another either
-// waits (an install) or leaves the work to the holder (an update check).
+// waits for it a bounded time, telling its caller that it waits (an install), or
+// leaves the work to the holder (an update check).
 //
 // A new executable is first written whole to a file of the writer's own, "kavix.new.XXXXXX" (a
 // fresh name made with O_EXCL, never an existing file or link), flushed to disk, mode 0755. Only
@@ -29,18 +30,28 @@
 // delete "kavix.old" at start-up.
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <system_error>
 
 namespace kavix {
 
+// How a writer waits for the folder's lock while another copy of the program holds it.
+struct LockWait {
+  std::chrono::milliseconds limit{60'000};  // then the wait ends with device_or_resource_busy
+  std::function<void()> on_wait;            // called once, when the lock is first found held
+};
+
 // The install folder's lock, held while this lives. Movable, not copyable; any thread.
 class FolderLock {
  public:
-  // Waits until the lock is free. None when the folder cannot be opened.
-  static std::optional<FolderLock> take(const std::filesystem::path& folder);
+  // Waits until the lock is free, at most wait.limit. None when the folder cannot be opened
+  // (why: the system's error) or the wait ran out (why: device_or_resource_busy).
+  static std::optional<FolderLock> take(const std::filesystem::path& folder, const LockWait& wait = {},
+                                        std::error_code* why = nullptr);
   // None when another writer holds the lock, or the folder cannot be opened.
   static std::optional<FolderLock> try_take(const std::filesystem::path& folder);
 
@@ -80,9 +91,10 @@ class NewExecutable {
   std::error_code failure_;
 };
 
-// Copies the file source over the folder's executable: waits for the folder's lock, writes a
-// file of its own, flushes it and swaps it in. Any thread.
-std::error_code replace_executable(const std::filesystem::path& source, const std::filesystem::path& folder);
+// Copies the file source over the folder's executable: waits for the folder's lock as wait
+// says, writes a file of its own, flushes it and swaps it in. Any thread.
+std::error_code replace_executable(const std::filesystem::path& source, const std::filesystem::path& folder,
+                                   const LockWait& wait = {});
 
 // Removes "kavix.new" and every "kavix.new.*" file from the locked folder: what writers that were
 // killed midway left behind, since no writer is at work while the caller holds the lock.

@@ -25,7 +25,7 @@ std::optional<UpdateManifest> fetch_manifest(const std::string& web_base, int ti
 
 // Downloads the manifest's executable into a new file in the locked folder and checks it. True
 // when that file is whole, of the announced size, an ELF file, and carries the announced digest.
-bool download_checked(const UpdateManifest& m, NewExecutable& file, int timeout_ms) {
+bool download_checked(const UpdateManifest& m, NewExecutable& file, const UpdateCheckOptions& options) {
   if (file.open()) return false;
   Sha256Stream digest;
   std::uint64_t received = 0;
@@ -37,7 +37,11 @@ bool download_checked(const UpdateManifest& m, NewExecutable& file, int timeout_
     digest.add(chunk);
     return file.append(chunk);
   };
-  HttpReply reply = http_send({.url = m.url, .timeout_ms = timeout_ms, .max_body = kMaxUpdateBytes + 1, .sink = sink});
+  HttpReply reply = http_send({.url = m.url,
+                               .timeout_ms = options.download_timeout_ms,
+                               .max_body = kMaxUpdateBytes + 1,
+                               .sink = sink,
+                               .stall_seconds = options.stall_seconds});
   const bool written = !file.finish();
   return reply.outcome == HttpOutcome::Success && written && received == m.size &&
          head.size() == sizeof kElfMagic && std::memcmp(head.data(), kElfMagic, sizeof kElfMagic) == 0 &&
@@ -59,7 +63,7 @@ std::optional<std::string> check_for_update(const UpdateCheckOptions& options) {
   remove_abandoned_new_executables(*lock);
   {
     NewExecutable file(*lock);  // removed at the end of this block unless swapped in
-    if (!download_checked(*manifest, file, options.download_timeout_ms) || file.swap_in()) return std::nullopt;
+    if (!download_checked(*manifest, file, options) || file.swap_in()) return std::nullopt;
   }
 
   const std::filesystem::path exe = *folder / kExecutableName;

@@ -7,9 +7,9 @@
 //     valid manifest (update/update_manifest.h) whose version is newer than this build's;
 //   - an install folder to put it in, whose lock no other copy of the program holds (one that
 //     does is replacing the executable itself; the lock is held to the end of the swap);
-//   - the download: GET "url" (300 s) streamed into a new file of this check's own and hashed as
-//     it arrives; it stops as soon as it passes the announced size, so an endless body costs one
-//     byte too many;
+//   - the download: GET "url" (300 s, or less once it stalls under 1 KiB/s for 20 s) streamed
+//     into a new file of this check's own and hashed as it arrives; it stops as soon as it passes
+//     the announced size, so an endless body costs one byte too many;
 //   - exactly the announced size, the ELF magic 7f 45 4c 46 at its start, and the SHA-256 digest
 //     the manifest gives;
 //   - the swap of that very file (update/executable_swap.h), keeping the running executable as
@@ -35,6 +35,7 @@ struct UpdateCheckOptions {
   std::optional<std::filesystem::path> folder;  // the install folder; none: install_dir()
   int manifest_timeout_ms = 10'000;             // the whole manifest exchange
   int download_timeout_ms = 300'000;            // the whole download
+  int stall_seconds = 20;                       // a download this long under 1 KiB/s ends
   UpdateSlot* slot = nullptr;                   // where the update is staged; none: update_slot()
 };
 
