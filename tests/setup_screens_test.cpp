@@ -59,6 +59,10 @@ class SetupScreens : public ::testing::Test {
     frame(app, {}, {}, x, y);
   }
 
+  // What the screens do reaches no real install: "Open Kavix" on the "already here" form would
+  // start the copy installed in the home of whoever runs the tests.
+  kavix_test::TempHome home_;
+
   static bool has(const std::vector<std::string>& texts, std::string_view t) {
     return std::find(texts.begin(), texts.end(), t) != texts.end();
   }
