@@ -1,6 +1,7 @@
 // The kavix executable installing and uninstalling itself in a temporary home, as a player's
 // download would: --install-only, then the installed copy's start mode, then --uninstall --quiet
-// and the delayed clean-up about two seconds later.
+// and the delayed clean-up about two seconds later; and both beside an update check of the
+// installed copy's own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,11 +12,13 @@
 
 #include "child_process.h"
 #include "https_server.h"
+#include "new_executables.h"
 #include "platform/spawn.h"
 #include "platform/uninstall_entry.h"
 #include "setup/startup_mode.h"
 #include "temp_home.h"
 #include "update/executable_swap.h"
+#include "update_host.h"
 #include "wait_until.h"
 
 namespace kavix {
@@ -190,6 +193,58 @@ TEST(InstallRun, InstallOnlySaysItWaitsForAnotherCopy) {
   EXPECT_EQ(kavix_test::wait_child(install), 0);
   EXPECT_EQ(read_bytes(folder / "kavix"), read_bytes(KAVIX_EXE));
   EXPECT_EQ(read_bytes(said), line);
+}
+
+// An installed copy with an update check of its own: the executable, an offered version whose
+// download the host holds after its first 64 KiB, and the check process.
+struct CheckInFlight {
+  explicit CheckInFlight(kavix_test::TempHome& home) : host(home) {
+    const path download = download_kavix(home);
+    EXPECT_EQ(run_child(download.string(), {"--install-only"}), 0);
+    const std::string offered = "\x7f" "ELF" + std::string(1 << 20, 'n');
+    host.set_payload(offered);
+    host.set_manifest(host.manifest_for(offered, "/gate/kavix-0.2.0"));
+    check = kavix_test::start_child((home.default_folder() / "kavix").string(), {"--check-update"});
+    EXPECT_GT(check, 0);
+    EXPECT_TRUE(host.wait_for_gated(1, kavix_test::kPatience, [] { return false; })) << "the check never downloaded";
+  }
+  ~CheckInFlight() {
+    if (check > 0 && ::waitpid(check, nullptr, WNOHANG) == 0) ::kill(check, SIGKILL);
+    kavix_test::wait_child(check);
+  }
+  kavix_test::UpdateHost host;
+  pid_t check = -1;
+};
+
+// What an uninstall leaves of a home that held nothing but the download: the download.
+const std::set<std::string> kOnlyTheDownload = {"Downloads", "Downloads/kavix"};
+
+// A check killed in the middle of its download leaves its file in the install folder; the quiet
+// uninstall removes it with the rest, so the folder and every folder the install made go.
+TEST(InstallRun, QuietUninstallRemovesAKilledChecksDownload) {
+  kavix_test::TempHome home;
+  CheckInFlight flight(home);
+  ::kill(flight.check, SIGKILL);
+  kavix_test::wait_child(flight.check);
+  flight.check = -1;
+  ASSERT_EQ(kavix_test::new_executables(home.default_folder()).size(), 1u);
+
+  ASSERT_EQ(run_child((home.default_folder() / "kavix").string(), {"--uninstall", "--quiet"}), 0);
+  EXPECT_EQ(wait_for_listing(home.root(), kOnlyTheDownload), kOnlyTheDownload);
+}
+
+// A check in flight when the quiet uninstall runs: the uninstall ends it and waits for it, and the
+// check never puts its download in as "kavix" nor writes the uninstall entry again.
+TEST(InstallRun, QuietUninstallEndsACheckInFlight) {
+  kavix_test::TempHome home;
+  CheckInFlight flight(home);
+  ASSERT_EQ(run_child((home.default_folder() / "kavix").string(), {"--uninstall", "--quiet"}), 0);
+  EXPECT_EQ(kavix_test::new_executables(home.default_folder()), std::vector<std::string>{});
+  flight.host.open_gate(0);  // a check still running could now finish its download and swap it in
+  EXPECT_EQ(kavix_test::wait_child(flight.check), 1);
+  flight.check = -1;
+  EXPECT_EQ(wait_for_listing(home.root(), kOnlyTheDownload), kOnlyTheDownload);
+  EXPECT_FALSE(exists(home.entry()));
 }
 
 }  // namespace

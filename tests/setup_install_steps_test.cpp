@@ -211,21 +211,33 @@ TEST(InstallSteps, AFolderAnotherCopyHoldsIsWaitedForABoundedTime) {
   write_bytes(folder / "kavix", "\x7f" "ELF installed");
   const auto waiting = [](SetupProgress& p) { return read_setup_progress(p).wait.value_or(""); };
 
-  for (const bool let_go : {false, true}) {
+  const struct {
+    bool let_go;                    // the other copy lets go while the install waits
+    std::chrono::milliseconds wait;
+    const char* said;
+  } cases[] = {
+      {false, std::chrono::milliseconds(300),
+       "Another copy of Kavix is updating this folder. Waiting up to 1 second for it to finish."},
+      {true, std::chrono::minutes(4),  // more than the test's patience: only the letting go ends it
+       "Another copy of Kavix is updating this folder. Waiting up to 240 seconds for it to finish."},
+  };
+  for (const auto& [let_go, wait, said] : cases) {
     SCOPED_TRACE(let_go ? "let go" : "held on");
     std::optional<FolderLock> other = FolderLock::try_take(folder);
     ASSERT_TRUE(other);
     SetupTimings timings = kFast;
-    timings.folder_wait = let_go ? std::chrono::milliseconds(kavix_test::kPatience) * 2 : std::chrono::milliseconds(300);
+    timings.folder_wait = wait;
     auto progress = new_setup_progress();
     std::thread worker(install_thread_main,
                        InstallJob{.folder = folder, .progress = progress, .exe = source, .timings = timings});
     EXPECT_TRUE(kavix_test::wait_until([&] { return !waiting(*progress).empty(); }));
-    const long seconds = let_go ? 240 : 1;
-    EXPECT_EQ(waiting(*progress), "Another copy of Kavix is updating this folder. Waiting up to " +
-                                      std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
-                                      " for it to finish.");
+    EXPECT_EQ(waiting(*progress), said);
     if (let_go) other.reset();
+    EXPECT_TRUE(kavix_test::wait_until([&] {
+      const SetupProgressState now = read_setup_progress(*progress);
+      return now.done || now.error;
+    }));
+    other.reset();  // a worker that waited on regardless goes on now
     worker.join();
     const SetupProgressState last = read_setup_progress(*progress);
     EXPECT_EQ(last.done, let_go);

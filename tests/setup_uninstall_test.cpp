@@ -1,11 +1,13 @@
-// The uninstall worker, the delayed clean-up of the install folder, the pacing of both workers,
-// and the feedback request sent once the window has closed.
+// The uninstall worker and the update check it ends, the delayed clean-up of the install folder,
+// the pacing of both workers, and the feedback request sent once the window has closed.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 #include "drill/builtin_drills.h"
 #include "https_server.h"
+#include "new_executables.h"
 #include "platform/uninstall_entry.h"
 #include "setup/install_steps.h"
 #include "setup/setup_state.h"
@@ -14,6 +16,9 @@
 #include "setup/uninstall_steps.h"
 #include "store/settings_file.h"
 #include "temp_home.h"
+#include "update/uninstall_entry_values.h"
+#include "update/update_check.h"
+#include "update_host.h"
 #include "wait_until.h"
 
 namespace kavix {
@@ -80,6 +85,42 @@ TEST(UninstallSteps, RemovesLaunchersEntryAndOnRequestTheData) {
   EXPECT_EQ(seen.last_step, 4u);
   EXPECT_TRUE(seen.done);
   EXPECT_FALSE(exists(home.data()));
+}
+
+// An update check downloading into the folder when the uninstall worker takes Kavix out of the
+// applications: the check stops without installing, the worker waits for it and then clears
+// every download in the folder, and the entry stays gone.
+TEST(UninstallSteps, EndsACheckInFlightAndClearsTheDownloads) {
+  kavix_test::TempHome home;
+  kavix_test::UpdateHost host(home);
+  const path folder = home.default_folder();
+  const std::string installed = "\x7f" "ELF 0.1.5";
+  write_bytes(folder / "kavix", installed);
+  write_uninstall_entry(folder / "kavix", folder);
+  const std::string offered = "\x7f" "ELF" + std::string(1 << 20, 'n');
+  host.set_payload(offered);
+  host.set_manifest(host.manifest_for(offered, "/gate/kavix-0.2.0"));  // held after its first 64 KiB
+
+  UpdateSlot slot;
+  std::optional<std::string> staged = "not yet";
+  std::thread checking([&] {
+    staged = check_for_update({.manifest_timeout_ms = kavix_test::kAnsweringHostTimeoutMs,
+                               .download_timeout_ms = kavix_test::kAnsweringHostTimeoutMs,
+                               .slot = &slot});
+  });
+  ASSERT_TRUE(host.wait_for_gated(1, kavix_test::kPatience, [] { return false; }));
+  write_bytes(folder / "kavix.new.Ab12Cd", "a killed check's download");
+
+  auto progress = new_setup_progress();
+  std::thread(uninstall_thread_main, UninstallJob{.progress = progress, .timings = kFast, .folder = folder}).join();
+  EXPECT_TRUE(read_setup_progress(*progress).done);
+  EXPECT_EQ(kavix_test::new_executables(folder), std::vector<std::string>{});
+  host.open_gate(0);  // a check still running could now finish its download and swap it in
+  checking.join();
+  EXPECT_EQ(staged, std::nullopt);
+  EXPECT_TRUE(read_bytes(folder / "kavix") == installed) << "the check put its download in";
+  EXPECT_EQ(kavix_test::new_executables(folder), std::vector<std::string>{});
+  EXPECT_FALSE(exists(home.entry()));
 }
 
 // Settings text holding n runs, as the game writes it.
@@ -186,6 +227,14 @@ TEST(UninstallFeedback, BodyTable) {
   for (const Case& c : cases) EXPECT_EQ(feedback_body(c.reason, c.note), c.want) << c.note;
 }
 
+// The names in a folder, sorted.
+std::set<std::string> listing(const path& folder) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) names.insert(entry.path().filename());
+  return names;
+}
+
 // After the window closed: the body goes to POST /bye once; then the folder the entry named when
 // the window opened is cleaned up about 2 s later, even though the entry is gone by then. A name
 // full of shell syntax is only ever a name.
@@ -205,7 +254,7 @@ TEST(UninstallFeedback, SentOnceThenTheFolderIsCleanedUp) {
   const std::string pwned = home.root().string() + "/pwned";
   const path folder = home.root() / ("It's \"mine\" $(touch " + pwned + ") ; rm -rf ~") / "Kavix";
   const path kept = home.root() / "Kept/Kavix";
-  for (const char* name : {"kavix", "kavix.old", "kavix.new"}) {
+  for (const char* name : {"kavix", "kavix.old", "kavix.new", "kavix.new.Ab12Cd", "kavix.new.x9Y8z7"}) {
     write_bytes(folder / name, "x");
     write_bytes(kept / name, "x");
   }
@@ -232,13 +281,11 @@ TEST(UninstallFeedback, SentOnceThenTheFolderIsCleanedUp) {
   EXPECT_TRUE(exists(folder / "kavix"));  // not before about two seconds
   // The clean-up runs about two seconds later in a process of its own; a loaded machine may take
   // much longer, so wait on what it leaves behind rather than on a time.
-  const auto cleaned = [&] {
-    return !exists(folder) && !exists(kept / "kavix") && !exists(kept / "kavix.old") && !exists(kept / "kavix.new");
-  };
+  const auto cleaned = [&] { return !exists(folder) && listing(kept) == std::set<std::string>{"notes.txt"}; };
   EXPECT_TRUE(kavix_test::wait_until(cleaned));
   EXPECT_FALSE(exists(folder));
   EXPECT_TRUE(exists(folder.parent_path()));
-  EXPECT_FALSE(exists(kept / "kavix") || exists(kept / "kavix.old") || exists(kept / "kavix.new"));
+  EXPECT_EQ(listing(kept), std::set<std::string>{"notes.txt"});  // every executable and download gone
   EXPECT_EQ(read_bytes(kept / "notes.txt"), "the player's own file");
   EXPECT_TRUE(exists(home.default_folder() / "kavix"));
   EXPECT_FALSE(exists(pwned));

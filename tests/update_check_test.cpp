@@ -151,6 +151,26 @@ TEST_F(UpdateCheck, AStalledDownloadEndsAndLetsGoOfTheFolder) {
   EXPECT_TRUE(FolderLock::try_take(folder()));
 }
 
+// A check installs only into the folder the uninstall entry names: never into one that is being
+// or was uninstalled, and it never brings the entry back.
+TEST_F(UpdateCheck, NeverInstallsIntoAnUninstalledFolder) {
+  host_.set_manifest(host_.manifest_for(kNew));
+  delete_uninstall_entry_file();
+  EXPECT_EQ(check(), std::nullopt);
+  EXPECT_EQ(read_bytes(folder() / "kavix"), kOld);
+  EXPECT_EQ(new_executables(folder()), Names{});
+  EXPECT_FALSE(exists(home_.entry()));
+  EXPECT_EQ(staged_update_version(slot_), std::nullopt);
+
+  // Nor into a folder other than the one the entry names.
+  write_uninstall_entry(home_.root() / "Elsewhere/Kavix/kavix", home_.root() / "Elsewhere/Kavix");
+  EXPECT_EQ(check_for_update({.folder = folder(), .manifest_timeout_ms = kavix_test::kAnsweringHostTimeoutMs,
+                              .download_timeout_ms = kavix_test::kAnsweringHostTimeoutMs, .slot = &slot_}),
+            std::nullopt);
+  EXPECT_EQ(read_bytes(folder() / "kavix"), kOld);
+  EXPECT_EQ(new_executables(folder()), Names{});
+}
+
 TEST(UpdateRules, ManifestTable) {
   const std::string base = "https://kavix.gg";
   const std::string hex(64, 'a');

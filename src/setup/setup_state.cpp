@@ -117,7 +117,8 @@ void start_setup_worker(SetupApp& app) {
                  UninstallJob{.progress = app.progress,
                               .delete_user_data = app.delete_user_data,
                               .timings = app.timings,
-                              .created_folders = app.created_folders},
+                              .created_folders = app.created_folders,
+                              .folder = app.registered_folder},
                  uninstall_thread_main);
   } else {
     app.step_labels = install_step_labels();

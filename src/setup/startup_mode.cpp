@@ -102,7 +102,11 @@ StartupMode startup_mode(int argc, char** argv) {
   }
   switch (d.action) {
     case StartupAction::None: break;
-    case StartupAction::SilentUninstall: silent_uninstall(); break;
+    case StartupAction::SilentUninstall: {
+      const std::optional<std::filesystem::path> folder = registered_install_dir();
+      silent_uninstall(waiting_on_standard_error(folder ? folder->string() : std::string()));
+      break;
+    }
     case StartupAction::CheckUpdate: std::exit(check_update_now() ? 0 : 1);
     case StartupAction::SilentInstall:
       // Nothing else of the silent install speaks, but a refused or busy folder needs the

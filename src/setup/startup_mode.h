@@ -24,8 +24,8 @@
 // Arguments match whole, byte for byte, anywhere in the command line, in any order.
 //
 // This module reports nothing to the player but lines on standard error: when rule 6 sets
-// "--install-only" aside; when the silent install waits for another copy that holds the install
-// folder; and when the silent install refuses a folder (a path the uninstall entry
+// "--install-only" aside; when the silent install or uninstall waits for another copy that holds
+// the install folder; and when the silent install refuses a folder (a path the uninstall entry
 // could not give back, or one that is not UTF-8) or gave up waiting for it. A probe that fails
 // makes its rule not apply.
 #include <filesystem>

@@ -18,10 +18,11 @@ namespace kavix {
 namespace {
 
 // The clean-up script; its arguments are the wait in seconds, the install folder, then the
-// folders the install made, deepest first (rmdir takes only those that are empty by then).
+// folders the install made, deepest first (rmdir takes only those that are empty by then). Only
+// the unquoted "kavix.new.*" is a pattern: whatever the folder's path holds stays a name.
 constexpr const char* kCleanUpScript =
-    "sleep \"$1\"; cd / && rm -f -- \"$2/kavix\" \"$2/kavix.old\" \"$2/kavix.new\"; rmdir -- \"$2\"; "
-    "shift 2; for d do rmdir -- \"$d\"; done";
+    "sleep \"$1\"; cd / && rm -f -- \"$2/kavix\" \"$2/kavix.old\" \"$2/kavix.new\" \"$2\"/kavix.new.*; "
+    "rmdir -- \"$2\"; shift 2; for d do rmdir -- \"$d\"; done";
 constexpr const char* kCleanUpWaitSeconds = "2";
 
 void remove_file(const std::optional<std::filesystem::path>& file) {
@@ -52,6 +53,15 @@ void remove_shortcuts() {
 
 void delete_uninstall_entry() { delete_uninstall_entry_file(); }
 
+void unregister_install(const std::optional<std::filesystem::path>& folder, const LockWait& wait) {
+  delete_uninstall_entry();  // a check in flight sees this and stops
+  if (!folder) return;
+  if (const std::optional<FolderLock> lock = FolderLock::take(*folder, wait)) {
+    delete_uninstall_entry();
+    remove_abandoned_new_executables(*lock);
+  }
+}
+
 void remove_created_folders(const std::vector<std::filesystem::path>& folders) {
   for (const std::filesystem::path& f : removal_order(folders)) ::rmdir(f.c_str());
 }
@@ -71,11 +81,11 @@ bool schedule_self_delete(const std::optional<std::filesystem::path>& folder,
   return start_program({.program = "/bin/sh", .args = std::move(args), .own_session = true, .quiet = true});
 }
 
-void silent_uninstall() {
+void silent_uninstall(const LockWait& wait) {
   const std::optional<std::filesystem::path> folder = registered_install_dir();
   const std::vector<std::filesystem::path> made = created_folders();
   remove_shortcuts();
-  delete_uninstall_entry();
+  unregister_install(folder, wait);
   remove_created_folders(made);
   schedule_self_delete(folder, made);
 }
@@ -91,7 +101,10 @@ void uninstall_thread_main(UninstallJob job) {
   };
   run_step(remove_shortcuts);
   run_step([&] {
-    delete_uninstall_entry();
+    const auto limit = job.timings.folder_wait;
+    unregister_install(job.folder, {.limit = limit, .on_wait = [&] {
+                                      set_setup_wait(progress, folder_wait_message("this folder", limit));
+                                    }});
     remove_created_folders(job.created_folders);
   });
   if (job.delete_user_data) run_step(remove_user_data);

@@ -10,15 +10,25 @@
 //
 //   step  work                                       progress.step afterwards
 //   0     remove the launchers and the icon          1
-//   1     delete the uninstall entry, then the       2
-//         empty folders the install made
+//   1     take the folder from the updater (below),  2
+//         then remove the empty folders the install
+//         made
 //   2     delete the data folder (only when asked)   3
 //   last  nothing: the folder is cleaned up after    3, or 4 with the data step
 //         the window has closed
 //
+// Uninstall and update exclude each other. An update check installs only into the folder the
+// uninstall entry names, and holds the folder's lock from before its download until after it
+// rewrote the entry (update/update_check.h). So the uninstall deletes the entry first (a check in
+// flight sees that and stops), waits for the folder's lock, saying so, at most a minute; deletes
+// the entry again under the lock (a check that swapped in at that very moment wrote it anew) and
+// removes every download left in the folder ("kavix.new", "kavix.new.*"). Once it lets go, no
+// check will write to the folder again.
+//
 // The delayed clean-up is a separate process that outlives the program: /bin/sh running a fixed
-// script that waits 2 s, deletes "kavix", "kavix.old" and "kavix.new" in the folder and removes
-// the folder, then each folder the install made, each only if it is empty by then. The folders
+// script that waits 2 s, deletes "kavix", "kavix.old", "kavix.new" and every "kavix.new.*" in the
+// folder and removes the folder, then each folder the install made, each only if it is empty by
+// then. The folders
 // reach it as arguments, never inside the script text, so no path can change what runs. It
 // cleans the folder the uninstall entry named before the entry was deleted (the caller reads it
 // first), never a default folder.
@@ -30,6 +40,7 @@
 #include <vector>
 
 #include "setup/setup_progress.h"
+#include "update/executable_swap.h"
 
 namespace kavix {
 
@@ -38,6 +49,7 @@ struct UninstallJob {
   bool delete_user_data = false;                       // also delete the runs and settings
   SetupTimings timings;
   std::vector<std::filesystem::path> created_folders;  // made by the install, read before the entry goes
+  std::optional<std::filesystem::path> folder;         // the folder the entry named, read before it goes
 };
 
 // The uninstall worker's body. Reports only through job.progress. Worker thread.
@@ -52,6 +64,12 @@ void remove_created_folders(const std::vector<std::filesystem::path>& folders);
 // Deletes the uninstall entry; failures are ignored. Any thread.
 void delete_uninstall_entry();
 
+// Takes the install folder from the updater and deletes the uninstall entry, as the header says:
+// entry, the folder's lock (waited for as wait says), entry again, the downloads left in the
+// folder. Without a folder only the entry goes; when the wait runs out, the delayed clean-up
+// removes the downloads. Failures are ignored. Any thread.
+void unregister_install(const std::optional<std::filesystem::path>& folder, const LockWait& wait = {});
+
 // Deletes the data folder (the settings with the run history, the drills file); failures are
 // ignored. Any thread.
 void remove_user_data();
@@ -62,8 +80,9 @@ void remove_user_data();
 bool schedule_self_delete(const std::optional<std::filesystem::path>& folder,
                           const std::vector<std::filesystem::path>& created = {});
 
-// The silent uninstall (--uninstall --quiet): launchers, entry, then the clean-up of the folder
-// the entry named. The player's data stays. Main thread, at start-up.
-void silent_uninstall();
+// The silent uninstall (--uninstall --quiet): launchers, entry (unregister_install, waiting for
+// the folder as wait says), then the clean-up of the folder the entry named. The player's data
+// stays. Main thread, at start-up.
+void silent_uninstall(const LockWait& wait = {});
 
 }  // namespace kavix

@@ -6,7 +6,7 @@
 // One writer at a time: a writer holds the folder's lock (an advisory flock on the folder
 // itself, across processes; the system drops it when the holder ends, however it ends) from
 // before it writes until after its swap. A writer that finds the lock held by another either
-// waits for it a bounded time, telling its caller that it waits (an install), or
+// waits for it a bounded time, telling its caller that it waits (an install, an uninstall), or
 // leaves the work to the holder (an update check).
 //
 // A new executable is first written whole to a file of the writer's own, "kavix.new.XXXXXX" (a
@@ -23,8 +23,8 @@
 // program keeps running from its file whatever names it has. A failure in step 2 changes
 // nothing and is returned. A writer's file that was not swapped in is removed when the writer
 // ends; one that a killed writer left behind (or "kavix.new" from an older version) is removed
-// by remove_abandoned_new_executables, which every start of the program runs while no writer
-// holds the folder.
+// by remove_abandoned_new_executables, which every start of the program and every uninstall run
+// while no writer holds the folder.
 //
 // This module does not check what it writes (size, digest, format: the caller's job), nor
 // delete "kavix.old" at start-up.

@@ -1,5 +1,6 @@
 #include "update/update_check.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "platform/http.h"
@@ -23,9 +24,16 @@ std::optional<UpdateManifest> fetch_manifest(const std::string& web_base, int ti
   return parse_update_manifest(reply.body, web_base);
 }
 
+// Whether the uninstall entry still names the folder. An uninstall deletes the entry before it
+// waits for the folder's lock, so a check that sees it gone stops, and never installs into a
+// folder that is being (or was) uninstalled.
+bool still_installed(const std::filesystem::path& folder) { return same_folder(registered_install_dir(), folder); }
+
 // Downloads the manifest's executable into a new file in the locked folder and checks it. True
 // when that file is whole, of the announced size, an ELF file, and carries the announced digest.
-bool download_checked(const UpdateManifest& m, NewExecutable& file, const UpdateCheckOptions& options) {
+// The download ends early when the folder is uninstalled meanwhile.
+bool download_checked(const UpdateManifest& m, NewExecutable& file, const std::filesystem::path& folder,
+                      const UpdateCheckOptions& options) {
   if (file.open()) return false;
   Sha256Stream digest;
   std::uint64_t received = 0;
@@ -37,10 +45,21 @@ bool download_checked(const UpdateManifest& m, NewExecutable& file, const Update
     digest.add(chunk);
     return file.append(chunk);
   };
+  // The entry is a small file: read it at most every 200 ms, however often curl asks.
+  auto next_look = std::chrono::steady_clock::now();
+  bool uninstalled = false;
+  const auto should_stop = [&] {
+    if (const auto now = std::chrono::steady_clock::now(); !uninstalled && now >= next_look) {
+      uninstalled = !still_installed(folder);
+      next_look = now + std::chrono::milliseconds(200);
+    }
+    return uninstalled;
+  };
   HttpReply reply = http_send({.url = m.url,
                                .timeout_ms = options.download_timeout_ms,
                                .max_body = kMaxUpdateBytes + 1,
                                .sink = sink,
+                               .should_stop = should_stop,
                                .stall_seconds = options.stall_seconds});
   const bool written = !file.finish();
   return reply.outcome == HttpOutcome::Success && written && received == m.size &&
@@ -59,11 +78,13 @@ std::optional<std::string> check_for_update(const UpdateCheckOptions& options) {
   if (!folder) return std::nullopt;
   // Another copy of the program replacing the executable right now will install this update.
   const std::optional<FolderLock> lock = FolderLock::try_take(*folder);
-  if (!lock) return std::nullopt;
+  if (!lock || !still_installed(*folder)) return std::nullopt;
   remove_abandoned_new_executables(*lock);
   {
     NewExecutable file(*lock);  // removed at the end of this block unless swapped in
-    if (!download_checked(*manifest, file, options) || file.swap_in()) return std::nullopt;
+    if (!download_checked(*manifest, file, *folder, options)) return std::nullopt;
+    // An uninstall deletes the entry before it waits for the lock this check holds.
+    if (!still_installed(*folder) || file.swap_in()) return std::nullopt;
   }
 
   const std::filesystem::path exe = *folder / kExecutableName;
