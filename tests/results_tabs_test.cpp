@@ -78,6 +78,15 @@ TEST(SummaryTab, HeadlineTilesByModeAndHistory) {
   EXPECT_EQ(first.facts[0].label, "Longest hit streak");  // a short run: no ten-second windows
   EXPECT_EQ(first.facts[0].value, "0 in a row");
 
+  // A 20-second run with one kill in its first ten seconds: its worst window reads "1 kill".
+  Drill w = finished_drill("mode = click\ntime = 20", "A");
+  w.clicks.push_back(ClickRecord{0.0f, 0, 0, 0, 0, 0.02f, 0, 0, 1});
+  for (int i = 0; i < 10; ++i) w.clicks.push_back(ClickRecord{10.0f + static_cast<float>(i), 0, 0, 0, 0, 0.02f, 0, 0, 1});
+  const SummaryModel wm = summary_model(w, s);
+  ASSERT_GE(wm.facts.size(), 2u);
+  EXPECT_EQ(wm.facts[0].value, "9-19s, 9 kills");
+  EXPECT_EQ(wm.facts[1].value, "0-10s, 1 kill");
+
   // Against one earlier run: an accuracy 0.04 points over the average rounds to "same".
   c.hits = 3;
   c.misses = 1;

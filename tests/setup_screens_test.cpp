@@ -152,9 +152,9 @@ TEST_F(SetupScreens, TheInstallSizeIsTheExecutables) {
 }
 
 TEST_F(SetupScreens, ConfirmFormsAndKeys) {
-  // The copy already here is a stand-in in a home of the test's own, which says it was opened
-  // and ends: the machine's own installed copy, if any, is never started.
-  kavix_test::TempHome home;
+  // The copy already here is a stand-in in the test's own home, which says it was opened and
+  // ends: the machine's own installed copy, if any, is never started.
+  const kavix_test::TempHome& home = home_;
   const std::filesystem::path opened = home.root() / "opened";
   kavix_test::write_bytes(home.default_folder() / "kavix",
                           "#!/bin/sh\n" + kavix_test::print_whole_to(opened, "'%s|%s' \"$PWD\" \"$*\""));

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/count_text.h"
+#include "base/numbers.h"
 #include "kit/colors.h"
 #include "kit/font_metrics.h"
 #include "kit/labels.h"
@@ -157,7 +159,8 @@ SummaryModel summary_model(const Drill& d, const Settings& settings) {
   if (const std::optional<TenSecondWindows> w = ten_second_windows(d)) {
     auto window_text = [&](const TenSecondWindow& x) {
       const std::string span = fixed_text(x.start, 0) + "-" + fixed_text(x.start + 10, 0) + "s, ";
-      return track ? span + fixed_text(x.value * 100, 0) + "% on" : span + fixed_text(x.value, 0) + " kills";
+      if (track) return span + fixed_text(x.value * 100, 0) + "% on";
+      return span + count_text(saturate_cast<std::uint64_t>(std::round(x.value)), "kill", "kills");
     };
     m.facts.push_back({"Best 10 seconds", window_text(w->best)});
     m.facts.push_back({"Worst 10 seconds", window_text(w->worst)});
