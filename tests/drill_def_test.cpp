@@ -122,6 +122,14 @@ TEST(DrillDef, BuiltinDependsOnParsedValuesOnly) {
       {"[Voduderu]\n" + body + "skill = clicking\n", false},   // the skill keeps its case
       {"[Voduderu 2]\n" + body, false},
       {"[Voduderu]\n" + body + "height = -0\n", false},
+      // Names and descriptions are read as far as a page shows them: past that, as if the file
+      // stopped there. A name cut there is still not Voduderu's; one whose cut falls in blanks
+      // after Voduderu's own name is read as that name.
+      {"[Voduderu" + std::string(1200, 'x') + "]\n" + body, false},
+      {"[Voduderu" + std::string(1192, ' ') + "x]\n" + body, true},
+      {"[Voduderu]\n" + body + "desc = Three targets stay up the whole time. Hit one and a new one pops in." +
+           std::string(1200, ' ') + "x\n",
+       true},
   };
   for (const Case& c : cases) EXPECT_EQ(is_builtin_drill(only_drill(c.text)), c.builtin) << c.text;
 }

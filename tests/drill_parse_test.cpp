@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "base/text_filters.h"
+#include "base/utf8.h"
 #include "drill/builtin_drills.h"
 #include "drill/drill_def.h"
 #include "drill/drills_file.h"
+#include "kit/text.h"
+#include "main/fonts.h"
 
 using namespace kavix;
 
@@ -219,4 +223,53 @@ TEST(DrillsParse, UnicodeWhiteSpaceIsTrimmedAndSeparatesWords) {
   EXPECT_TRUE(load.warnings.empty());
   EXPECT_EQ(load.drills[0].size, 0.3f);
   EXPECT_EQ(load.drills[0].desc, "hi");
+}
+
+// A drill's texts are read as far as a page can show them whole and no further, so no drill makes
+// a frame measure more: a name of the fonts' narrowest glyph as wide as a 3440 × 1440 window (the
+// run's drill name, 13.5 px, across 2,580 logical px) stays whole; longer texts are cut at a
+// character boundary, read as if the file stopped there; a warning quotes no more of a value.
+TEST(DrillsParse, LongTextsAreReadAsFarAsAPageShowsThem) {
+  FontStore fonts = load_fonts();
+  DrawList dl;
+  dl.measurer = &fonts;
+  std::string widest;
+  while (measure_text(dl, 0, 13.5f, -0.005f, widest) <= 2580.0f) widest += "\u2044";
+
+  const std::string million(1'000'000, 'n');
+  const std::string kept(kMaxPlayerTextChars, 'n');
+  std::string wide_chars;  // three bytes each
+  for (int i = 0; i < 2000; ++i) wide_chars += "\u65e5";
+  struct Case {
+    std::string written;
+    std::string read;
+  };
+  const Case cases[] = {
+      {widest, widest},
+      {million, kept},
+      {wide_chars, wide_chars.substr(0, 3 * kMaxPlayerTextChars)},
+      {std::string(kMaxPlayerTextChars - 1, 'a') + "\u00e9\u00e9",  // the cut between two two-byte letters
+       std::string(kMaxPlayerTextChars - 1, 'a') + "\u00e9"},
+      {"Ab" + std::string(kMaxPlayerTextChars, ' ') + "cd", "Ab"},
+  };
+  for (const Case& c : cases) {
+    const DrillLoad load = parse_drills("[" + c.written + "]\nskill = " + c.written + "\ndesc = " + c.written + "\n");
+    ASSERT_EQ(load.drills.size(), 1u);
+    // Compared whole but reported by length: a failure must not print a megabyte.
+    const DrillDef& d = load.drills[0];
+    for (const std::string* read : {&d.name, &d.skill, &d.desc})
+      EXPECT_TRUE(*read == c.read) << c.written.size() << " bytes written, " << read->size() << " read";
+    EXPECT_TRUE(is_valid_utf8(d.name));
+  }
+
+  // Two drills whose names differ only past the cut are two drills of one name, as two sections
+  // of the same name always were.
+  const DrillLoad twins = parse_drills("[" + million + "]\n[" + million + "x]\n");
+  ASSERT_EQ(twins.drills.size(), 2u);
+  EXPECT_TRUE(twins.drills[0].name == kept && twins.drills[1].name == kept);
+
+  const std::vector<std::string> warned = warnings_of("[A]\ntime = " + million + "\n" + million + " = 1\n");
+  ASSERT_EQ(warned.size(), 2u);
+  EXPECT_TRUE(warned[0] == "line 2: can't read '" + kept + "' for time") << warned[0].size();
+  EXPECT_TRUE(warned[1] == "line 3: unknown setting '" + kept + "'") << warned[1].size();
 }

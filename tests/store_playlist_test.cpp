@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "base/text_filters.h"
+#include "drill/drills_file.h"
 #include "playlist/playlist.h"
+#include "store/run_record.h"
 
 using namespace kavix;
 
@@ -56,4 +59,27 @@ TEST(StorePlaylist, ResolvesAgainstLoadedDrills) {
   EXPECT_TRUE(q->scores.empty());
   EXPECT_EQ(q->position, 0u);
   EXPECT_FALSE(resolve_playlist({"None", {"Missing"}}, loaded));
+}
+
+// A long name is read from a playlist line and a run line as drills.cfg reads it, so the playlist
+// and the runs stored under the long name still find the drill.
+TEST(StorePlaylist, LongNamesReadAsDrillsCfgReadsThem) {
+  const std::string long_name = "Long " + std::string(1'000'000, 'n');
+  const DrillLoad load = parse_drills("[" + long_name + "]\n");
+  ASSERT_EQ(load.drills.size(), 1u);
+  const std::string& drill = load.drills[0].name;
+  EXPECT_EQ(drill.size(), kMaxPlayerTextChars);
+
+  const auto p = parse_playlist_line(long_name + "|" + long_name + ";Orbit");
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(p->name == drill) << p->name.size();  // a playlist's name is cut as a drill's is
+  EXPECT_TRUE(p->drills == (std::vector<std::string>{drill, "Orbit"})) << p->drills.front().size();
+  const std::vector<std::string> loaded{drill};
+  const auto q = resolve_playlist(*p, loaded);
+  ASSERT_TRUE(q);
+  EXPECT_EQ(q->drills, (std::vector<std::size_t>{0}));
+
+  const auto run = parse_run_line("500,0.5,3,1,1700000000," + long_name);
+  ASSERT_TRUE(run);
+  EXPECT_TRUE(run->drill == drill) << run->drill.size();
 }

@@ -1,6 +1,7 @@
 #include "base/text_filters.h"
 
 #include "base/utf8.h"
+#include "base/white_space.h"
 
 namespace kavix {
 namespace {
@@ -32,6 +33,15 @@ std::string keep_account_name_chars(std::string_view text, std::size_t n) { retu
 std::string keep_player_name_chars(std::string_view text, std::size_t n) { return keep_first(text, n, is_player_char); }
 std::string take_chars(std::string_view text, std::size_t n) {
   return keep_first(text, n, [](char32_t) { return true; });
+}
+std::string_view first_chars(std::string_view text, std::size_t n) {
+  if (text.size() <= n) return text;  // a character is at least one byte
+  std::size_t pos = 0;
+  for (std::size_t kept = 0; pos < text.size() && kept < n; ++kept) next_utf8_char(text, pos);
+  return text.substr(0, pos);
+}
+std::string_view read_player_text(std::string_view text) {
+  return trim_text(first_chars(trim_text(text), kMaxPlayerTextChars));
 }
 std::string strip_config_separators(std::string_view text) { return keep_first(text, text.size(), is_kept_in_config); }
 

@@ -18,6 +18,13 @@ namespace kavix {
 // characters: more than a line of the UI shows, and little enough to lay out every frame.
 inline constexpr std::size_t kMaxSentenceChars = 200;
 
+// A name or description the player's own files give (a drill's name, skill and description, a
+// playlist's name and the drill names it lists, the drill a stored run names) is read as at most
+// this many characters. No page shows more of one whole: the longest place, a drill's name on one
+// line at 13.5 px across a 3440 × 1440 window (2,580 logical pixels), holds some 1,160 of the
+// narrowest glyph. A text of this length costs a frame microseconds to measure.
+inline constexpr std::size_t kMaxPlayerTextChars = 1200;
+
 // The first n ASCII hexadecimal digits (0-9, A-F, a-f) of the text, in order.
 std::string keep_hex_digits(std::string_view text, std::size_t n);
 // The first n ASCII letters, ASCII digits or underscores.
@@ -26,6 +33,13 @@ std::string keep_account_name_chars(std::string_view text, std::size_t n);
 std::string keep_player_name_chars(std::string_view text, std::size_t n);
 // The first n characters; the whole text when it has n or fewer.
 std::string take_chars(std::string_view text, std::size_t n);
+// The same cut as a view into the text: a well-formed character is never split, and a malformed
+// byte counts as one character (it is kept as it stands, not as U+FFFD).
+std::string_view first_chars(std::string_view text, std::size_t n);
+// A text from the player's files as it is read: trimmed, cut to kMaxPlayerTextChars characters and
+// trimmed again, as if the file had stopped there. So a cut text, like any other, has no white
+// space at its ends and reads back the same from every line that stores it (trimmed on reading).
+std::string_view read_player_text(std::string_view text);
 // The text without carriage returns, line feeds, semicolons, equals signs or vertical bars, so it
 // can stand as a value of a settings line.
 std::string strip_config_separators(std::string_view text);

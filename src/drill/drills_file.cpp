@@ -9,6 +9,7 @@
 
 #include "base/ascii_case.h"
 #include "base/numbers.h"
+#include "base/text_filters.h"
 #include "base/utf8.h"
 #include "base/white_space.h"
 #include "drill/builtin_drills.h"
@@ -118,13 +119,14 @@ bool read_bool(DrillDef& d, std::string_view value) {
   return true;
 }
 
+// Texts are read as at most what a page shows whole (read_player_text).
 bool read_skill(DrillDef& d, std::string_view value) {
-  d.skill = value;
+  d.skill = read_player_text(value);
   return true;
 }
 
 bool read_desc(DrillDef& d, std::string_view value) {
-  d.desc = value;
+  d.desc = read_player_text(value);
   return true;
 }
 
@@ -299,16 +301,20 @@ KeyReader find_key(std::string_view key) {
 
 // ---------------------------------------------------------------- [SECTION] Parsing
 
+// A key or value as a warning quotes it: the toast that shows the warning draws it on one line.
+std::string_view shown(std::string_view text) { return first_chars(text, kMaxPlayerTextChars); }
+
 std::string line_warning(std::size_t line, std::string_view what) {
   return "line " + std::to_string(line) + ": " + std::string(what);
 }
 
-// The drill name of a section line: the brackets stripped, trimmed, commas made spaces (names
-// end up in the comma-separated run lines), and the first version's "Grid Pop" renamed.
+// The drill name of a section line: the brackets stripped, read as a text of the player's
+// (trimmed, at most what a page shows whole), commas made spaces (names end up in the
+// comma-separated run lines), and the first version's "Grid Pop" renamed.
 std::string section_name(std::string_view line) {
   while (!line.empty() && line.front() == '[') line.remove_prefix(1);
   while (!line.empty() && line.back() == ']') line.remove_suffix(1);
-  std::string name(trim_text(line));
+  std::string name(read_player_text(line));
   for (char& c : name) {
     if (c == ',') c = ' ';
   }
@@ -349,11 +355,11 @@ void parse_line(DrillLoad& out, std::size_t line_no, std::string_view line) {
   const std::string_view value = trim_text(line.substr(eq + 1));
   const KeyReader read = find_key(key);
   if (read == nullptr) {
-    out.warnings.push_back(line_warning(line_no, "unknown setting '" + key + "'"));
+    out.warnings.push_back(line_warning(line_no, "unknown setting '" + std::string(shown(key)) + "'"));
     return;
   }
   if (!read(out.drills.back(), value)) {
-    out.warnings.push_back(line_warning(line_no, "can't read '" + std::string(value) + "' for " + key));
+    out.warnings.push_back(line_warning(line_no, "can't read '" + std::string(shown(value)) + "' for " + key));
   }
 }
 

@@ -2,10 +2,13 @@
 // The drills file, drills.cfg in the data folder: every drill the program offers comes from it.
 //
 // parse_drills reads the text with every key's rule and clamp; it never fails as a whole: each
-// unusable line is skipped with a warning "line {}: ..." and parsing goes on. load_drills reads
-// the file, writes the built-in library as the file when it is missing, replaces a
-// first-version file (the old text is kept as a backup beside it, never over an older backup),
-// and falls back to the built-in drills when the file cannot be used or yields no drill.
+// unusable line is skipped with a warning "line {}: ..." and parsing goes on. A drill's name,
+// skill and description, and a value a warning quotes, are read as at most kMaxPlayerTextChars
+// characters (more than any page shows whole), so no drill makes a frame measure a long text.
+//
+// load_drills reads the file, writes the built-in library as the file when it is missing,
+// replaces a first-version file (the old text is kept as a backup beside it, never over an older
+// backup), and falls back to the built-in drills when the file cannot be used or yields no drill.
 // drills_cfg_changed is the modification-time check behind the reload while the program runs.
 // Loading makes the data folder owner-only (it also holds the account token), creating it 0700
 // on a fresh start.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/number_text.h"
+#include "base/text_filters.h"
 #include "base/text_values.h"
 
 namespace kavix {
@@ -32,7 +33,7 @@ char* write_name_part(char* p, std::string_view name) {
 std::string_view current_drill_name(std::string_view stored) {
   for (const OldName& n : kOldNames)
     if (n.stored == stored) return n.current;
-  return stored;
+  return read_player_text(stored);  // a name longer than drills.cfg keeps is read as it is kept
 }
 
 void append_run_line(std::string& out, const RunRecord& run) {

@@ -35,7 +35,8 @@ std::string format_run_line(const RunRecord& run);
 // Reads the value of a run line; none when it has fewer than five parts.
 std::optional<RunRecord> parse_run_line(std::string_view value);
 
-// The present name of a drill stored under an old one (exact match), else the name itself.
+// The present name of a drill stored under an old one (exact match), else the name itself as
+// drills.cfg reads it (read_player_text: a longer name is cut as the drill's own name was).
 std::string_view current_drill_name(std::string_view stored);
 
 }  // namespace kavix
