@@ -26,7 +26,10 @@ struct TableMeasure final : kavix::TextMeasure {
     return n > 1 ? w + step * static_cast<float>(n - 1) : w;
   }
   float line_height(float size) override { return size; }
-  std::vector<kavix::GlyphQuad> layout(std::string_view, float, float, float, const kavix::Color&) override { return {}; }
+  void layout_into(std::string_view, float, float, float, const kavix::Color&,
+                   std::vector<kavix::GlyphQuad>& out) override {
+    out.clear();
+  }
 };
 
 void check(bool ok) {
