@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "drill/drills_file.h"
+#include "kit_cmds.h"
 #include "kit/widget_behaviour.h"
 #include "menu/app.h"
 #include "menu/drill_start.h"
 #include "menu/navigation.h"
 #include "menu/pages/drill_facts.h"
 #include "menu/pages/play_page.h"
+#include "menu/pages/play_parts.h"
 #include "nowplaying/demo_track.h"
 #include "nowplaying/now_playing_worker.h"
 #include "platform/files.h"
@@ -82,6 +84,46 @@ TEST(PlayPageRules, CardNumbersAndPictureKind) {
   EXPECT_EQ(first_sentence("  Flick out. Come back."), "Flick out");
   EXPECT_EQ(first_sentence("No full stop at all "), "No full stop at all");
   EXPECT_EQ(first_sentence(".starts with one"), "");
+}
+
+// The card's current lyric line, drawn with every character 10 px wide: it wraps within the band's
+// width (336 px, 33 characters with "...") and its 5 lines (a 122 px band), and where it needs more
+// room it ends in "..." as its neighbours do.
+TEST(PlayPageNowPlayingCard, TheLyricLineStaysInsideItsBand) {
+  std::string words;
+  for (int i = 0; i < 40; ++i) words += "word ";
+  struct Case {
+    std::string line;
+    std::vector<std::string> drawn;
+  };
+  const Case cases[] = {
+      {"We kept the engine running", {"We kept the engine running"}},
+      {std::string(200, 'x'), {std::string(30, 'x') + "..."}},  // one word wider than the band
+      {words.substr(0, 199),
+       {"word word word word word word", "word word word word word word", "word word word word word word",
+        "word word word word word word", "word word word word word word..."}},
+  };
+  for (const Case& c : cases) {
+    kit_test::FakeMeasure fake;
+    DrawList dl;
+    dl.measurer = &fake;
+    App app;
+    app.now_playing_line = c.line;  // the line already shown: no swap, no previous line
+    NowPlayingView view;
+    view.title = "Title";
+    view.line = c.line;
+    view.playing = view.synced = view.has_line = true;
+    FrameInput in;
+    in.dt = 1.0f / 60;
+    draw_now_playing_card(app, dl, in, Rect{100, 100, 380, 300}, view);
+    std::vector<std::string> drawn;
+    for (const auto& layout : fake.layouts) {
+      if (layout.size != 17) continue;
+      drawn.push_back(layout.text);
+      EXPECT_EQ(layout.x, 122);
+    }
+    EXPECT_EQ(drawn, c.drawn) << c.line;
+  }
 }
 
 namespace {

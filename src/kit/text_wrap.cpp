@@ -120,6 +120,18 @@ std::vector<std::string> balanced_lines(WordLines& words, float max_width) {
   return words.lines(starts);
 }
 
+// Keeps at most max_lines lines of a wrap; when some are dropped, the last one kept takes the next
+// one's words after it and is cut to max_width with "...".
+void clamp_lines(const DrawList& dl, std::uint32_t font, float size, float tracking, float max_width,
+                 std::vector<std::string>& lines, std::uint32_t max_lines) {
+  if (max_lines >= lines.size()) return;
+  if (max_lines > 0) {
+    const std::string joined = lines[max_lines - 1] + " " + lines[max_lines];
+    lines[max_lines - 1] = fit_text_ellipsis(dl, font, size, tracking, joined, max_width);
+  }
+  lines.resize(max_lines);
+}
+
 }  // namespace
 
 std::vector<std::string> wrap_text(const DrawList& dl, std::uint32_t font, float size, float tracking,
@@ -174,17 +186,19 @@ float draw_text_wrapped(DrawList& dl, std::uint32_t font, float size, float trac
   return draw_lines(dl, font, size, tracking, x, y, line_height, lines, color);
 }
 
+std::vector<std::string> wrap_text_fitted(const DrawList& dl, std::uint32_t font, float size, float tracking,
+                                          float max_width, std::string_view text, std::uint32_t max_lines) {
+  std::vector<std::string> lines = wrap_text(dl, font, size, tracking, max_width, text);
+  clamp_lines(dl, font, size, tracking, max_width, lines, max_lines);
+  for (std::string& line : lines) line = fit_text_ellipsis(dl, font, size, tracking, line, max_width);
+  return lines;
+}
+
 float draw_text_clamped(DrawList& dl, std::uint32_t font, float size, float tracking, float x, float y,
                         float max_width, float line_height, std::string_view text, const Color& color,
                         std::uint32_t max_lines) {
   std::vector<std::string> lines = wrap_text(dl, font, size, tracking, max_width, text);
-  if (max_lines < lines.size()) {
-    if (max_lines > 0) {
-      const std::string joined = lines[max_lines - 1] + " " + lines[max_lines];
-      lines[max_lines - 1] = fit_text_ellipsis(dl, font, size, tracking, joined, max_width);
-    }
-    lines.resize(max_lines);
-  }
+  clamp_lines(dl, font, size, tracking, max_width, lines, max_lines);
   return draw_lines(dl, font, size, tracking, x, y, line_height, lines, color);
 }
 

@@ -25,6 +25,11 @@ std::string fit_text_ellipsis(const DrawList& dl, std::uint32_t font, float size
                               std::string_view text, float max_width);
 float draw_text_wrapped(DrawList& dl, std::uint32_t font, float size, float tracking, float x, float y,
                         float max_width, float line_height, std::string_view text, const Color& color);
+// The lines of the wrap, at most max_lines of them (when the text needs more, the last one ends in
+// "..."), each fitted to max_width: a word too wide for any line is cut with "..." too. For a line
+// that must not run past its box, as a lyric line in its band.
+std::vector<std::string> wrap_text_fitted(const DrawList& dl, std::uint32_t font, float size, float tracking,
+                                          float max_width, std::string_view text, std::uint32_t max_lines);
 // At most max_lines lines; when the text needs more, the last one shown ends in "...".
 float draw_text_clamped(DrawList& dl, std::uint32_t font, float size, float tracking, float x, float y,
                         float max_width, float line_height, std::string_view text, const Color& color,

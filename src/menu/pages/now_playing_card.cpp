@@ -7,7 +7,8 @@
 //                into place fading in
 //   σ ≥ 0.99     the previous synced line shows above (playing, line present)
 //   always       the next line below, at least 30 % visible during the swap
-// A new cover (generation change) fades in from nothing on np#art.
+// A new cover (generation change) fades in from nothing on np#art. The current line wraps to as
+// many lines as its band holds, each cut with "..." where it would run past the band.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -88,7 +89,11 @@ void draw_now_playing_card(App& app, DrawList& dl, const FrameInput& in, const R
   const float z0 = y + 120;
   const float a = std::fmax(y + h - 58 - z0, 40.0f);
   const float wl = w - 44;
-  const std::vector<std::string> lines = wrap_text(dl, 1, 17, -0.015f, wl, app.now_playing_line);
+  // As many lines as the band's clip holds whole, ascenders and descenders included (a block of
+  // (n - 1) × 23 px up to a - 8), each within the band's width: a long line ends in "..." as its
+  // neighbours do rather than running past the clip.
+  const auto band_lines = static_cast<std::uint32_t>(1 + std::floor((a - 8) / 23));
+  const std::vector<std::string> lines = wrap_text_fitted(dl, 1, 17, -0.015f, wl, app.now_playing_line, band_lines);
   const float block = 23.0f * (static_cast<float>(std::max<std::size_t>(lines.size(), 1)) - 1);
   const float z = z0 + a / 2 + 6 - block / 2;
   push_clip(dl, Rect{x, z0 - 6, w, a + 12}, 0);
