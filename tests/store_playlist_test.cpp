@@ -4,6 +4,7 @@
 #include "drill/drills_file.h"
 #include "playlist/playlist.h"
 #include "store/run_record.h"
+#include "store/settings_file.h"
 
 using namespace kavix;
 
@@ -82,4 +83,7 @@ TEST(StorePlaylist, LongNamesReadAsDrillsCfgReadsThem) {
   const auto run = parse_run_line("500,0.5,3,1,1700000000," + long_name);
   ASSERT_TRUE(run);
   EXPECT_TRUE(run->drill == drill) << run->drill.size();
+
+  const Settings starred = parse_settings("favs=Orbit|" + long_name + "\n");  // the drill keeps its star
+  EXPECT_TRUE(starred.favs == (std::vector<std::string>{"Orbit", drill})) << starred.favs.size();
 }

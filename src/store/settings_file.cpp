@@ -23,6 +23,7 @@
 #include "base/number_text.h"
 #include "base/grouped_numbers.h"
 #include "base/numbers.h"
+#include "base/text_filters.h"
 #include "base/text_values.h"
 #include "base/utf8.h"
 #include "games/field_of_view.h"
@@ -104,7 +105,7 @@ LookStyle read_look(std::string_view value) {
 std::vector<std::string> read_favs(std::string_view value) {
   std::vector<std::string> favs;
   for_each_part(value, '|', [&](std::string_view part) {
-    part = trim_text(part);
+    part = read_player_text(part);  // a drill's name as drills.cfg reads it, so a long name keeps its star
     if (!part.empty()) favs.emplace_back(part);
   });
   return favs;
