@@ -8,6 +8,7 @@
 #include "input/input_merge.h"
 #include "kit/profiler.h"
 #include "kit/widget_behaviour.h"
+#include "main/quit_save.h"
 #include "main/screenshot.h"
 #include "main/start_report.h"
 #include "nowplaying/cover_art.h"
@@ -185,8 +186,9 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
     // made in another window never turns the run's view.
     set_mouse_capture(mw, run_in_progress(app) && mw.focused);
     if (app.quit_requested) {
-      request_save(*app.saver, app.settings);
-      flush_saves(*app.saver, app.settings, quit_save_deadline());
+      // The file holds everything, a run whose end is still pending included, before an updated
+      // copy starts and reads it.
+      save_before_quit(app, QuitSave::Always);
       relaunch_after_update();
       loop.exit_requested = true;
     }

@@ -20,13 +20,12 @@
 #include "input/input_merge.h"
 #include "main/fatal.h"
 #include "main/frame_tick.h"
+#include "main/quit_save.h"
 #include "main/screenshot.h"
-#include "menu/drill_start.h"
 #include "platform/clipboard.h"
 #include "platform/quit_signals.h"
 #include "scenes/test_scenes.h"
 #include "setup/app_icon.h"
-#include "store/settings_saver.h"
 
 namespace kavix {
 
@@ -49,25 +48,6 @@ MainWindow main_window_new(App app, std::unique_ptr<FontStore> fonts, std::optio
 }
 
 namespace {
-
-// Every save that was asked for reaches the file, within kQuitSaveSeconds; runs that still cannot
-// be saved are named on stderr and make the exit code 1. A write still stuck after the bound ends
-// the process here: the saver thread it is stuck in cannot be joined.
-int end_with_saves(MainWindow& mw) {
-  App& app = mw.app;
-  settle_run_end(app);  // a run that ended on the last frame joins the history first
-  const SaveError error = flush_saves(*app.saver, app.settings, quit_save_deadline());
-  int code = mw.exit_code;
-  if (const auto line = quit_save_line(*app.saver, app.settings, error)) {
-    std::fprintf(stderr, "kavix: %s\n", line->c_str());
-    if (runs_not_in_file(*app.saver, app.settings) > 0 && code == 0) code = 1;
-  }
-  if (error == SaveError::TimedOut) {
-    std::fflush(stderr);
-    std::_Exit(code);
-  }
-  return code;
-}
 
 // The display went away under the program: nothing can be drawn any more, but what the player
 // made is saved as a quit saves it. The process ends with code 1 whatever the save did.
