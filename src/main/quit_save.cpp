@@ -4,14 +4,19 @@
 #include <cstdlib>
 
 #include "menu/drill_start.h"
+#include "platform/quit_signals.h"
 #include "store/settings_saver.h"
 
 namespace kavix {
 
 SaveError save_before_quit(App& app, QuitSave what) {
+  // A second Ctrl+C meanwhile names the runs it would lose: those the file lacks and a run whose
+  // end is still pending.
+  note_quit_save_started(runs_not_in_file(*app.saver, app.settings) + (app.run_end ? 1 : 0));
   settle_run_end(app);
   if (what == QuitSave::Always) request_save(*app.saver, app.settings);
   const SaveError error = flush_saves(*app.saver, app.settings, quit_save_deadline());
+  note_quit_save_over();
   return error;
 }
 
