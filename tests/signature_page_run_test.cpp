@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "kit/text.h"
@@ -71,7 +72,8 @@ int first_difference(const std::string& a, const std::string& b) {
 
 class Program {
  public:
-  Program(const std::string& display, const std::string& appdata) {
+  // What the program writes to its standard error goes to the file `errors`.
+  Program(const std::string& display, const std::string& appdata, std::string errors) : errors_(std::move(errors)) {
     std::vector<std::string> text;
     for (char** e = environ; *e; ++e)
       if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "APPDATA=", 8) != 0 &&
@@ -84,10 +86,10 @@ class Program {
     std::vector<char*> env;
     for (std::string& e : text) env.push_back(e.data());
     env.push_back(nullptr);
-    pid_ = kavix_test::spawn_quiet({KAVIX_EXE}, env.data(), -1);
+    pid_ = kavix_test::spawn_quiet({KAVIX_EXE}, env.data(), -1, errors_);
   }
   ~Program() {
-    if (pid_ <= 0) return;
+    if (pid_ <= 0 || ended_) return;
     kill(pid_, SIGTERM);
     int status = 0;
     if (!wait_until([&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) {
@@ -97,15 +99,41 @@ class Program {
   }
   bool started() const { return pid_ > 0; }
 
+  bool running() {
+    int status = 0;
+    if (!ended_ && waitpid(pid_, &status, WNOHANG) == pid_) {
+      ended_ = true;
+      ended_as_ = WIFSIGNALED(status) ? "was killed by signal " + std::to_string(WTERMSIG(status))
+                                      : "ended with status " + std::to_string(WEXITSTATUS(status));
+    }
+    return !ended_;
+  }
+
+  // For a failure's message: whether the program still runs or how it ended, and what it wrote to
+  // its standard error.
+  std::string state() {
+    std::string out = running() ? "the program still runs" : "the program " + ended_as_;
+    if (FILE* f = std::fopen(errors_.c_str(), "r")) {
+      char buf[4096];
+      const std::size_t n = std::fread(buf, 1, sizeof buf, f);
+      std::fclose(f);
+      if (n > 0) out += "; its standard error began: " + std::string(buf, n);
+    }
+    return out;
+  }
+
  private:
+  std::string errors_;
   pid_t pid_ = -1;
+  bool ended_ = false;
+  std::string ended_as_;
 };
 
 TEST(SignaturePageRun, CopyPasteAndABadPaste) {
   kavix_test::PrivateXvfb x("1920x1080x24");
   if (x.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
   TempDataFolder data;
-  Program program(x.display(), data.folder().string());
+  Program program(x.display(), data.folder().string(), (data.folder().parent_path() / "kavix.stderr").string());
   ASSERT_TRUE(program.started());
   const std::string& d = x.display();
 
@@ -118,8 +146,13 @@ TEST(SignaturePageRun, CopyPasteAndABadPaste) {
   // The solid Copy code button shows once the seeded history has its code.
   const Rect copy_mid{L.copy.x + 20, L.copy.y + L.copy.h / 2, 1, 1};
   // The seeded history is played at start-up, which a sanitized build on a loaded machine takes long over.
-  ASSERT_TRUE(wait_until([&] { return mean_brightness(pixels(d, copy_mid)) > 200; }, std::chrono::minutes(5)))
-      << "no Copy code button";
+  // A program that ended fails the test at once, saying how.
+  bool copy_shown = false;
+  wait_until([&] { return (copy_shown = mean_brightness(pixels(d, copy_mid)) > 200) || !program.running(); },
+             std::chrono::minutes(5));
+  ASSERT_TRUE(copy_shown)
+      << "no Copy code button; " << program.state() << "; the window: "
+      << output_of(d, "xdotool search --name Kavix getwindowgeometry");
 
   // A band of one row through the toast's pill, clear of the tiles' text and of the sidebar;
   // taken once the page has settled: the same over twenty reads in a row (slow frames can make two
