@@ -10,8 +10,8 @@
 
 #include "https_server.h"
 #include "platform/http.h"
-#include "wait_until.h"
 #include "platform/service_hosts.h"
+#include "wait_until.h"
 
 namespace kavix {
 namespace {

@@ -20,9 +20,9 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -104,8 +104,8 @@ class LoopbackHttps {
 };
 
 // A host that stalls without falling silent: its body is one byte every `pause`, and never ends
-// until end() is called or the Trickle ends (or the client hangs up). Declare it after the server that answers with
-// it, so it ends first and lets the server's threads go.
+// until end() is called or the Trickle ends (or the client hangs up). Declare it after the server
+// that answers with it, so it ends first and lets the server's threads go.
 class Trickle {
  public:
   explicit Trickle(std::chrono::milliseconds pause) : pause_(pause) {}

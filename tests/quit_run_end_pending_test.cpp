@@ -4,8 +4,6 @@
 // the quit's save starts.
 #include <gtest/gtest.h>
 
-#include <future>
-
 #include "drill_run_fixture.h"
 #include "kavix_program.h"
 #include "kit/widget_behaviour.h"
@@ -14,6 +12,7 @@
 #include "menu/app.h"
 #include "menu/drill_start.h"
 #include "menu/run_branch.h"
+#include "run_end_gate.h"
 #include "temp_data_folder.h"
 
 using namespace kavix;
@@ -43,9 +42,7 @@ TEST(QuitWithARunEndPending, EveryWayOutSavesTheRun) {
     start_drill(app, 0);
     ASSERT_TRUE(app.drill);
     app.demo_aimer.emplace();
-    std::promise<void> let_go;
-    std::shared_future<void> gate = let_go.get_future().share();
-    run_end_worker(app).thread.run([gate] { gate.wait(); });
+    kavix_test::RunEndGate gate(app);
 
     FrameInput in;
     in.view_size[0] = 1920;
@@ -59,7 +56,7 @@ TEST(QuitWithARunEndPending, EveryWayOutSavesTheRun) {
     ASSERT_TRUE(app.run_end) << "the run's end is not pending";
     ASSERT_TRUE(app.settings.runs.empty());
 
-    let_go.set_value();  // no frame comes between: only the quit can finish the end
+    gate.let_go();  // no frame comes between: only the quit can finish the end
     path.save(mw);
     EXPECT_FALSE(app.run_end);
     EXPECT_EQ(kavix_test::runs_of(data.cfg(), "Short"), 1) << kavix_test::read_all(data.cfg());

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <future>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -21,6 +21,7 @@
 #include "results/results_stats.h"
 #include "results/results_view.h"
 #include "results/summary_tab.h"
+#include "run_end_gate.h"
 #include "temp_data_folder.h"
 
 using namespace kavix;
@@ -213,8 +214,7 @@ namespace {
 // frames as a test likes before they are in. Built inside a test's data folder.
 struct HeldRunEnd {
   App app = app_new();
-  std::promise<void> gate;
-  bool gone = false;
+  std::optional<kavix_test::RunEndGate> gate;  // after the App: it lets the worker go first
 
   explicit HeldRunEnd(const char* lines) {
     app.settings.demo = true;
@@ -222,19 +222,15 @@ struct HeldRunEnd {
     app.drills = {kavix_test::drill_from(lines, "Short")};
     app.toast.text.reset();
   }
-  ~HeldRunEnd() { let_go(); }  // a worker still held would never let the App go
-
   // Starts the run and holds the worker; the run's analyses will queue behind the gate.
   void start() {
     start_drill(app, 0);
     ASSERT_TRUE(app.drill);
     app.demo_aimer.emplace();
-    std::shared_future<void> held = gate.get_future().share();
-    run_end_worker(app).thread.run([held] { held.wait(); });
+    gate.emplace(app);
   }
   void let_go() {
-    if (!gone) gate.set_value();
-    gone = true;
+    if (gate) gate->let_go();
   }
   // One frame of the main view (the run, or its results with the toasts over them) at 1920 x
   // 1080; a running frame stands for real_dt of real time.

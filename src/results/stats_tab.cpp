@@ -145,7 +145,7 @@ StatsModel stats_model(const Drill& d, const Settings& settings) {
   if (const std::optional<HistoryComparison> c = history_comparison_of(d, settings)) {
     m.compare_subtitle = "Better than " + fixed_text(c->share_beaten * 100, 0) + "% of your " +
                          count_text(c->earlier, "run", "runs") + " before this one.";
-        const float hits = static_cast<float>(d.hits);
+    const float hits = static_cast<float>(d.hits);
     const std::uint64_t misses = std::uint64_t{d.misses} + d.escapes;
     m.comparison.push_back({"Score", format_int_grouped(d.score), grouped_nearest(c->mean_score),
                             format_int_grouped(c->best_score), c->mean_score <= static_cast<float>(d.score)});

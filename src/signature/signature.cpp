@@ -19,13 +19,6 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr std::array<std::string_view, kSignatureSkillCount> kSkillNames = {
     "Clicking", "Tracking", "Switching", "Reaction", "Precision", "Movement"};
 
-bool has_any_feature(const AimFeatures& f) {
-  for (auto member : kAimFeatureMembers) {
-    if (!std::isnan(f.*member)) return true;
-  }
-  return false;
-}
-
 // What the player's own code says is what everyone sees, so the signature is kept in its decoded
 // form.
 Signature as_decoded(const Signature& sig) {
@@ -85,20 +78,16 @@ Signature aggregate_signature(std::span<const RunRecord> runs) {
 
 Signature aggregate_signature_from_index(const RunIndex& index) {
   Signature sig;
-  const auto fill = [](const FeatureValues& f, std::size_t i, auto write) {
-    const OrderedValues& values = f.values[i];
-    if (!values.empty()) write(values);
-  };
   sig.run_count = index.features.runs;
   for (std::size_t i = 0; i < kAimFeatureCount; ++i) {
-    sig.counts[i] = static_cast<std::uint32_t>(std::min<std::size_t>(index.features.values[i].size(), UINT32_MAX));
+    const OrderedValues& values = index.features.values[i];
+    sig.counts[i] = static_cast<std::uint32_t>(std::min<std::size_t>(values.size(), UINT32_MAX));
     sig.quantiles[i].fill(kNaN);
-    fill(index.features, i, [&](const OrderedValues& values) {
-      for (std::size_t k = 0; k < kSignatureQuantileCount; ++k) {
-        const QuantilePlace p = quantile_place(values.size(), kSignatureQuantiles[k]);
-        sig.quantiles[i][k] = interpolate_quantile(p, values.at(p.low), values.at(p.high));
-      }
-    });
+    if (values.empty()) continue;
+    for (std::size_t k = 0; k < kSignatureQuantileCount; ++k) {
+      const QuantilePlace p = quantile_place(values.size(), kSignatureQuantiles[k]);
+      sig.quantiles[i][k] = interpolate_quantile(p, values.at(p.low), values.at(p.high));
+    }
   }
   for (std::size_t s = 0; s < kSignatureSkillCount; ++s) {
     SignatureSkill& skill = sig.skills[s];
@@ -106,10 +95,11 @@ Signature aggregate_signature_from_index(const RunIndex& index) {
     const SkillRuns* runs = find_skill_runs(index, kSkillNames[s]);
     if (runs == nullptr) continue;
     skill.runs = runs->features.runs;
-    for (std::size_t i = 0; i < kAimFeatureCount; ++i)
-      fill(runs->features, i, [&](const OrderedValues& values) {
+    for (std::size_t i = 0; i < kAimFeatureCount; ++i) {
+      const OrderedValues& values = runs->features.values[i];
+      if (!values.empty())
         skill.medians[i] = median_at(values.size(), [&](std::size_t rank) { return values.at(rank); });
-      });
+    }
   }
   return as_decoded(sig);
 }

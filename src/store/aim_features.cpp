@@ -40,4 +40,10 @@ bool has_finite_feature(const AimFeatures& f) {
   return false;
 }
 
+bool has_any_feature(const AimFeatures& f) {
+  for (const auto member : kAimFeatureMembers)
+    if (!std::isnan(f.*member)) return true;
+  return false;
+}
+
 }  // namespace kavix

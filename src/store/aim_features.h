@@ -50,6 +50,9 @@ inline constexpr std::size_t kMaxAimFeatureChars = 11 * 50 + 10;
 std::string format_aim_features(const AimFeatures& f);
 // Whether any of the eleven is a finite number (a run measured for the signature checks).
 bool has_finite_feature(const AimFeatures& f);
+// Whether any of the eleven was measured (is not NaN; an infinite value counts): a run the
+// signature counts.
+bool has_any_feature(const AimFeatures& f);
 // Writes the text form at p (room for kMaxAimFeatureChars) and returns its end.
 char* write_aim_features(char* p, const AimFeatures& f);
 AimFeatures parse_aim_features(std::string_view text);

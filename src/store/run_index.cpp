@@ -11,13 +11,6 @@ namespace {
 
 constexpr std::uint64_t kSecondsPerDay = 86400;
 
-// Whether a run measured any aim feature for the signature: one that is not NaN.
-bool has_any_feature(const AimFeatures& f) {
-  for (const auto member : kAimFeatureMembers)
-    if (!std::isnan(f.*member)) return true;
-  return false;
-}
-
 RunStamp stamp_of(const RunRecord& r) {
   return RunStamp{.when_unix = r.when_unix, .score = r.score, .hits = r.hits, .misses = r.misses, .drill = r.drill};
 }
