@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "kit/anim_store.h"
 #include "kit/font_metrics.h"
@@ -46,14 +48,12 @@ std::optional<Rect> kept_part(const RanControls& controls, const RanControl& c) 
 }
 
 // Whether a toast resting at box, and rising into it from `rise` px lower, stays clear of every
-// kept control: kToastClearance to either side of it, and not below its top.
-bool sweep_is_clear(const Rect& box, float rise, const RanControls& controls) {
+// kept part: kToastClearance to either side of it, and not below its top.
+bool sweep_is_clear(const Rect& box, float rise, std::span<const Rect> kept) {
   const float x0 = box.x - kToastClearance, x1 = box.x + box.w + kToastClearance;
   const float y0 = box.y, y1 = box.y + box.h + rise;
-  for (const RanControl& c : controls.controls) {
-    const std::optional<Rect> p = kept_part(controls, c);
-    if (p && x0 < p->x + p->w && p->x < x1 && y0 < p->y + p->h && p->y < y1) return false;
-  }
+  for (const Rect& p : kept)
+    if (x0 < p.x + p.w && p.x < x1 && y0 < p.y + p.h && p.y < y1) return false;
   return true;
 }
 
@@ -78,7 +78,13 @@ Rect toast_rest_rect(const DrawList& dl, std::string_view text, bool offers_undo
 }
 
 ToastPlace toast_clear_place(const Rect& rest, const RanControls& controls, float window_w) {
-  if (sweep_is_clear(rest, kToastRise, controls)) return {rest, kToastRise};
+  // The kept parts, found once: every candidate below sweeps them. Main thread; the list keeps its
+  // memory from frame to frame.
+  static std::vector<Rect> kept;
+  kept.clear();
+  for (const RanControl& c : controls.controls)
+    if (const std::optional<Rect> p = kept_part(controls, c)) kept.push_back(*p);
+  if (sweep_is_clear(rest, kToastRise, kept)) return {rest, kToastRise};
   // The candidates: the place's height or just above a control, and in that row centred or beside
   // a control in it (on whole pixels, as the centred place is). The nearest clear one wins, a move
   // up counting twice a move along the row: it keeps its height where it can, and does not swap
@@ -90,22 +96,20 @@ ToastPlace toast_clear_place(const Rect& rest, const RanControls& controls, floa
     const float cost = std::fabs(x - rest.x) + 2.0f * std::fabs(y - rest.y);
     if (!fits || y < 0.0f || !(cost < best_cost)) return;
     const Rect box{x, y, rest.w, rest.h};
-    if (!sweep_is_clear(box, rise, controls)) return;
+    if (!sweep_is_clear(box, rise, kept)) return;
     best = ToastPlace{box, rise};
     best_cost = cost;
   };
   const auto consider_row = [&](float y, float rise) {
     consider(rest.x, y, rise);
-    for (const RanControl& c : controls.controls) {
-      const std::optional<Rect> p = kept_part(controls, c);
-      if (!p || !(p->y < y + rest.h + rise && y < p->y + p->h)) continue;  // not in this row
-      consider(std::ceil(p->x + p->w + kToastClearance), y, rise);
-      consider(std::floor(p->x - kToastClearance - rest.w), y, rise);
+    for (const Rect& p : kept) {
+      if (!(p.y < y + rest.h + rise && y < p.y + p.h)) continue;  // not in this row
+      consider(std::ceil(p.x + p.w + kToastClearance), y, rise);
+      consider(std::floor(p.x - kToastClearance - rest.w), y, rise);
     }
   };
   consider_row(rest.y, kToastRise);
-  for (const RanControl& c : controls.controls)
-    if (const std::optional<Rect> p = kept_part(controls, c)) consider_row(p->y - kToastClearance - rest.h, kToastClearance);
+  for (const Rect& p : kept) consider_row(p.y - kToastClearance - rest.h, kToastClearance);
   return best ? *best : ToastPlace{rest, kToastRise};
 }
 
