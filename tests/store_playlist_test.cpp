@@ -31,7 +31,7 @@ TEST(StorePlaylist, ParsesLines) {
       {" ;= |Voduderu", "(none)"},  // a name that cleans to nothing
       {"Empty|", "Empty:"},
       {"  My = list; |  Hub Flick ;;Orbit; ", "My  list:[Hub Flick][Orbit]"},
-      {"A|B|C;D", "A:[B|C][D]"},    // only the first bar ends the name
+      {"A|B|C;D", "A:[B C][D]"},    // only the first bar ends the name; a drill's is read as drills.cfg's [B|C]
       {many, twenty},
   };
   for (const auto& c : cases) EXPECT_EQ(joined(parse_playlist_line(c.line)), c.want) << c.line;
@@ -63,7 +63,8 @@ TEST(StorePlaylist, ResolvesAgainstLoadedDrills) {
 }
 
 // A long name is read from a playlist line and a run line as drills.cfg reads it, so the playlist
-// and the runs stored under the long name still find the drill.
+// and the runs stored under the long name still find the drill; a run's long skill is read as the
+// drill's own skill is, so no page holds more of it than a page shows.
 TEST(StorePlaylist, LongNamesReadAsDrillsCfgReadsThem) {
   const std::string long_name = "Long " + std::string(1'000'000, 'n');
   const DrillLoad load = parse_drills("[" + long_name + "]\n");
@@ -86,4 +87,10 @@ TEST(StorePlaylist, LongNamesReadAsDrillsCfgReadsThem) {
 
   const Settings starred = parse_settings("favs=Orbit|" + long_name + "\n");  // the drill keeps its star
   EXPECT_TRUE(starred.favs == (std::vector<std::string>{"Orbit", drill})) << starred.favs.size();
+
+  const std::string skill = parse_drills("[Orbit]\nskill = " + long_name + "\n").drills.at(0).skill;
+  EXPECT_EQ(skill.size(), kMaxPlayerTextChars);
+  const auto skilled = parse_run_line("500,0.5,3,1,1700000000,Orbit,1.000," + long_name + ",");
+  ASSERT_TRUE(skilled);
+  EXPECT_TRUE(skilled->skill == skill) << skilled->skill.size();
 }

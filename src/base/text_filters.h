@@ -40,6 +40,14 @@ std::string_view first_chars(std::string_view text, std::size_t n);
 // trimmed again, as if the file had stopped there. So a cut text, like any other, has no white
 // space at its ends and reads back the same from every line that stores it (trimmed on reading).
 std::string_view read_player_text(std::string_view text);
+// A drill's name (and its skill, which every run line stores beside it) from the player's text:
+// every character that separates a stored list (the run line's commas, the starred drills'
+// vertical bars, a playlist's semicolons, the equals sign a playlist line drops, carriage returns
+// and line feeds) made a space, then read as read_player_text reads a text. Every reader of a
+// stored name uses it (drills.cfg's sections, run lines, the starred drills, playlist lines), and
+// a name it gave reads back unchanged from each: read_drill_name(read_drill_name(x)) equals
+// read_drill_name(x). Empty when nothing but separators and white space was given.
+std::string read_drill_name(std::string_view text);
 // The text without carriage returns, line feeds, semicolons, equals signs or vertical bars, so it
 // can stand as a value of a settings line.
 std::string strip_config_separators(std::string_view text);

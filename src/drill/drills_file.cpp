@@ -119,9 +119,10 @@ bool read_bool(DrillDef& d, std::string_view value) {
   return true;
 }
 
-// Texts are read as at most what a page shows whole (read_player_text).
+// Texts are read as at most what a page shows whole (read_player_text); the skill, stored beside
+// the name in every run line, by the name's own rule, so a run's skill reads back as its drill's.
 bool read_skill(DrillDef& d, std::string_view value) {
-  d.skill = read_player_text(value);
+  d.skill = read_drill_name(value);
   return true;
 }
 
@@ -308,16 +309,14 @@ std::string line_warning(std::size_t line, std::string_view what) {
   return "line " + std::to_string(line) + ": " + std::string(what);
 }
 
-// The drill name of a section line: the brackets stripped, read as a text of the player's
-// (trimmed, at most what a page shows whole), commas made spaces (names end up in the
-// comma-separated run lines), and the first version's "Grid Pop" renamed.
+// The drill name of a section line: the brackets stripped, read by the rule every stored name is
+// read by (read_drill_name: separators made spaces, trimmed, at most what a page shows whole), so
+// the runs, the star and the playlists that name the drill still find it after a restart; and the
+// first version's "Grid Pop" renamed.
 std::string section_name(std::string_view line) {
   while (!line.empty() && line.front() == '[') line.remove_prefix(1);
   while (!line.empty() && line.back() == ']') line.remove_suffix(1);
-  std::string name(read_player_text(line));
-  for (char& c : name) {
-    if (c == ',') c = ' ';
-  }
+  std::string name = read_drill_name(line);
   if (name == "Grid Pop") name = "Voduderu";
   return name;
 }

@@ -29,15 +29,14 @@ std::string clean_playlist_text(std::string_view text) {
 std::optional<Playlist> parse_playlist_line(std::string_view text) {
   const std::size_t bar = text.find('|');
   if (bar == std::string_view::npos) return std::nullopt;
-  // Each text is cleaned and then read as the drills file reads drill names, so a listed drill
-  // still matches the loaded drill of the same long name.
-  const auto read_text = [](std::string_view part) { return std::string(read_player_text(clean_playlist_text(part))); };
+  // The name is cleaned and cut as a drill's name is; each listed drill is read as the drills file
+  // reads drill names, so it still matches the loaded drill it was added as.
   Playlist p;
-  p.name = read_text(text.substr(0, bar));
+  p.name = read_player_text(clean_playlist_text(text.substr(0, bar)));
   if (p.name.empty()) return std::nullopt;
   for_each_part(text.substr(bar + 1), ';', [&](std::string_view piece) {
     if (p.drills.size() >= kMaxPlaylistDrills) return;
-    std::string drill = read_text(piece);
+    std::string drill = read_drill_name(piece);
     if (!drill.empty()) p.drills.push_back(std::move(drill));
   });
   return p;

@@ -37,9 +37,9 @@ std::vector<Playlist> builtin_playlists();
 // ';' and '=', trimmed. A '|' is kept (a name holding one is cut at it when read back).
 std::string clean_playlist_text(std::string_view text);
 
-// Reads the value of a `playlist=` line; none without a '|' or with an empty name. The name and
-// each drill name are cleaned, then read as at most kMaxPlayerTextChars characters
-// (read_player_text), as drills.cfg reads drill names.
+// Reads the value of a `playlist=` line; none without a '|' or with an empty name. The name is
+// cleaned, then read as at most kMaxPlayerTextChars characters (read_player_text); each drill name
+// is read as drills.cfg reads drill names (read_drill_name).
 std::optional<Playlist> parse_playlist_line(std::string_view text);
 std::string format_playlist_line(const Playlist& playlist);
 

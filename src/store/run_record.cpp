@@ -30,10 +30,11 @@ char* write_name_part(char* p, std::string_view name) {
 
 }  // namespace
 
-std::string_view current_drill_name(std::string_view stored) {
+std::string current_drill_name(std::string_view stored) {
+  std::string name = read_drill_name(stored);  // as drills.cfg reads the drill's own name
   for (const OldName& n : kOldNames)
-    if (n.stored == stored) return n.current;
-  return read_player_text(stored);  // a name longer than drills.cfg keeps is read as it is kept
+    if (n.stored == name) return std::string(n.current);
+  return name;
 }
 
 void append_run_line(std::string& out, const RunRecord& run) {
@@ -80,9 +81,12 @@ std::optional<RunRecord> parse_run_line(std::string_view value) {
   r.hits = read_integer_u32(p[2]).value_or(0);
   r.misses = read_integer_u32(p[3]).value_or(0);
   r.when_unix = read_integer(p[4]).value_or(0);
-  r.drill = n > 5 && !p[5].empty() ? current_drill_name(p[5]) : std::string_view("Voduderu");
+  if (n > 5) r.drill = current_drill_name(p[5]);
+  if (r.drill.empty()) r.drill = "Voduderu";
   r.rating = n > 6 ? read_finite_number(p[6]).value_or(-1.0f) : -1.0f;
-  if (n > 7) r.skill = p[7];
+  // As drills.cfg reads a drill's skill: a skill of a million characters costs no page more
+  // than one a page shows whole.
+  if (n > 7) r.skill = read_drill_name(p[7]);
   if (n > 8) r.features = parse_aim_features(p[8]);
   return r;
 }

@@ -4,8 +4,10 @@
 // The line is nine comma-separated parts: score, accuracy (four decimals), hits, misses,
 // finish time, drill, rating (three decimals, -1.000 without one), skill, aim features. Old files
 // wrote only the first five or more; missing trailing parts take their defaults, and drills
-// stored under names they no longer have are read under their present names. A damaged number
-// costs only that number.
+// stored under names they no longer have are read under their present names. The drill and the
+// skill are read as drills.cfg reads a drill's (read_drill_name), so a run finds its drill again
+// after a restart and a long text costs no more than a page shows. A damaged number costs only
+// that number.
 //
 // This module neither sorts, caps nor removes records; the history is the settings' list.
 #include <cstdint>
@@ -35,8 +37,9 @@ std::string format_run_line(const RunRecord& run);
 // Reads the value of a run line; none when it has fewer than five parts.
 std::optional<RunRecord> parse_run_line(std::string_view value);
 
-// The present name of a drill stored under an old one (exact match), else the name itself as
-// drills.cfg reads it (read_player_text: a longer name is cut as the drill's own name was).
-std::string_view current_drill_name(std::string_view stored);
+// The drill a stored name names: the name read as drills.cfg reads a drill's (read_drill_name:
+// trimmed, cut as the drill's own name was), or the present name when that is an old one (exact
+// match). Empty when nothing is left of it.
+std::string current_drill_name(std::string_view stored);
 
 }  // namespace kavix

@@ -105,8 +105,8 @@ LookStyle read_look(std::string_view value) {
 std::vector<std::string> read_favs(std::string_view value) {
   std::vector<std::string> favs;
   for_each_part(value, '|', [&](std::string_view part) {
-    part = read_player_text(part);  // a drill's name as drills.cfg reads it, so a long name keeps its star
-    if (!part.empty()) favs.emplace_back(part);
+    std::string name = read_drill_name(part);  // as drills.cfg reads the drill's, so it keeps its star
+    if (!name.empty()) favs.push_back(std::move(name));
   });
   return favs;
 }
