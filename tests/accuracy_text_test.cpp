@@ -80,7 +80,8 @@ TEST(AccuracyText, ResultsHudAndProgressShowOneAccuracyForOneRun) {
 
     for (const RunRecord& r : {played, *read_back}) {
       const Settings s{.runs = {r}};
-      EXPECT_EQ(progress_numbers(s, "Test", s.runs).accuracy, c.text);
+      const RunRecord* series[] = {&s.runs[0]};
+      EXPECT_EQ(progress_numbers(s, "Test", series).accuracy, c.text);
     }
     // As the best of earlier runs on a later run's Stats tab.
     Drill later = finished_drill("mode = click");

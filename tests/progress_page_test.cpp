@@ -35,6 +35,13 @@ std::vector<RunRecord> runs_of(std::string_view drill, std::initializer_list<std
   return out;
 }
 
+// The runs as the chart takes them.
+std::vector<const RunRecord*> series_of(const std::vector<RunRecord>& runs) {
+  std::vector<const RunRecord*> out;
+  for (const RunRecord& r : runs) out.push_back(&r);
+  return out;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- scale, gridlines, run numbers
@@ -55,8 +62,8 @@ TEST(ProgressChartScale, MarginStepAndGridlines) {
       {{12000, 15647}, 11088.25f, 16558.75f, 2000, {12000, 14000, 16000}},
   };
   for (const Case& c : cases) {
-    const std::vector<RunRecord> series = runs_of("A", c.scores);
-    const ProgressScale s = progress_scale(series);
+    const std::vector<RunRecord> runs = runs_of("A", c.scores);
+    const ProgressScale s = progress_scale(series_of(runs));
     SCOPED_TRACE(::testing::Message() << "lowest score " << *c.scores.begin());
     EXPECT_FLOAT_EQ(s.lo, c.lo);
     EXPECT_FLOAT_EQ(s.hi, c.hi);
@@ -105,11 +112,11 @@ TEST(ProgressCards, SeriesAndNumbersFollowTheRange) {
   };
   const Settings settings{.runs = history};
   for (const Case& c : cases) {
-    const std::vector<RunRecord> series = recent_drill_runs(settings, "A", progress_range_limit(c.range));
+    const std::vector<const RunRecord*> series = recent_drill_runs(settings, "A", progress_range_limit(c.range));
     ASSERT_EQ(series.size(), c.n) << c.range;
-    EXPECT_EQ(series.front().score, c.newest);  // newest first
-    EXPECT_EQ(series.back().score, c.oldest);
-    EXPECT_EQ(series.front().skill, "Clicking");  // whole copies
+    EXPECT_EQ(series.front()->score, c.newest);  // newest first
+    EXPECT_EQ(series.back()->score, c.oldest);
+    EXPECT_EQ(series.front(), &settings.runs[88]);  // the history's own records, not copies
     const ProgressNumbers numbers = progress_numbers(settings, "A", series);
     EXPECT_EQ(numbers.best, "45") << c.range;  // the whole history, whatever the range
     EXPECT_EQ(numbers.runs, "45");
@@ -129,7 +136,7 @@ TEST(ProgressCards, SeriesAndNumbersFollowTheRange) {
   EXPECT_EQ(progress_numbers(Settings{.runs = many}, "V", {}).runs, "1234");
   EXPECT_EQ(progress_numbers(Settings{.runs = many}, "V", {}).best, "1,234");
   const std::vector<RunRecord> near100 = runs_of("V", {100, 100, 100, 100, 100, 100, 100, 100, 100, 99});
-  EXPECT_EQ(progress_numbers(Settings{.runs = near100}, "V", near100).average, "99");  // 99.9
+  EXPECT_EQ(progress_numbers(Settings{.runs = near100}, "V", series_of(near100)).average, "99");  // 99.9
 }
 
 TEST(ProgressCards, DrillArrowsWrapAndSkillsCountPerTier) {
@@ -166,6 +173,7 @@ class ProgressChartDraw : public ::testing::Test {
  protected:
   void draw(const std::vector<RunRecord>& series, std::int64_t best, std::uint64_t total, float mx = -100,
             float my = -100) {
+    const std::vector<const RunRecord*> runs = series_of(series);
     for (int i = 0; i < 120; ++i) {
       dl = DrawList{};
       dl.measurer = &fake;
@@ -173,7 +181,7 @@ class ProgressChartDraw : public ::testing::Test {
       dl.mouse[1] = my;
       fake.layouts.clear();
       draw_progress_chart(dl, anims,
-                          ProgressChartInput{.series = series, .best = best, .total = total, .name = "Orbit",
+                          ProgressChartInput{.series = runs, .best = best, .total = total, .name = "Orbit",
                                              .plot = kPlot, .alpha = 1, .page_time = 1, .dt = 1.0f / 60});
     }
   }
@@ -345,8 +353,7 @@ TEST_F(ProgressPage, GridlineValuesStayInsideTheChartCard) {
   for (const std::int64_t score : {std::int64_t{-142'000}, std::int64_t{40}}) {
     app.settings.runs = runs_of(app.drills[0].name, {score, score + 9'000, score + 4'000});
     for (int i = 0; i < 60; ++i) frame();
-    const std::vector<RunRecord> series = app.settings.runs;
-    const std::vector<float> lines = progress_gridlines(progress_scale(series));
+    const std::vector<float> lines = progress_gridlines(progress_scale(series_of(app.settings.runs)));
     ASSERT_FALSE(lines.empty());
     for (const float v : lines) {
       const std::string label = progress_gridline_label(v);

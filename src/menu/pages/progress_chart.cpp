@@ -29,12 +29,12 @@ namespace kavix {
 
 // ---------------------------------------------------------------- [SECTION] scale, gridlines and run numbers (pure)
 
-ProgressScale progress_scale(std::span<const RunRecord> series) {
+ProgressScale progress_scale(RunSeries series) {
   if (series.empty()) return ProgressScale{};
-  float lowest = static_cast<float>(series[0].score), highest = lowest;
-  for (const RunRecord& r : series) {
-    lowest = std::fmin(lowest, static_cast<float>(r.score));
-    highest = std::fmax(highest, static_cast<float>(r.score));
+  float lowest = static_cast<float>(series[0]->score), highest = lowest;
+  for (const RunRecord* r : series) {
+    lowest = std::fmin(lowest, static_cast<float>(r->score));
+    highest = std::fmax(highest, static_cast<float>(r->score));
   }
   const float margin = std::fmax(std::fmax((highest - lowest) * 0.25f, 0.02f * highest), 1.0f);
   ProgressScale s;
@@ -139,7 +139,7 @@ void draw_progress_chart(DrawList& dl, AnimStore& anims, const ProgressChartInpu
   std::vector<std::array<float, 2>> pts(n);
   float sum = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const float score = static_cast<float>(in.series[i].score);
+    const float score = static_cast<float>(in.series[i]->score);
     sum += score;
     pts[i] = {n == 1 ? ix + iw / 2 : ix + iw * static_cast<float>(i) / static_cast<float>(n - 1), value_y(score)};
   }
@@ -175,7 +175,7 @@ void draw_progress_chart(DrawList& dl, AnimStore& anims, const ProgressChartInpu
   // A number beside the newest run's that would run into it is left out (only the newest's shows).
   const float last_w = measure_text(dl, 2, 11.5f, 0, std::to_string(first + n - 1));
   for (std::size_t i = 0; i < n; ++i) {
-    const RunRecord& run = in.series[i];
+    const RunRecord& run = *in.series[i];
     const float xi = pts[i][0], yi = pts[i][1];
     const bool last = i + 1 == n;
     const bool hovered = std::fabs(mx - xi) <= band / 2 && my >= py && my <= pb + 30;

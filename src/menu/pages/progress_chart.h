@@ -31,8 +31,12 @@ struct ProgressScale {
   float step = 1;  // the gridline step: 1, 2, 2.5 or 5 times a power of ten, at least span / 5
 };
 
+// A drill's runs as the chart takes them: pointers into the run history, so that the page, which
+// collects them every frame, copies no run (a run's texts may be long).
+using RunSeries = std::span<const RunRecord* const>;
+
 // The scale of a series of one or more runs.
-ProgressScale progress_scale(std::span<const RunRecord> series);
+ProgressScale progress_scale(RunSeries series);
 // The gridlines' values, lowest first: the multiples of the step from lo up to hi inclusive.
 std::vector<float> progress_gridlines(const ProgressScale& scale);
 // A gridline's value as written left of the plot: the score rounded, grouped, with its sign.
@@ -43,7 +47,7 @@ std::size_t run_label_step(std::size_t n);
 std::uint64_t first_shown_run_number(std::uint64_t total, std::size_t n);
 
 struct ProgressChartInput {
-  std::span<const RunRecord> series;  // the drill's runs in the range, oldest first
+  RunSeries series;                   // the drill's runs in the range, oldest first
   std::int64_t best = 0;              // the highest score of all the drill's runs
   std::uint64_t total = 0;            // how many runs the drill has in the history
   std::string_view name;              // the drill's name, for the empty chart's sentence

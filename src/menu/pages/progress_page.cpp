@@ -40,11 +40,11 @@ namespace kavix {
 
 // ---------------------------------------------------------------- [SECTION] what the cards show (pure)
 
-std::vector<RunRecord> recent_drill_runs(const Settings& settings, std::string_view drill, std::uint64_t limit) {
+std::vector<const RunRecord*> recent_drill_runs(const Settings& settings, std::string_view drill, std::uint64_t limit) {
   const std::span<const std::uint32_t> mine = drill_run_positions(settings, drill);
-  std::vector<RunRecord> out;
+  std::vector<const RunRecord*> out;
   out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, mine.size())));
-  for (auto it = mine.rbegin(); it != mine.rend() && out.size() < limit; ++it) out.push_back(settings.runs[*it]);
+  for (auto it = mine.rbegin(); it != mine.rend() && out.size() < limit; ++it) out.push_back(&settings.runs[*it]);
   return out;
 }
 
@@ -87,15 +87,15 @@ std::uint64_t progress_range_limit(std::size_t range) {
   return kNoRunLimit;
 }
 
-ProgressNumbers progress_numbers(const Settings& settings, std::string_view drill, std::span<const RunRecord> series) {
+ProgressNumbers progress_numbers(const Settings& settings, std::string_view drill, RunSeries series) {
   const std::optional<std::int64_t> best = best_drill_score(settings, drill);
   ProgressNumbers out{"--", "--", "--", std::to_string(drill_run_positions(settings, drill).size())};
   if (best) out.best = format_int_grouped(*best);
   if (!series.empty()) {
     float score_sum = 0, accuracy_sum = 0;
-    for (const RunRecord& r : series) {
-      score_sum += static_cast<float>(r.score);
-      accuracy_sum += r.accuracy;
+    for (const RunRecord* r : series) {
+      score_sum += static_cast<float>(r->score);
+      accuracy_sum += r->accuracy;
     }
     const float n = static_cast<float>(series.size());
     out.average = format_int_grouped(saturate_cast<std::int64_t>(score_sum / n));
@@ -230,7 +230,8 @@ void draw_chart_card(App& app, DrawList& dl, const FrameInput& in, const Rect& c
 
   // The series and the numbers, after the controls so a click shows in the same frame.
   const std::string shown(progress_drill_name(app));
-  std::vector<RunRecord> series = recent_drill_runs(app.settings, shown, progress_range_limit(app.progress_range));
+  std::vector<const RunRecord*> series =
+      recent_drill_runs(app.settings, shown, progress_range_limit(app.progress_range));
   std::reverse(series.begin(), series.end());
   const ProgressNumbers numbers = progress_numbers(app.settings, shown, series);
   const std::array<std::pair<std::string_view, const std::string*>, 4> columns = {{

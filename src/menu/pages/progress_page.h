@@ -19,6 +19,7 @@
 
 #include "input/frame_input.h"
 #include "menu/app.h"
+#include "menu/pages/progress_chart.h"  // RunSeries
 #include "vantleui-render/draw_list.h"
 
 namespace kavix {
@@ -29,8 +30,9 @@ void draw_progress_page(App& app, DrawList& dl, const FrameInput& in, float x, f
 
 inline constexpr std::uint64_t kNoRunLimit = UINT64_MAX;
 
-// Copies of the newest `limit` runs of the drill (exact name), newest first.
-std::vector<RunRecord> recent_drill_runs(const Settings& settings, std::string_view drill, std::uint64_t limit);
+// The newest `limit` runs of the drill (exact name), newest first, as pointers into the history:
+// nothing of a run is copied.
+std::vector<const RunRecord*> recent_drill_runs(const Settings& settings, std::string_view drill, std::uint64_t limit);
 // For each tier 0..8, how many of the six skills rank in it.
 std::array<std::uint32_t, 9> skills_per_tier(const Settings& settings);
 
@@ -52,6 +54,6 @@ struct ProgressNumbers {
   std::string runs;      // how many runs the drill has, plain digits
 };
 // series: the runs in the range, in either order.
-ProgressNumbers progress_numbers(const Settings& settings, std::string_view drill, std::span<const RunRecord> series);
+ProgressNumbers progress_numbers(const Settings& settings, std::string_view drill, RunSeries series);
 
 }  // namespace kavix
