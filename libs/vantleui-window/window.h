@@ -31,6 +31,8 @@ struct WindowAttributes {
   bool on_primary = false;       // centred on the primary display instead of the one under the pointer
   bool dpi_scaled = false;       // width and height are logical: on X11 the window takes the X server's
                                  // DPI scale (display_dpi.h) more pixels, and window_scale_factor includes it
+  bool fit_display = false;      // windowed, never beyond the display's usable area: a side longer than the
+                                 // area shrinks to fit it; centred there
 };
 
 // Logical keys the menus react to, whatever the physical key.
@@ -108,6 +110,8 @@ float window_scale_factor(const Window& w);
 // it holds is released (a borderless window's own title strip). Call right after the press; false
 // when there is no window manager to ask or it was refused.
 bool window_start_move(Window& w);
+// Borderless fullscreen on the window's display, or back to windowed: where the window was, or, for
+// a fit_display window that would not lie inside the usable area there, the fitted rectangle.
 void window_set_fullscreen(Window& w, bool fullscreen);
 // Confines the pointer to the window, hides it and switches to relative motion; or frees it.
 void window_set_cursor_captured(Window& w, bool captured);

@@ -19,6 +19,8 @@ struct Window {
   bool own_fullscreen = false;                          // fullscreen done by sizing (no window manager)
   SDL_Rect windowed_rect{0, 0, 0, 0};                   // where the window returns when leaving it
   float dpi_scale = 1.0f;                               // physical pixels per logical one beyond SDL's (dpi_scaled)
+  int fit_width = 0, fit_height = 0;                    // fit_display: the windowed size where it fits; 0 = not fitted
+  bool fit_framed = false;                              // left fullscreen under a window manager: fit once framed
 };
 
 bool window_manager_running(SDL_Window* w);

@@ -77,7 +77,8 @@ void resumed(MainWindow& mw, EventLoop& loop) {
     const ShotSize size = parse_shot_size(std::getenv("KAVIX_SHOT_SIZE"));
     attrs = {.title = "Kavix shot", .fullscreen = false, .width = size.width, .height = size.height, .visible = false};
   } else {
-    attrs = {.title = "Kavix", .fullscreen = true, .width = 1600, .height = 900, .visible = false};
+    // 1600 x 900 when it leaves fullscreen, or smaller on a display that cannot hold that.
+    attrs = {.title = "Kavix", .fullscreen = true, .width = 1600, .height = 900, .visible = false, .fit_display = true};
   }
   std::string why;
   Window* w = window_create(attrs, &why);
