@@ -146,6 +146,7 @@ Window* window_create(const WindowAttributes& attrs, std::string* error) {
   }
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) w->refresh_hz = mode.refresh_rate;
+  watch_for_destruction(*w);
   SDL_StartTextInput();
   if (attrs.fullscreen) window_set_fullscreen(*w, true);
   return w;
@@ -162,7 +163,12 @@ void window_set_icon(Window& w, int width, int height, const std::uint8_t* rgba)
 void window_destroy(Window* w) {
   if (w == nullptr) return;
   SDL_GL_DeleteContext(w->gl);
-  SDL_DestroyWindow(w->sdl);
+  // SDL hides a window it thinks shown before destroying it and waits for the X server to report
+  // it unmapped, which a window already gone never is. One destroyed while shown was unmapped
+  // first and SDL has seen that; should SDL still think it shown, it is left to SDL rather than
+  // waited on forever.
+  if (!w->destroyed || (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN) == 0) SDL_DestroyWindow(w->sdl);
+  forget_destroyed(*w);
   delete w;
 }
 
@@ -180,6 +186,7 @@ gpu::SurfaceHost window_surface_host(Window& w) {
 void window_client_size(const Window& w, int* width, int* height) { SDL_GL_GetDrawableSize(w.sdl, width, height); }
 
 void window_set_visible(Window& w, bool visible) {
+  if (w.destroyed) return;  // SDL would wait for a (un)mapping that never comes
   if (visible) {
     SDL_ShowWindow(w.sdl);
   } else {
@@ -204,6 +211,7 @@ float window_scale_factor(const Window& w) {
 // Borderless fullscreen on the window's display. With a window manager SDL asks it; without one
 // the window drops its border and covers the display's bounds itself.
 void window_set_fullscreen(Window& w, bool fullscreen) {
+  if (w.destroyed) return;  // SDL would wait for the window to show again
   if (window_manager_running(w.sdl)) {
     SDL_SetWindowFullscreen(w.sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     // The manager puts the window back where it was made, its frame unknown then: once the frame
@@ -239,7 +247,7 @@ namespace {
 // (its frame extents known), the framed window must lie inside the usable area, or it is fitted
 // again with that frame. Called by the loop after every pass of events; nothing to do otherwise.
 void fit_framed_window(Window& w) {
-  if (!w.fit_framed) return;
+  if (!w.fit_framed || w.destroyed) return;
   int frame[4];
   frame_of(w.sdl, frame);
   if (frame[0] == 0 && frame[1] == 0 && frame[2] == 0 && frame[3] == 0) return;  // not framed yet
@@ -283,7 +291,11 @@ bool set_vsync(void* user, bool on) {
 // display can show them (software GL, virtual displays).
 void present(void* user) {
   auto* w = static_cast<Window*>(user);
-  SDL_GL_SwapWindow(w->sdl);
+  if (w->destroyed) {
+    w->limiter = true;  // nowhere to show the frame: only its pace is kept
+  } else {
+    SDL_GL_SwapWindow(w->sdl);
+  }
   const auto period = std::chrono::duration_cast<PaceClock::duration>(std::chrono::duration<double>(1.0 / w->refresh_hz));
   const auto now = PaceClock::now();
   if (!w->limiter && w->last_present.time_since_epoch().count() != 0) {
@@ -463,8 +475,19 @@ struct Dispatch {
         e.pressed = ev.type == SDL_MOUSEBUTTONDOWN;
         send(e);
         break;
+      case SDL_SYSWMEVENT: note_window_system_event(ev); break;
       default: break;
     }
+  }
+
+  // A window destroyed under the program asks to close after every pass of events, as a player
+  // would who keeps closing it: a program that cannot close yet (the setup window at work) closes
+  // when it can.
+  void close_if_destroyed() {
+    if (window == nullptr || !window->destroyed) return;
+    WindowEvent e;
+    e.kind = WindowEventKind::CloseRequested;
+    send(e);
   }
 };
 
@@ -483,6 +506,7 @@ void run_event_loop(EventLoop& loop, const EventLoopCallbacks& cb) {
       if (SDL_WaitEventTimeout(&ev, 250)) d.handle(ev);
     }
     while (!loop.exit_requested && SDL_PollEvent(&ev)) d.handle(ev);
+    d.close_if_destroyed();
     if (loop.exit_requested) break;
     if (d.window) fit_framed_window(*d.window);
     if (cb.about_to_wait) cb.about_to_wait(cb.user, loop);

@@ -7,7 +7,8 @@
 // all pending events ("about to wait"), and when a redraw was requested. In normal mode the loop
 // sleeps until an event arrives unless a redraw is pending; with poll_continuously it never
 // sleeps. Frames are paced by presentation (vsync) where the driver gives it, otherwise by a
-// limiter at the display's refresh rate.
+// limiter at the display's refresh rate. A window that another X client destroys under the program
+// (xdotool windowclose) asks to close after every pass of events; its frames are no longer shown.
 //
 // This module does not know about the application, keep input state between events, or draw.
 #include <cstdint>
@@ -50,7 +51,7 @@ inline constexpr std::uint32_t kSuper = 0x800;
 
 enum class WindowEventKind : std::uint8_t {
   Resized,           // w, h: new client size in physical pixels
-  CloseRequested,
+  CloseRequested,    // asked to close, or destroyed under the program by another client
   Focused,           // pressed: gained (true) or lost (false)
   Key,               // code (physical key name, empty = unidentified), named, pressed, repeat
   Text,              // text typed; repeat and modifiers as of the key press that produced it

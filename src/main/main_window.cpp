@@ -299,8 +299,9 @@ int run_main_window(MainWindow& mw) {
     if (!m.shot_path) frame_tick(m, l);
   };
   run_event_loop(loop, cb);
-  // Whatever way the loop ended (the Quit item, the window closed, a quit signal), every save that
-  // was asked for reaches the file; runs that still cannot be saved are named on the way out.
+  // Whatever way the loop ended (the Quit item, the window closed or destroyed by another program,
+  // a quit signal), every save that was asked for reaches the file; runs that still cannot be saved
+  // are named on the way out.
   mw.exit_code = end_with_saves(mw);
   if (mw.renderer) renderer_destroy(*mw.renderer);
   mw.renderer.reset();
