@@ -1,5 +1,6 @@
 // The real program ended from outside with a run it has not saved yet: quit signals (one, or two
-// at once as a session's end sends them), or the X server going away.
+// at once as a session's end sends them), the X server going away, or its window destroyed by
+// another X client (`xdotool windowclose`), which is the window closing.
 //
 // The run is not in the file either because a save failed or because its save is still writing.
 // A failed save: a file-size limit of 0 on the program's process (every save fails, "the file is
@@ -40,7 +41,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-enum class End { Signal, ServerGone };
+enum class End { Signal, ServerGone, WindowClosed };
 enum class Unsaved { AfterAFailedSave, WhileItsSaveWrites };
 enum class Outcome {
   Saved,     // the run is in the file; ended as the (first) signal would have ended it
@@ -247,12 +248,16 @@ TEST_P(QuitSavesRun, TheUnsavedRunIsSavedNamedOrSaidCutShort) {
     if (c.then != 0) {
       ASSERT_EQ(kill(program.pid, c.then), 0);
     }
+  } else if (c.end == End::WindowClosed) {
+    ASSERT_EQ(kavix_test::run_on_display(server.display(), {"xdotool", "search", "--name", "^Kavix$", "windowclose"}),
+              0);
   } else {
     server.stop();
   }
   const std::optional<int> status = program.wait_for_end();
   ASSERT_TRUE(status) << "the program did not end";
   const std::string err = program.error_text();
+  EXPECT_EQ(err.find("X Error"), std::string::npos) << err;
 
   switch (c.outcome) {
     case Outcome::Saved:
@@ -266,7 +271,9 @@ TEST_P(QuitSavesRun, TheUnsavedRunIsSavedNamedOrSaidCutShort) {
         // Saved, it ends as the first signal would have ended it.
         EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << how_it_ended(*status);
       } else {
-        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << how_it_ended(*status);
+        // A lost server is a failure; a closed window is the player's way out.
+        const int code = c.end == End::ServerGone ? 1 : 0;
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == code) << how_it_ended(*status);
       }
       break;
     case Outcome::Named:
@@ -287,7 +294,7 @@ TEST_P(QuitSavesRun, TheUnsavedRunIsSavedNamedOrSaidCutShort) {
 // A session's end (logout, `loginctl terminate-session`, shutdown) sends SIGTERM and SIGHUP at
 // once; Ctrl+\ sends SIGQUIT; Ctrl+C twice is the player insisting.
 constexpr Unsaved kFailed = Unsaved::AfterAFailedSave, kWriting = Unsaved::WhileItsSaveWrites;
-constexpr End kSignal = End::Signal, kServerGone = End::ServerGone;
+constexpr End kSignal = End::Signal, kServerGone = End::ServerGone, kWindowClosed = End::WindowClosed;
 INSTANTIATE_TEST_SUITE_P(
     Ends, QuitSavesRun,
     testing::Values(QuitCase{"Sigterm", kFailed, false, kSignal, SIGTERM, 0, true, Outcome::Saved},
@@ -301,7 +308,9 @@ INSTANTIATE_TEST_SUITE_P(
                     QuitCase{"SigintTwice", kFailed, true, kSignal, SIGINT, SIGINT, true, Outcome::CutShort},
                     QuitCase{"ServerGone", kFailed, false, kServerGone, 0, 0, true, Outcome::Saved},
                     QuitCase{"SigtermStillFull", kFailed, false, kSignal, SIGTERM, 0, false, Outcome::Named},
-                    QuitCase{"ServerGoneStillFull", kFailed, false, kServerGone, 0, 0, false, Outcome::Named}),
+                    QuitCase{"ServerGoneStillFull", kFailed, false, kServerGone, 0, 0, false, Outcome::Named},
+                    QuitCase{"WindowClosed", kFailed, false, kWindowClosed, 0, 0, true, Outcome::Saved},
+                    QuitCase{"WindowClosedStillFull", kFailed, false, kWindowClosed, 0, 0, false, Outcome::Named}),
     [](const testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

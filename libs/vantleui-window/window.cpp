@@ -7,6 +7,7 @@
 //   [SECTION] loop
 #include "vantleui-window/window_sdl.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string_view>
 #include <thread>
@@ -39,6 +40,43 @@ int display_under_pointer() {
     if (SDL_GetDisplayBounds(i, &b) == 0 && mx >= b.x && mx < b.x + b.w && my >= b.y && my < b.y + b.h) return i;
   }
   return 0;
+}
+
+// The windowed rectangle of a fit_display window of inner size width x height on `display`, whose
+// window manager frames it with `frame` (top, left, bottom, right; zeros without one): that size
+// where the display's usable area holds it with its frame, else each side too long shrunk to what
+// the area holds; centred in the usable area. The sides shrink apart, not in proportion: a page
+// lays itself out for any width at the scale its height gives, and a 4:3 display keeps its height.
+SDL_Rect fitted_rect(int display, int width, int height, const int frame[4]) {
+  SDL_Rect area{0, 0, 0, 0};  // the whole display where the window system names no usable area
+  if (SDL_GetDisplayUsableBounds(display, &area) != 0 || area.w <= 0 || area.h <= 0)
+    return {SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display), width, height};
+  const int room_w = std::max(1, area.w - frame[1] - frame[3]);
+  const int room_h = std::max(1, area.h - frame[0] - frame[2]);
+  const int w = std::min(width, room_w), h = std::min(height, room_h);
+  const int x = area.x + frame[1] + (room_w - w) / 2;
+  const int y = area.y + frame[0] + (room_h - h) / 2;
+  return {x, y, w, h};
+}
+
+// Whether the window with its frame lies inside the usable area of `display`.
+bool inside_usable_area(int display, const SDL_Rect& r, const int frame[4]) {
+  SDL_Rect area{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(display, &area) != 0) return true;  // nothing to measure against
+  return r.x - frame[1] >= area.x && r.y - frame[0] >= area.y && r.x + r.w + frame[3] <= area.x + area.w &&
+         r.y + r.h + frame[2] <= area.y + area.h;
+}
+
+// The frame a window manager draws around the window (top, left, bottom, right), zeros when there
+// is none or it is not known yet.
+void frame_of(SDL_Window* w, int frame[4]) {
+  if (SDL_GetWindowBordersSize(w, &frame[0], &frame[1], &frame[2], &frame[3]) != 0)
+    frame[0] = frame[1] = frame[2] = frame[3] = 0;
+}
+
+int window_display(SDL_Window* w) {
+  const int display = SDL_GetWindowDisplayIndex(w);
+  return display < 0 ? 0 : display;
 }
 
 void present(void* user);
@@ -83,8 +121,11 @@ Window* window_create(const WindowAttributes& attrs, std::string* error) {
                               : 1.0f;
   const int width = static_cast<int>(static_cast<float>(attrs.width) * dpi_scale);
   const int height = static_cast<int>(static_cast<float>(attrs.height) * dpi_scale);
-  SDL_Window* sdl = SDL_CreateWindow(attrs.title, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                                     SDL_WINDOWPOS_CENTERED_DISPLAY(display), width, height, flags);
+  const int no_frame[4] = {0, 0, 0, 0};  // a window manager's frame is known once the window shows
+  const SDL_Rect at = attrs.fit_display ? fitted_rect(display, width, height, no_frame)
+                                        : SDL_Rect{SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                                                   SDL_WINDOWPOS_CENTERED_DISPLAY(display), width, height};
+  SDL_Window* sdl = SDL_CreateWindow(attrs.title, at.x, at.y, at.w, at.h, flags);
   if (sdl == nullptr) {
     if (error) *error = SDL_GetError();
     return nullptr;
@@ -99,8 +140,13 @@ Window* window_create(const WindowAttributes& attrs, std::string* error) {
   w->sdl = sdl;
   w->gl = gl;
   w->dpi_scale = dpi_scale;
+  if (attrs.fit_display) {
+    w->fit_width = width;
+    w->fit_height = height;
+  }
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) w->refresh_hz = mode.refresh_rate;
+  watch_for_destruction(*w);
   SDL_StartTextInput();
   if (attrs.fullscreen) window_set_fullscreen(*w, true);
   return w;
@@ -117,7 +163,12 @@ void window_set_icon(Window& w, int width, int height, const std::uint8_t* rgba)
 void window_destroy(Window* w) {
   if (w == nullptr) return;
   SDL_GL_DeleteContext(w->gl);
-  SDL_DestroyWindow(w->sdl);
+  // SDL hides a window it thinks shown before destroying it and waits for the X server to report
+  // it unmapped, which a window already gone never is. One destroyed while shown was unmapped
+  // first and SDL has seen that; should SDL still think it shown, it is left to SDL rather than
+  // waited on forever.
+  if (!w->destroyed || (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN) == 0) SDL_DestroyWindow(w->sdl);
+  forget_destroyed(*w);
   delete w;
 }
 
@@ -135,6 +186,7 @@ gpu::SurfaceHost window_surface_host(Window& w) {
 void window_client_size(const Window& w, int* width, int* height) { SDL_GL_GetDrawableSize(w.sdl, width, height); }
 
 void window_set_visible(Window& w, bool visible) {
+  if (w.destroyed) return;  // SDL would wait for a (un)mapping that never comes
   if (visible) {
     SDL_ShowWindow(w.sdl);
   } else {
@@ -159,27 +211,58 @@ float window_scale_factor(const Window& w) {
 // Borderless fullscreen on the window's display. With a window manager SDL asks it; without one
 // the window drops its border and covers the display's bounds itself.
 void window_set_fullscreen(Window& w, bool fullscreen) {
+  if (w.destroyed) return;  // SDL would wait for the window to show again
   if (window_manager_running(w.sdl)) {
     SDL_SetWindowFullscreen(w.sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // The manager puts the window back where it was made, its frame unknown then: once the frame
+    // shows, the loop checks that the framed window lies inside the usable area (fit_framed_window).
+    w.fit_framed = !fullscreen && w.fit_width > 0;
     return;
   }
   if (fullscreen == w.own_fullscreen) return;
+  const int display = window_display(w.sdl);
   if (fullscreen) {
     SDL_GetWindowPosition(w.sdl, &w.windowed_rect.x, &w.windowed_rect.y);
     SDL_GetWindowSize(w.sdl, &w.windowed_rect.w, &w.windowed_rect.h);
     SDL_Rect b{0, 0, 0, 0};
-    const int display = SDL_GetWindowDisplayIndex(w.sdl);
-    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &b) != 0) return;
+    if (SDL_GetDisplayBounds(display, &b) != 0) return;
     SDL_SetWindowBordered(w.sdl, SDL_FALSE);
     SDL_SetWindowPosition(w.sdl, b.x, b.y);
     SDL_SetWindowSize(w.sdl, b.w, b.h);
   } else {
+    SDL_Rect r = w.windowed_rect;
+    const int no_frame[4] = {0, 0, 0, 0};
+    if (w.fit_width > 0 && !inside_usable_area(display, r, no_frame))
+      r = fitted_rect(display, w.fit_width, w.fit_height, no_frame);
     SDL_SetWindowBordered(w.sdl, SDL_TRUE);
-    SDL_SetWindowSize(w.sdl, w.windowed_rect.w, w.windowed_rect.h);
-    SDL_SetWindowPosition(w.sdl, w.windowed_rect.x, w.windowed_rect.y);
+    SDL_SetWindowSize(w.sdl, r.w, r.h);
+    SDL_SetWindowPosition(w.sdl, r.x, r.y);
   }
   w.own_fullscreen = fullscreen;
 }
+
+namespace {
+
+// A fit_display window that left fullscreen under a window manager: once the manager has framed it
+// (its frame extents known), the framed window must lie inside the usable area, or it is fitted
+// again with that frame. Called by the loop after every pass of events; nothing to do otherwise.
+void fit_framed_window(Window& w) {
+  if (!w.fit_framed || w.destroyed) return;
+  int frame[4];
+  frame_of(w.sdl, frame);
+  if (frame[0] == 0 && frame[1] == 0 && frame[2] == 0 && frame[3] == 0) return;  // not framed yet
+  w.fit_framed = false;
+  SDL_Rect r{0, 0, 0, 0};
+  SDL_GetWindowPosition(w.sdl, &r.x, &r.y);
+  SDL_GetWindowSize(w.sdl, &r.w, &r.h);
+  const int display = window_display(w.sdl);
+  if (inside_usable_area(display, r, frame)) return;
+  const SDL_Rect fit = fitted_rect(display, w.fit_width, w.fit_height, frame);
+  SDL_SetWindowSize(w.sdl, fit.w, fit.h);
+  SDL_SetWindowPosition(w.sdl, fit.x, fit.y);
+}
+
+}  // namespace
 
 void window_set_cursor_captured(Window& w, bool captured) {
   SDL_SetWindowGrab(w.sdl, captured ? SDL_TRUE : SDL_FALSE);
@@ -208,7 +291,11 @@ bool set_vsync(void* user, bool on) {
 // display can show them (software GL, virtual displays).
 void present(void* user) {
   auto* w = static_cast<Window*>(user);
-  SDL_GL_SwapWindow(w->sdl);
+  if (w->destroyed) {
+    w->limiter = true;  // nowhere to show the frame: only its pace is kept
+  } else {
+    SDL_GL_SwapWindow(w->sdl);
+  }
   const auto period = std::chrono::duration_cast<PaceClock::duration>(std::chrono::duration<double>(1.0 / w->refresh_hz));
   const auto now = PaceClock::now();
   if (!w->limiter && w->last_present.time_since_epoch().count() != 0) {
@@ -388,8 +475,19 @@ struct Dispatch {
         e.pressed = ev.type == SDL_MOUSEBUTTONDOWN;
         send(e);
         break;
+      case SDL_SYSWMEVENT: note_window_system_event(ev); break;
       default: break;
     }
+  }
+
+  // A window destroyed under the program asks to close after every pass of events, as a player
+  // would who keeps closing it: a program that cannot close yet (the setup window at work) closes
+  // when it can.
+  void close_if_destroyed() {
+    if (window == nullptr || !window->destroyed) return;
+    WindowEvent e;
+    e.kind = WindowEventKind::CloseRequested;
+    send(e);
   }
 };
 
@@ -408,7 +506,9 @@ void run_event_loop(EventLoop& loop, const EventLoopCallbacks& cb) {
       if (SDL_WaitEventTimeout(&ev, 250)) d.handle(ev);
     }
     while (!loop.exit_requested && SDL_PollEvent(&ev)) d.handle(ev);
+    d.close_if_destroyed();
     if (loop.exit_requested) break;
+    if (d.window) fit_framed_window(*d.window);
     if (cb.about_to_wait) cb.about_to_wait(cb.user, loop);
     if (loop.redraw_requested && !loop.exit_requested) {
       loop.redraw_requested = false;

@@ -7,7 +7,8 @@
 // all pending events ("about to wait"), and when a redraw was requested. In normal mode the loop
 // sleeps until an event arrives unless a redraw is pending; with poll_continuously it never
 // sleeps. Frames are paced by presentation (vsync) where the driver gives it, otherwise by a
-// limiter at the display's refresh rate.
+// limiter at the display's refresh rate. A window that another X client destroys under the program
+// (xdotool windowclose) asks to close after every pass of events; its frames are no longer shown.
 //
 // This module does not know about the application, keep input state between events, or draw.
 #include <cstdint>
@@ -31,6 +32,8 @@ struct WindowAttributes {
   bool on_primary = false;       // centred on the primary display instead of the one under the pointer
   bool dpi_scaled = false;       // width and height are logical: on X11 the window takes the X server's
                                  // DPI scale (display_dpi.h) more pixels, and window_scale_factor includes it
+  bool fit_display = false;      // windowed, never beyond the display's usable area: a side longer than the
+                                 // area shrinks to fit it; centred there
 };
 
 // Logical keys the menus react to, whatever the physical key.
@@ -48,7 +51,7 @@ inline constexpr std::uint32_t kSuper = 0x800;
 
 enum class WindowEventKind : std::uint8_t {
   Resized,           // w, h: new client size in physical pixels
-  CloseRequested,
+  CloseRequested,    // asked to close, or destroyed under the program by another client
   Focused,           // pressed: gained (true) or lost (false)
   Key,               // code (physical key name, empty = unidentified), named, pressed, repeat
   Text,              // text typed; repeat and modifiers as of the key press that produced it
@@ -108,6 +111,8 @@ float window_scale_factor(const Window& w);
 // it holds is released (a borderless window's own title strip). Call right after the press; false
 // when there is no window manager to ask or it was refused.
 bool window_start_move(Window& w);
+// Borderless fullscreen on the window's display, or back to windowed: where the window was, or, for
+// a fit_display window that would not lie inside the usable area there, the fitted rectangle.
 void window_set_fullscreen(Window& w, bool fullscreen);
 // Confines the pointer to the window, hides it and switches to relative motion; or frees it.
 void window_set_cursor_captured(Window& w, bool captured);

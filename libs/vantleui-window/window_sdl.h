@@ -19,8 +19,18 @@ struct Window {
   bool own_fullscreen = false;                          // fullscreen done by sizing (no window manager)
   SDL_Rect windowed_rect{0, 0, 0, 0};                   // where the window returns when leaving it
   float dpi_scale = 1.0f;                               // physical pixels per logical one beyond SDL's (dpi_scaled)
+  int fit_width = 0, fit_height = 0;                    // fit_display: the windowed size where it fits; 0 = not fitted
+  bool fit_framed = false;                              // left fullscreen under a window manager: fit once framed
+  unsigned long x11_window = 0;                         // the X window, 0 on other window systems
+  bool destroyed = false;                               // destroyed under the program by another X client
 };
 
 bool window_manager_running(SDL_Window* w);
+
+// window_destroyed_x11.cpp: a window destroyed by another X client is marked `destroyed` (from the
+// X error that names it, or its DestroyNotify) instead of ending the process in Xlib's handler.
+void watch_for_destruction(Window& w);            // window_create, once the window exists
+void note_window_system_event(const SDL_Event& ev);  // every event the loop takes
+void forget_destroyed(Window& w);                 // window_destroy, after SDL let go of it
 
 }  // namespace kavix

@@ -77,7 +77,8 @@ void resumed(MainWindow& mw, EventLoop& loop) {
     const ShotSize size = parse_shot_size(std::getenv("KAVIX_SHOT_SIZE"));
     attrs = {.title = "Kavix shot", .fullscreen = false, .width = size.width, .height = size.height, .visible = false};
   } else {
-    attrs = {.title = "Kavix", .fullscreen = true, .width = 1600, .height = 900, .visible = false};
+    // 1600 x 900 when it leaves fullscreen, or smaller on a display that cannot hold that.
+    attrs = {.title = "Kavix", .fullscreen = true, .width = 1600, .height = 900, .visible = false, .fit_display = true};
   }
   std::string why;
   Window* w = window_create(attrs, &why);
@@ -298,8 +299,9 @@ int run_main_window(MainWindow& mw) {
     if (!m.shot_path) frame_tick(m, l);
   };
   run_event_loop(loop, cb);
-  // Whatever way the loop ended (the Quit item, the window closed, a quit signal), every save that
-  // was asked for reaches the file; runs that still cannot be saved are named on the way out.
+  // Whatever way the loop ended (the Quit item, the window closed or destroyed by another program,
+  // a quit signal), every save that was asked for reaches the file; runs that still cannot be saved
+  // are named on the way out.
   mw.exit_code = end_with_saves(mw);
   if (mw.renderer) renderer_destroy(*mw.renderer);
   mw.renderer.reset();
