@@ -81,11 +81,14 @@ struct ProgramView {
 };
 
 // The program on the display, APPDATA set to appdata, sound off, no update check and no demo
-// variable. Ended with SIGTERM (the program saves and quits), SIGKILL when it has not ended
-// within the patience.
+// variable but those of `extra` ("NAME=value"); its stderr in error_file (by default
+// kavix-stderr.txt in appdata). Ended with SIGTERM (the program saves and quits), SIGKILL when it
+// has not ended within the patience.
 class Program {
  public:
-  Program(const std::string& display, const std::filesystem::path& appdata) {
+  Program(const std::string& display, const std::filesystem::path& appdata, const std::vector<std::string>& extra = {},
+          std::filesystem::path error_file = {})
+      : error_file_(error_file.empty() ? appdata / "kavix-stderr.txt" : std::move(error_file)) {
     std::vector<std::string> env_text;
     for (char** e = environ; *e; ++e)
       if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "APPDATA=", 8) != 0 &&
@@ -95,10 +98,10 @@ class Program {
     env_text.push_back("APPDATA=" + appdata.string());
     env_text.push_back("SDL_AUDIODRIVER=dummy");
     env_text.push_back("KAVIX_NO_UPDATE=1");
+    env_text.insert(env_text.end(), extra.begin(), extra.end());
     std::vector<char*> env;
     for (std::string& e : env_text) env.push_back(e.data());
     env.push_back(nullptr);
-    error_file_ = appdata / "kavix-stderr.txt";
     pid_ = spawn_quiet({KAVIX_EXE}, env.data(), -1, error_file_.string());
   }
   ~Program() { stop(); }
@@ -106,6 +109,27 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }  // -1 once it has ended
+  // The wait status once the program has ended; none while it runs.
+  std::optional<int> end_status() {
+    running();
+    return end_;
+  }
+  // end_status() once the program has ended by itself, or none when it still runs after `limit`.
+  std::optional<int> wait_for_end(std::chrono::milliseconds limit = kPatience) {
+    wait_until([&] { return !running(); }, limit);
+    return end_;
+  }
+  // Ends the program outright (SIGKILL), as a crash would: nothing is saved.
+  void kill_outright() {
+    if (!running()) return;
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    end_ = status;
+  }
+  std::string error_text() const { return read_all(error_file_); }
   // False once the program has ended (by itself or by stop()).
   bool running() {
     int status = 0;
@@ -122,7 +146,7 @@ class Program {
                       : WIFEXITED(*end_) ? "exit status " + std::to_string(WEXITSTATUS(*end_))
                       : WIFSIGNALED(*end_) ? "signal " + std::to_string(WTERMSIG(*end_))
                                            : "status " + std::to_string(*end_);
-    return "the program ended (" + how + "), stderr: " + read_all(error_file_);
+    return "the program ended (" + how + "), stderr: " + error_text();
   }
   void stop() {
     if (!running()) return;

@@ -161,6 +161,8 @@ TEST(UninstallWindow, TheDeleteLineSaysWhatTheDataFolderHolds) {
       {"no data folder", {}, none},
       {"the built-in drills only", {{"drills.cfg", std::string(builtin_drills_text())}}, none},
       {"a killed save's temporary file", {{"kavix.cfg.tmp-0123456789ab", "x"}}, none},
+      {"the lock of a copy that played", {{"kavix.lock", "4242\n"}, {"drills.cfg", std::string(builtin_drills_text())}},
+       none},
       {"settings without runs", {{"kavix.cfg", settings_with_runs(0)}},
        "No runs yet, but this deletes your settings."},
       {"a set-aside settings file", {{"kavix.unreadable-2.cfg", "run=\xff"}},

@@ -1,4 +1,5 @@
 // Kavix: the aim trainer's entry point.
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <memory>
@@ -11,11 +12,37 @@
 #include "main/main_window.h"
 #include "main/process_end.h"
 #include "main/screenshot.h"
+#include "menu/app.h"
 #include "platform/display.h"
+#include "platform/folders.h"
+#include "platform/instance_lock.h"
 #include "platform/quit_signals.h"
 #include "setup/startup_mode.h"
 #include "sound/audio_thread.h"
+#include "vantleui-window/program_window.h"
 #include "vantleui-window/window.h"
+
+namespace {
+
+// One copy plays on a data folder at a time: every save writes the whole settings file from the
+// saving copy's memory, so a second copy would overwrite the runs of the first. The lock is taken
+// before anything reads or writes the folder and held until the process ends. A start that finds
+// it taken brings the playing copy's window forward, says so in one line and ends with 0: what
+// the player asked for, Kavix in front, is done. Copies that never save (screenshot and demo
+// scenes) run beside it without the lock.
+kavix::InstanceLock claim_data_folder(bool saves) {
+  using namespace kavix;
+  const std::optional<std::filesystem::path> folder = data_folder();
+  if (!saves || !folder) return {};  // without a data folder nothing is ever saved
+  InstanceLock lock = InstanceLock::take(*folder);
+  if (lock.state() != InstanceLock::State::Taken) return lock;
+  const bool forward = bring_program_window_forward(lock.holder());
+  std::fprintf(stderr, "kavix: Kavix is already running with the data in %s; %s\n", folder_text(*folder).c_str(),
+               forward ? "its window was brought forward" : "switch to its window to play");
+  end_process(0);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace kavix;
@@ -33,6 +60,7 @@ int main(int argc, char** argv) {
     run_setup_window(mode == StartupMode::UninstallWindow, {.load_fonts = load_fonts, .encode_bmp = encode_bmp24});
     return 0;
   }
+  const kavix::InstanceLock lock = claim_data_folder(shot == nullptr && !demo_scene_requested());
 
   // From here on a quit signal saves before the program ends.
   catch_quit_signals();

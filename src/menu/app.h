@@ -180,6 +180,10 @@ enum class HistoryRead : std::uint8_t { AtOnce, Behind };
 // Never fails.
 App app_new(int argc = 0, char** argv = nullptr, HistoryRead history = HistoryRead::AtOnce);
 
+// The demo scene KAVIX_DEMO names (any value that is valid UTF-8, the empty one too); none when
+// it is unset or not UTF-8. A start that shows one sets the demo flag: it never saves or posts.
+std::optional<std::string> demo_scene_requested();
+
 // The application's part of a frame: the drills-file check, the intro clock, the UI root and the
 // intro drawn over it.
 void app_frame(App& app, DrawList& dl, const FrameInput& in);

@@ -109,7 +109,7 @@ std::size_t demo_drill_index(const App& app) {
 }
 
 void apply_demo_hooks(App& app) {
-  const std::optional<std::string> scene = env_text("KAVIX_DEMO");
+  const std::optional<std::string> scene = demo_scene_requested();
   if (!scene) return;
   app.settings.demo = true;
   set_api_demo_mode(true);  // from the first frame on, no request leaves the machine
@@ -203,6 +203,8 @@ void apply_demo_hooks(App& app) {
 
 // ---------------------------------------------------------------- [SECTION] app_new
 
+std::optional<std::string> demo_scene_requested() { return env_text("KAVIX_DEMO"); }
+
 App app_new(int argc, char** argv, HistoryRead history) {
   App app;
   DrillLoad load = load_drills();
@@ -215,7 +217,7 @@ App app_new(int argc, char** argv, HistoryRead history) {
   run_end_worker(app);
   // A long history takes longer to read than the window takes to open: it is read on a worker
   // while the first frames draw, unless a demo scene builds on it at once.
-  if (history == HistoryRead::Behind && !env_text("KAVIX_DEMO") && !settings_load.run_lines.empty()) {
+  if (history == HistoryRead::Behind && !demo_scene_requested() && !settings_load.run_lines.empty()) {
     app.settings.history_pending = true;
     app.history_lines = std::move(settings_load.run_lines);
   } else {
@@ -223,7 +225,7 @@ App app_new(int argc, char** argv, HistoryRead history) {
   }
   show_settings_file_notice(app);
   // A demo scene with a made-up track (KAVIX_TRACK) leaves the worker unstarted.
-  if (!(env_text("KAVIX_DEMO") && env_text("KAVIX_TRACK"))) set_now_playing_enabled(app.settings.lyrics);
+  if (!(demo_scene_requested() && env_text("KAVIX_TRACK"))) set_now_playing_enabled(app.settings.lyrics);
   app.drills_mtime = drills_cfg_modified();
   app.tagline = static_cast<std::size_t>(unix_seconds_now() % 10);
   app.seed = unix_seconds_now() ^ 0x9e3779b97f4a7c15ull;

@@ -9,6 +9,7 @@
 #include "drill/drills_file.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/instance_lock.h"
 #include "store/settings_survey.h"
 
 namespace kavix {
@@ -47,7 +48,7 @@ DataFolderSurvey survey_data_folder() {
       out.files.unreadable_settings = true;
     } else if (name == "drills.cfg") {
       out.files.edited_drills = out.files.edited_drills || drills_edited(it->path());
-    } else if (!is_temp_name(name)) {
+    } else if (!is_temp_name(name) && name != kInstanceLockName) {  // the lock holds no data of the player's
       out.files.other = true;
     }
   }

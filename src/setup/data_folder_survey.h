@@ -5,7 +5,8 @@
 // Runs are counted as the game would load them. Besides runs the folder may hold settings, a
 // settings file the game can't read or has set aside (kavix.unreadable*.cfg), a drills.cfg the
 // player edited, and other files (exports, old drills); the built-in drills.cfg the game writes
-// itself and temporary files of killed saves are nothing of the player's.
+// itself, the lock a playing copy holds (kavix.lock) and temporary files of killed saves are
+// nothing of the player's.
 //
 // This module does not delete anything (setup/uninstall_steps.h does).
 #include <cstdint>
