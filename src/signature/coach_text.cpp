@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/count_text.h"
 #include "base/grouped_numbers.h"
 #include "base/number_text.h"
 #include "base/numbers.h"
@@ -154,9 +155,8 @@ std::string advice_line(const RunSummary& s) {
       std::fmax(std::fmax(std::fmax(c.off_target, c.early), std::fmax(c.escapes, c.slowness)), c.misses);
   if (largest < 1.0f) return "Nothing stood out. Keep the same pace and push the speed a little next run.";
 
-  std::string cost_phrase = "which cost you about ";
-  cost_phrase += format_float_grouped(largest);
-  cost_phrase += " points";
+  const std::string cost_phrase =
+      "which cost you about " + count_text(format_float_grouped(largest), "point", "points");
 
   std::string out;
   switch (choose_cost(c)) {
@@ -172,14 +172,14 @@ std::string advice_line(const RunSummary& s) {
     }
     case Cost::Early:
       out += "You shot early ";
-      append_int(out, s.early_shots);
-      out += s.early_shots == 1 ? " time, " : " times, ";
+      out += count_text(s.early_shots, "time", "times");
+      out += ", ";
       out += cost_phrase;
       out += ". Wait for the cue, because jumping it costs double.";
       break;
     case Cost::Escapes:
-      append_int(out, s.escapes);
-      out += " targets got away, ";
+      out += count_text(s.escapes, "target", "targets");
+      out += " got away, ";
       out += cost_phrase;
       out += ". Go for the one that's been up longest first.";
       break;
@@ -199,8 +199,8 @@ std::string advice_line(const RunSummary& s) {
       }
       break;
     case Cost::Misses:
-      append_int(out, plain_misses);
-      out += " misses, ";
+      out += count_text(plain_misses, "miss", "misses");
+      out += ", ";
       out += cost_phrase;
       out += ". ";
       out += miss_tip(s.overshoots, s.undershoots);
