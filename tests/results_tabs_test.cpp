@@ -15,6 +15,7 @@
 #include "results/results_view.h"
 #include "results/stats_tab.h"
 #include "results/summary_tab.h"
+#include "replay_scripted_run.h"
 
 using namespace kavix;
 using kavix_test::finished_drill;
@@ -216,6 +217,44 @@ TEST(SummaryTab, TheCoachsAdviceStandsWholeAndTheQuickFactsGiveWay) {
   EXPECT_GE(facts, 1u);
   EXPECT_LT(facts, m.facts.size());
   EXPECT_GT(facts_top, advice_end + 20) << "a fact runs into the advice";
+}
+
+// One run, one average kill time: the Summary tile, the Stats row and the coach's "about {} ms
+// each" read one figure. The run plays at 20 frames a second and its first kill lands 5 ms after
+// go, early in the first frame: every kill is timed from the kill before, the first from go.
+TEST(SummaryTab, TheTileTheStatsAndTheCoachGiveOneAverageKillTime) {
+  Settings s = kavix_test::quiet_settings();
+  Drill d = drill_new(
+      kavix_test::drill_from("mode = click\nspawn = center\ntime = 5\nmiss = 0\nbonus = 1000", "Slow"), 3);
+  kavix_test::play_countdown(d, s);
+  constexpr float kFrame = 0.05f;
+  for (int i = 0; i < 1000 && d.phase == RunPhase::Running; ++i) {
+    const kavix_test::ViewAngles v = kavix_test::live_target(d);
+    const TurnRates r = turn_rates(d, s);
+    std::vector<InputSample> in = {kavix_test::motion(kFrame, (v.yaw - d.yaw) / r.horizontal,
+                                                      -(v.pitch - d.pitch) / r.vertical)};
+    if (i % 10 == 0) in.push_back(kavix_test::shot(kFrame - 0.005f));  // a kill every half second
+    kavix_test::update_and_finish(d, kFrame, in, s);
+  }
+  ASSERT_EQ(d.phase, RunPhase::Finished);
+  ASSERT_EQ(d.hits, 10u);
+  ASSERT_TRUE(d.coach);
+
+  const std::string& advice = d.coach->advice;
+  const std::size_t from = advice.find("about "), to = advice.find(" ms each");
+  ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << advice;
+  const std::string coach = advice.substr(from + 6, to - from - 6) + " ms";
+  EXPECT_NEAR(std::stof(coach), 450.5f, 1.0f) << coach;  // (5 + 9 × 500) / 10: the first kill counts
+
+  const SummaryModel m = summary_model(d, s);
+  EXPECT_EQ(m.tiles[3].label, "Average kill time");
+  EXPECT_EQ(m.tiles[3].value, coach);
+  const StatsModel stats = stats_model(d, s);
+  const StatRow* row = nullptr;
+  for (const StatRow& r : stats.rows)
+    if (r.label == "Average kill time") row = &r;
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->value, coach);
 }
 
 TEST(StatsTab, BreakdownRowsByMode) {

@@ -154,12 +154,14 @@ TEST(SignatureCoach, AdviceLine) {
       {"slow between targets, grouped cost", with([](RunSummary& s) {
          s.bonus = 2469;
          s.per_target_times = {0.625f};
+         s.mean_kill_ms = 625;
        }),
        "You're accurate but slow between targets, about 625 ms each, which cost you about 1,235 points. Start "
        "moving to the next one the moment you click and trust your first flick."},
       {"slow reactions", with([](RunSummary& s) {
          s.mode = 2;
          s.per_target_times = {0.5f, 0.7f};
+         s.mean_kill_ms = 600;
        }),
        "Your shots land but they're slow, about 600 ms each, which cost you about 47 points. Keep your crosshair "
        "near where targets show up so the flick is shorter."},
@@ -210,6 +212,7 @@ TEST(SignatureCoach, ACountOfOneReadsInTheSingular) {
       {"a cost of 1.4 points", with([](RunSummary& s) {
          s.bonus = 1;
          s.per_target_times = {1.0f, 0.55f};  // the whole bonus, then 0.4 of it
+         s.mean_kill_ms = 775;
        }),
        "You're accurate but slow between targets, about 775 ms each, which cost you about 1 point. "},
       {"1,234 points", with([](RunSummary& s) {

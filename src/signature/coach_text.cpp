@@ -121,13 +121,6 @@ Cost choose_cost(const Costs& c) {
   return Cost::Misses;
 }
 
-float mean_ms(const std::vector<float>& seconds) {
-  if (seconds.empty()) return 0.0f;
-  float sum = 0.0f;
-  for (float t : seconds) sum += t;
-  return sum / static_cast<float>(seconds.size()) * 1000.0f;
-}
-
 std::string_view off_target_tip(const std::optional<float>& speed_ratio) {
   if (speed_ratio && *speed_ratio > 1.06f)
     return "You keep running past it. Ease off and match its speed instead of chasing it.";
@@ -186,13 +179,13 @@ std::string advice_line(const RunSummary& s) {
     case Cost::Slowness:
       if (s.mode == static_cast<std::uint8_t>(Mode::React)) {
         out += "Your shots land but they're slow, about ";
-        append_whole(out, mean_ms(s.per_target_times));
+        append_whole(out, s.mean_kill_ms);
         out += " ms each, ";
         out += cost_phrase;
         out += ". Keep your crosshair near where targets show up so the flick is shorter.";
       } else {
         out += "You're accurate but slow between targets, about ";
-        append_whole(out, mean_ms(s.per_target_times));
+        append_whole(out, s.mean_kill_ms);
         out += " ms each, ";
         out += cost_phrase;
         out += ". Start moving to the next one the moment you click and trust your first flick.";
