@@ -17,6 +17,7 @@
 #include "drill_run_fixture.h"
 #include "kit/colors.h"
 #include "kit_cmds.h"
+#include "main/main_window.h"
 
 using namespace kavix;
 using kavix_test::drill_from;
@@ -328,6 +329,37 @@ TEST_F(DrillHud, TrackDrillsShowTimeOnTarget) {
   drill_.on_target_time = 5.0f;
   draw();
   EXPECT_TRUE(has_text(measure_, "25.0%"));
+}
+
+// The drill's name stands under the time bar (cx - 256 .. cx + 256) at every window a player may
+// have: a long name ends in "..." inside it, a short one is drawn whole and centred.
+TEST_F(DrillHud, TheNameFitsUnderTheTimeBarAtEveryWindowSize) {
+  std::string long_name;
+  while (long_name.size() < 5000) long_name += "Long drill name ";
+  const int windows[][2] = {{1280, 720}, {1366, 768}, {1920, 1080}, {2560, 1440}, {3440, 1440}};
+  for (const auto& px : windows) {
+    const float scale = ui_scale_for_height(px[1]);
+    const float w = static_cast<float>(px[0]) / scale, h = static_cast<float>(px[1]) / scale, cx = w / 2;
+    for (const std::string& name : {long_name, std::string("Short")}) {
+      drill_.def.name = name;
+      measure_.layouts.clear();
+      draw_run_hud(drill_, dl_, anims_, w, h, settings_, 1.0f / 60.0f);
+      std::optional<FakeMeasure::Layout> shown;
+      for (const FakeMeasure::Layout& l : measure_.layouts)
+        if (l.text.starts_with(name.substr(0, 4))) shown = l;
+      ASSERT_TRUE(shown) << px[0] << "x" << px[1];
+      const float width = 10.0f * static_cast<float>(shown->text.size());
+      EXPECT_GE(shown->x, cx - 256 - 0.01f) << px[0] << "x" << px[1];
+      EXPECT_LE(shown->x + width, cx + 256 + 0.01f) << px[0] << "x" << px[1];
+      if (name == long_name) {
+        EXPECT_TRUE(shown->text.ends_with("...")) << shown->text;
+        EXPECT_GE(width, 512 - 10 - 30);  // as much of the name as the bar holds
+      } else {
+        EXPECT_EQ(shown->text, name);
+        EXPECT_FLOAT_EQ(shown->x, cx - width / 2);
+      }
+    }
+  }
 }
 
 TEST_F(DrillHud, ScoreBarStylesAndTheFadeAtTheEnd) {

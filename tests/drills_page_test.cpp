@@ -228,6 +228,22 @@ TEST_F(DrillsPage, GroupHeadersCountTheirDrills) {
   EXPECT_EQ(std::find(texts.begin(), texts.end(), "1 drills"), texts.end());
 }
 
+// The subtitle counts the drills and their skills, each in the singular for one.
+TEST_F(DrillsPage, TheSubtitleCountsDrillsAndSkills) {
+  const std::vector<DrillDef> all = app_.drills;  // D0..D5: Clicking 3, Tracking 2, Reaction 1
+  const std::pair<std::size_t, const char*> cases[] = {
+      {1, "1 drill across 1 skill. Pick one to see how it plays."},
+      {2, "2 drills across 1 skill. Pick one to see how it plays."},
+      {4, "4 drills across 2 skills. Pick one to see how it plays."},
+      {6, "6 drills across 3 skills. Pick one to see how it plays."},
+  };
+  for (const auto& [n, subtitle] : cases) {
+    app_.drills.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n));
+    const std::vector<std::string> texts = drawn_texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), subtitle), texts.end()) << subtitle;
+  }
+}
+
 TEST_F(DrillsPage, NothingVisibleClearsTheSelectionAndRandomNeedsADrill) {
   frame({}, "nomatch");
   EXPECT_FALSE(app_.selected_drill.has_value());

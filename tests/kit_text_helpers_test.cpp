@@ -62,6 +62,13 @@ TEST(KitTextHelpers, CountsOfOneAreSingular) {
   const std::pair<std::uint64_t, const char*> cases[] = {{0, "0 runs"}, {1, "1 run"}, {2, "2 runs"}, {1000, "1000 runs"}};
   for (const auto& [n, text] : cases) EXPECT_EQ(count_text(n, "run", "runs"), text);
   EXPECT_EQ(count_text(1, "miss", "misses"), "1 miss");
+  // A count already written as the text shows it (grouped, or a number with decimals) is singular
+  // only when it reads 1.
+  const std::pair<const char*, const char*> written[] = {{"1", "1 point"},         {"-1", "-1 point"},
+                                                         {"0", "0 points"},        {"1.5", "1.5 points"},
+                                                         {"1,000", "1,000 points"}, {"11", "11 points"},
+                                                         {"0.1", "0.1 points"}};
+  for (const auto& [count, text] : written) EXPECT_EQ(count_text(count, "point", "points"), text) << count;
 }
 
 TEST(KitTextHelpers, SkillIndexAndColour) {

@@ -230,3 +230,39 @@ TEST_F(PlayPage, GoalClickStepsTheGoalWithUndo) {
   undo_last_change(app_);
   EXPECT_EQ(app_.settings.goal, 10u);
 }
+
+// Today's drill with a long name: the hero's chip ("Daily drill · …") and its button row ("Play …",
+// "All drills", the ENTER tag) keep to the column beside the preview at every page width; the
+// name ends in "..." and a short one is drawn whole.
+TEST_F(PlayPage, ALongDrillNameEndsInAnEllipsisInTheHero) {
+  std::string long_name;
+  while (long_name.size() < 5000) long_name += "Long drill name ";
+  for (const float w : {1100.0f, 1588.0f, 2300.0f}) {
+    for (const std::string& name : {long_name, std::string("Short")}) {
+      for (DrillDef& d : app_.drills) d.name = name;
+      kit_test::FakeMeasure fake;
+      DrawList dl;
+      dl.measurer = &fake;
+      FrameInput in;
+      in.dt = 1.0f / 60;
+      in.view_size[0] = kX + w;
+      in.view_size[1] = 1080;
+      begin_widget_frame(app_.anims);
+      draw_play_page(app_, dl, in, kX, kY, w);
+      const Rect hero = play_page_layout(kX, kY, w, 1080, play_tile_needs(dl, app_.settings, (w - 48) / 4)).hero;
+      const float column_end = hero.x + 52 + hero.w - (hero.w >= 1000 ? std::fmin(0.4f * hero.w, 540.0f) : 0) - 116;
+      const std::string where = std::to_string(static_cast<int>(w)) + " " + name.substr(0, 5);
+      int found = 0;
+      for (const auto& l : fake.layouts) {
+        const bool chip = l.text.starts_with("Daily drill"), play = l.text.starts_with("Play " + name.substr(0, 4));
+        if (!chip && !play && l.text != "All drills" && l.text != "ENTER") continue;
+        ++found;
+        EXPECT_LE(l.x + fake.measure(l.text, l.size), column_end + 0.01f) << where << ": " << l.text.substr(0, 20);
+        if (chip || play) {
+          EXPECT_EQ(l.text.ends_with("..."), name == long_name) << where << ": " << l.text;
+        }
+      }
+      EXPECT_EQ(found, 4) << where;
+    }
+  }
+}

@@ -85,15 +85,16 @@ TEST(ResultsStats, ComparisonWithTheDrillsEarlierRuns) {
 }
 
 TEST(ResultsStats, KillTimesByMode) {
-  // Click: the first kill at the first recorded instant takes no time and gets no entry, but the
-  // next is timed from it; misses in between do not restart the clock.
+  // Click: every kill is timed from the kill before, the first from go (run clock 0) wherever the
+  // recording's first frame fell; misses in between do not restart the clock.
   Drill c = finished_drill("mode = click");
   c.replay_frames = {{1.0f, 0, 0, 0, 0}};
   c.clicks = {click_at(1.0f, 0, 0, true), click_at(1.2f, 0.1f, 0, false), click_at(1.5f, 0.2f, 0, true)};
   std::vector<KillTime> k = kill_times(c);
-  ASSERT_EQ(k.size(), 1u);
-  EXPECT_NEAR(k[0].ms, 500.0f, 0.01f);
-  EXPECT_FLOAT_EQ(k[0].x, 0.2f);
+  ASSERT_EQ(k.size(), 2u);
+  EXPECT_NEAR(k[0].ms, 1000.0f, 0.01f);
+  EXPECT_NEAR(k[1].ms, 500.0f, 0.01f);
+  EXPECT_FLOAT_EQ(k[1].x, 0.2f);
 
   // React with one reaction time per kill: those; with fewer, the click rule.
   Drill r = finished_drill("mode = react");
@@ -104,8 +105,9 @@ TEST(ResultsStats, KillTimesByMode) {
   EXPECT_FLOAT_EQ(k[1].ms, 300.0f);
   r.reaction_times = {0.25f};
   k = kill_times(r);
-  ASSERT_EQ(k.size(), 1u);  // from the first click (no frames): 0 ms, then 1,000 ms
-  EXPECT_NEAR(k[0].ms, 1000.0f, 0.01f);
+  ASSERT_EQ(k.size(), 2u);  // from go: 2,000 ms, then 1,000 ms
+  EXPECT_NEAR(k[0].ms, 2000.0f, 0.01f);
+  EXPECT_NEAR(k[1].ms, 1000.0f, 0.01f);
 
   const KillTimeSummary none = kill_time_summary({});
   EXPECT_EQ(none.mean, 0.0f);
@@ -124,7 +126,8 @@ TEST(ResultsStats, AreaGridCellsAndWeakestSpot) {
   c.clicks = {click_at(1, -1, 1, true), click_at(2, 1, 1, true), click_at(3, 1, -1, false), click_at(4, 0, 0, true),
               click_at(5, -1, -1, true)};
   const std::array<AreaCell, 9> g = area_grid(c);
-  EXPECT_EQ(g[0].kills, 0u);  // top left: the first kill took no time, so it has no entry
+  EXPECT_EQ(g[0].kills, 1u);  // top left: the first kill, timed from go
+  EXPECT_NEAR(g[0].kill_ms_sum, 1000.0f, 0.01f);
   EXPECT_EQ(g[2].kills, 1u);  // top right: the right edge falls in column 2
   EXPECT_EQ(g[8].misses, 1u);
   EXPECT_EQ(g[4].kills, 1u);

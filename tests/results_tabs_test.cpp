@@ -5,14 +5,17 @@
 #include <cmath>
 
 #include "drill_run_fixture.h"
+#include "drill/run_end.h"
 #include "games/game_table.h"
 #include "kit_cmds.h"
+#include "main/main_window.h"
 #include "results/aim_tab.h"
 #include "results/replay_viewer.h"
 #include "results/results_cards.h"
 #include "results/results_view.h"
 #include "results/stats_tab.h"
 #include "results/summary_tab.h"
+#include "replay_scripted_run.h"
 
 using namespace kavix;
 using kavix_test::finished_drill;
@@ -214,6 +217,44 @@ TEST(SummaryTab, TheCoachsAdviceStandsWholeAndTheQuickFactsGiveWay) {
   EXPECT_GE(facts, 1u);
   EXPECT_LT(facts, m.facts.size());
   EXPECT_GT(facts_top, advice_end + 20) << "a fact runs into the advice";
+}
+
+// One run, one average kill time: the Summary tile, the Stats row and the coach's "about {} ms
+// each" read one figure. The run plays at 20 frames a second and its first kill lands 5 ms after
+// go, early in the first frame: every kill is timed from the kill before, the first from go.
+TEST(SummaryTab, TheTileTheStatsAndTheCoachGiveOneAverageKillTime) {
+  Settings s = kavix_test::quiet_settings();
+  Drill d = drill_new(
+      kavix_test::drill_from("mode = click\nspawn = center\ntime = 5\nmiss = 0\nbonus = 1000", "Slow"), 3);
+  kavix_test::play_countdown(d, s);
+  constexpr float kFrame = 0.05f;
+  for (int i = 0; i < 1000 && d.phase == RunPhase::Running; ++i) {
+    const kavix_test::ViewAngles v = kavix_test::live_target(d);
+    const TurnRates r = turn_rates(d, s);
+    std::vector<InputSample> in = {kavix_test::motion(kFrame, (v.yaw - d.yaw) / r.horizontal,
+                                                      -(v.pitch - d.pitch) / r.vertical)};
+    if (i % 10 == 0) in.push_back(kavix_test::shot(kFrame - 0.005f));  // a kill every half second
+    kavix_test::update_and_finish(d, kFrame, in, s);
+  }
+  ASSERT_EQ(d.phase, RunPhase::Finished);
+  ASSERT_EQ(d.hits, 10u);
+  ASSERT_TRUE(d.coach);
+
+  const std::string& advice = d.coach->advice;
+  const std::size_t from = advice.find("about "), to = advice.find(" ms each");
+  ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << advice;
+  const std::string coach = advice.substr(from + 6, to - from - 6) + " ms";
+  EXPECT_NEAR(std::stof(coach), 450.5f, 1.0f) << coach;  // (5 + 9 × 500) / 10: the first kill counts
+
+  const SummaryModel m = summary_model(d, s);
+  EXPECT_EQ(m.tiles[3].label, "Average kill time");
+  EXPECT_EQ(m.tiles[3].value, coach);
+  const StatsModel stats = stats_model(d, s);
+  const StatRow* row = nullptr;
+  for (const StatRow& r : stats.rows)
+    if (r.label == "Average kill time") row = &r;
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->value, coach);
 }
 
 TEST(StatsTab, BreakdownRowsByMode) {
@@ -471,6 +512,58 @@ TEST(ResultsView, BestPillAndRankChips) {
   EXPECT_EQ(overall_chip(d)->text, "Overall up to Platinum");
   d.overall_rank_change = {RankChangeKind::Placed, 0, 4.1f, 0, 0};
   EXPECT_EQ(overall_chip(d)->text, "Overall rank: Platinum 10");
+}
+
+// The drill's name on the results: the header's name line (the run's length beside it) and the
+// replay viewer's heading (" · replay" after it), at every window a player may have. A long name
+// ends in "..." where its line ends; the text beside it stays whole and on screen.
+TEST(ResultsView, ALongNameEndsInAnEllipsisAndWhatFollowsItStaysOnScreen) {
+  std::string long_name;
+  while (long_name.size() < 5000) long_name += "Long drill name ";
+  const Settings settings = kavix_test::quiet_settings();
+  const int windows[][2] = {{1280, 720}, {1366, 768}, {1920, 1080}, {2560, 1440}, {3440, 1440}};
+  for (const auto& px : windows) {
+    const float scale = ui_scale_for_height(px[1]);
+    const float W = static_cast<float>(px[0]) / scale, H = static_cast<float>(px[1]) / scale;
+    const float cw = std::fmin(W - 120, 1560), L = std::round((W - cw) / 2), R = L + cw;
+    const float pw = std::fmin(W - 160, 1320.0f), CR = (W - pw) / 2 + pw - 40;  // the replay panel's text column
+    for (const std::string& name : {long_name, std::string("Short")}) {
+      const std::string where = std::to_string(px[0]) + "x" + std::to_string(px[1]) + " " + name.substr(0, 5);
+      Drill d = finished_drill("mode = click\ntime = 5");
+      d.def.name = name;
+      d.results_time = 5;
+      d.replay_frames = {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}};
+
+      // The header: "{name} 5 second run", 12 px apart, ending inside the content's right edge.
+      TabTexts header;
+      draw_results_view(d, header.dl, header.anims, FrameInput{}, W, H, settings, 1.0f / 60);
+      std::optional<kit_test::FakeMeasure::Layout> shown, length;
+      for (const auto& l : header.measure.layouts) {
+        if (l.text.starts_with(name.substr(0, 4))) shown = l;
+        if (l.text == "5 second run") length = l;
+      }
+      ASSERT_TRUE(shown && length) << where;
+      EXPECT_EQ(shown->x, L + 4) << where;
+      EXPECT_LE(shown->x + header.measure.measure(shown->text, 18) + 12, length->x + 0.01f) << where;
+      EXPECT_LE(length->x + 120, R + 0.01f) << where;  // 12 characters
+      EXPECT_LE(R, W) << where;
+      EXPECT_EQ(shown->text.ends_with("..."), name == long_name) << where;
+      if (name != long_name) {
+        EXPECT_EQ(shown->text, name);
+      }
+
+      // The replay viewer's heading.
+      open_replay(d);
+      TabTexts replay;
+      draw_replay_viewer(d, replay.dl, replay.anims, FrameInput{}, W, H, settings, 1.0f / 60);
+      std::optional<kit_test::FakeMeasure::Layout> heading;
+      for (const auto& l : replay.measure.layouts)
+        if (l.text.ends_with(" · replay")) heading = l;
+      ASSERT_TRUE(heading) << where;
+      EXPECT_LE(heading->x + replay.measure.measure(heading->text, 13.5f), CR + 0.01f) << where;
+      EXPECT_EQ(heading->text.starts_with(name + " "), name != long_name) << where;
+    }
+  }
 }
 
 TEST(ReplayViewer, PlaybackSteps) {

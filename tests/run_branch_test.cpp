@@ -116,6 +116,37 @@ TEST_F(RunBranch, WatchItBackAndTheViewersKeys) {
   EXPECT_FALSE(app_.drill);  // a second Escape goes back
 }
 
+// The end of a playlist: Enter on the last drill's results leaves with a toast that counts the
+// drills and the points, each in the singular for one.
+TEST_F(RunBranch, APlaylistsEndCountsItsDrillsAndPoints) {
+  struct Case {
+    std::vector<std::int64_t> before;  // the scores of the playlist's earlier drills
+    std::int64_t last;
+    const char* toast;
+  };
+  const Case cases[] = {
+      {{}, 1, "Solo done. 1 drill, 1 point in all."},
+      {{0}, 1, "Solo done. 2 drills, 1 point in all."},
+      {{}, 0, "Solo done. 1 drill, 0 points in all."},
+      {{700}, 600, "Solo done. 2 drills, 1,300 points in all."},
+  };
+  for (const Case& c : cases) {
+    if (!app_.drill) {
+      start_drill(app_, 0);
+      ASSERT_TRUE(app_.drill);
+      autoplay_run(*app_.drill, app_.settings);
+    }
+    app_.drill->score = c.last;
+    app_.playlist_queue = PlaylistQueue{"Solo", std::vector<std::size_t>(c.before.size() + 1, 0), c.before,
+                                        c.before.size()};
+    frames_until(0.4f);
+    frame(-100, -100, false, {{MenuKeyCode::Enter, 0}});
+    EXPECT_FALSE(app_.drill);
+    ASSERT_TRUE(app_.toast.text);
+    EXPECT_EQ(*app_.toast.text, c.toast);
+  }
+}
+
 // At five frames a second a run keeps to the real clock: each frame's 200 ms is stepped in pieces
 // of at most 50 ms, and a shot is judged at its own instant within the frame.
 TEST_F(RunBranch, AtFiveFramesASecondARunKeepsTheRealClock) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <limits>
+#include <string>
 
 #include "signature/run_analysis.h"
 
@@ -121,7 +122,7 @@ TEST(SignatureCoach, AdviceLine) {
        }),
        "Nothing stood out. Keep the same pace and push the speed a little next run."},
       {"one plain miss", with([](RunSummary& s) { s.misses = 1; }),
-       "1 misses, which cost you about 50 points. You're clicking before you're on target. Next run, slow down just "
+       "1 miss, which cost you about 50 points. You're clicking before you're on target. Next run, slow down just "
        "enough to land 95% of your shots."},
       {"misses from overshooting", with([](RunSummary& s) {
          s.misses = 10;
@@ -153,12 +154,14 @@ TEST(SignatureCoach, AdviceLine) {
       {"slow between targets, grouped cost", with([](RunSummary& s) {
          s.bonus = 2469;
          s.per_target_times = {0.625f};
+         s.mean_kill_ms = 625;
        }),
        "You're accurate but slow between targets, about 625 ms each, which cost you about 1,235 points. Start "
        "moving to the next one the moment you click and trust your first flick."},
       {"slow reactions", with([](RunSummary& s) {
          s.mode = 2;
          s.per_target_times = {0.5f, 0.7f};
+         s.mean_kill_ms = 600;
        }),
        "Your shots land but they're slow, about 600 ms each, which cost you about 47 points. Keep your crosshair "
        "near where targets show up so the flick is shorter."},
@@ -180,6 +183,48 @@ TEST(SignatureCoach, AdviceLine) {
        "You shot early 2 times, which cost you about 400 points. Wait for the cue, because jumping it costs double."},
   };
   for (const Case& c : cases) EXPECT_EQ(run_coach_text(c.in).advice, c.want) << c.what;
+}
+
+// Every count the advice puts before its noun reads right for one.
+TEST(SignatureCoach, ACountOfOneReadsInTheSingular) {
+  struct Case {
+    const char* what;
+    RunSummary in;
+    const char* starts;
+  };
+  const Case cases[] = {
+      {"one plain miss", with([](RunSummary& s) { s.misses = 1; }), "1 miss, which cost you about 50 points. "},
+      {"two plain misses", with([](RunSummary& s) { s.misses = 2; }), "2 misses, which cost you about 100 points. "},
+      {"one escape", with([](RunSummary& s) { s.escapes = 1; }),
+       "1 target got away, which cost you about 150 points. "},
+      {"two escapes", with([](RunSummary& s) { s.escapes = 2; }),
+       "2 targets got away, which cost you about 300 points. "},
+      {"one early shot", with([](RunSummary& s) {
+         s.early_shots = 1;
+         s.misses = 1;
+       }),
+       "You shot early 1 time, which cost you about 200 points. "},
+      {"a point", with([](RunSummary& s) {
+         s.misses = 1;
+         s.miss = -1;
+       }),
+       "1 miss, which cost you about 1 point. "},
+      {"a cost of 1.4 points", with([](RunSummary& s) {
+         s.bonus = 1;
+         s.per_target_times = {1.0f, 0.55f};  // the whole bonus, then 0.4 of it
+         s.mean_kill_ms = 775;
+       }),
+       "You're accurate but slow between targets, about 775 ms each, which cost you about 1 point. "},
+      {"1,234 points", with([](RunSummary& s) {
+         s.misses = 2;
+         s.miss = -617;
+       }),
+       "2 misses, which cost you about 1,234 points. "},
+  };
+  for (const Case& c : cases) {
+    const std::string advice = run_coach_text(c.in).advice;
+    EXPECT_TRUE(advice.starts_with(c.starts)) << c.what << ": " << advice;
+  }
 }
 
 TEST(SignatureCoach, TrackingAdvice) {
@@ -224,6 +269,6 @@ TEST(SignatureCoach, UnmeasuredValuesNeverReachTheText) {
   }));
   EXPECT_EQ(text.summary, "First run on Voduderu, so there's nothing to compare it with yet. It played at Iron level.");
   EXPECT_EQ(text.advice,
-            "1 misses, which cost you about 50 points. You're clicking before you're on target. Next run, slow down "
+            "1 miss, which cost you about 50 points. You're clicking before you're on target. Next run, slow down "
             "just enough to land 95% of your shots.");
 }

@@ -12,6 +12,7 @@
 #include "kit/text.h"
 #include "kit/text_reveal.h"
 #include "kit/text_wrap.h"
+#include "menu/pages/text_cache.h"
 
 using namespace kavix;
 
@@ -255,6 +256,29 @@ TEST_F(Text, BlockClampsOnlyWhenTheTextNeedsMoreLines) {
   fake.layouts.clear();
   EXPECT_EQ(draw_text_block(dl, 0, 16, 0, 0, 100, 110, 20, "aaaa bb cc dd", white, 1), 100.0f);
   EXPECT_EQ(drawn(), (Lines{"aaaa bb..."}));  // clamped
+}
+
+// A block with a line limit stays inside its width: a word too wide for any line (a long drill
+// name written without spaces) is cut with "..." where the line ends, in the clamped text, the
+// block and the pages' remembered block alike.
+TEST_F(Text, ABlockCutsAWordTooWideForItsWidth) {
+  struct Case { std::string text; std::uint32_t max_lines; Lines want; };
+  const Case cases[] = {
+      {"aa bbbbbbbbbb cc", 3, {"aa", "bbb...", "cc"}},
+      {"aa bbbbbbbbbb cc", 2, {"aa", "bbb..."}},
+      {std::string(5000, 'w') + " and more", 3, {"www...", "and", "more"}},
+  };
+  using Draw = float (*)(DrawList&, std::uint32_t, float, float, float, float, float, float, std::string_view,
+                         const Color&, std::uint32_t);
+  const std::pair<const char*, Draw> draws[] = {
+      {"clamped", draw_text_clamped}, {"block", draw_text_block}, {"remembered block", draw_text_block_cached}};
+  for (const auto& [what, draw] : draws) {
+    for (const Case& c : cases) {
+      fake.layouts.clear();
+      draw(dl, 0, 16, 0, 0, 100, 60, 20, c.text, white, c.max_lines);
+      EXPECT_EQ(drawn(), c.want) << what << ": " << c.text.substr(0, 20);
+    }
+  }
 }
 
 TEST_F(Text, RevealBringsWordsInOneAfterAnother) {

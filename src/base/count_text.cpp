@@ -3,9 +3,14 @@
 namespace kavix {
 
 std::string count_text(std::uint64_t n, std::string_view one, std::string_view many) {
-  std::string out = std::to_string(n);
+  return count_text(std::to_string(n), one, many);
+}
+
+std::string count_text(std::string_view count, std::string_view one, std::string_view many) {
+  const std::string_view magnitude = count.starts_with('-') ? count.substr(1) : count;
+  std::string out(count);
   out += ' ';
-  out += n == 1 ? one : many;
+  out += magnitude == "1" ? one : many;
   return out;
 }
 

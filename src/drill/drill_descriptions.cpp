@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/angles.h"
+#include "base/count_text.h"
 #include "base/numbers.h"
 
 namespace kavix {
@@ -75,10 +76,10 @@ std::string motion_line(const Motion& m) {
 std::string scoring_line(const DrillDef& d) {
   if (d.mode == Mode::Track) {
     if (d.hp > 0.0f) {
-      return "Scoring: " + num(d.rate) + " points per second on target, plus " + std::to_string(d.hit) +
-             " for each one you take down.";
+      return "Scoring: " + count_text(num(d.rate), "point", "points") + " per second on target, plus " +
+             std::to_string(d.hit) + " for each one you take down.";
     }
-    return "Scoring: " + num(d.rate) + " points per second on target.";
+    return "Scoring: " + count_text(num(d.rate), "point", "points") + " per second on target.";
   }
   std::string line = "Scoring: " + std::to_string(d.hit) + " per hit plus up to " + std::to_string(d.bonus) +
                      " for speed";

@@ -67,6 +67,16 @@ class WordLines {
     return starts;
   }
 
+  // Whether a line of the wrap that starts at these words is wider than max_width: only a word
+  // standing alone on its line can be.
+  bool overflows(const std::vector<std::size_t>& starts, float max_width) const {
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+      const std::size_t last = i + 1 < starts.size() ? starts[i + 1] - 1 : words_.size() - 1;
+      if (last == starts[i] && measure_text(dl_, font_, size_, tracking_, words_[last]) > max_width) return true;
+    }
+    return false;
+  }
+
   // The lines that start at these words.
   std::vector<std::string> lines(const std::vector<std::size_t>& starts) const {
     std::vector<std::string> out;
@@ -197,8 +207,7 @@ std::vector<std::string> wrap_text_fitted(const DrawList& dl, std::uint32_t font
 float draw_text_clamped(DrawList& dl, std::uint32_t font, float size, float tracking, float x, float y,
                         float max_width, float line_height, std::string_view text, const Color& color,
                         std::uint32_t max_lines) {
-  std::vector<std::string> lines = wrap_text(dl, font, size, tracking, max_width, text);
-  clamp_lines(dl, font, size, tracking, max_width, lines, max_lines);
+  const std::vector<std::string> lines = wrap_text_fitted(dl, font, size, tracking, max_width, text, max_lines);
   return draw_lines(dl, font, size, tracking, x, y, line_height, lines, color);
 }
 
@@ -212,7 +221,8 @@ float draw_text_block(DrawList& dl, std::uint32_t font, float size, float tracki
                       float max_width, float line_height, std::string_view text, const Color& color,
                       std::uint32_t max_lines) {
   WordLines words(dl, font, size, tracking, text);
-  if (words.wrap(max_width).size() > max_lines) {
+  if (const std::vector<std::size_t> starts = words.wrap(max_width);
+      starts.size() > max_lines || words.overflows(starts, max_width)) {
     return draw_text_clamped(dl, font, size, tracking, x, y, max_width, line_height, text, color, max_lines);
   }
   return draw_lines(dl, font, size, tracking, x, y, line_height, balanced_lines(words, max_width), color);

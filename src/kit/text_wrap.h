@@ -30,7 +30,8 @@ float draw_text_wrapped(DrawList& dl, std::uint32_t font, float size, float trac
 // that must not run past its box, as a lyric line in its band.
 std::vector<std::string> wrap_text_fitted(const DrawList& dl, std::uint32_t font, float size, float tracking,
                                           float max_width, std::string_view text, std::uint32_t max_lines);
-// At most max_lines lines; when the text needs more, the last one shown ends in "...".
+// At most max_lines lines; when the text needs more, the last one shown ends in "...". The lines
+// are wrap_text_fitted's: a word too wide for any line is cut with "..." too.
 float draw_text_clamped(DrawList& dl, std::uint32_t font, float size, float tracking, float x, float y,
                         float max_width, float line_height, std::string_view text, const Color& color,
                         std::uint32_t max_lines);
@@ -38,7 +39,8 @@ float draw_text_clamped(DrawList& dl, std::uint32_t font, float size, float trac
 // about equally long.
 float draw_text_balanced(DrawList& dl, std::uint32_t font, float size, float tracking, float x, float y,
                          float max_width, float line_height, std::string_view text, const Color& color);
-// Clamped when the text needs more than max_lines lines, else balanced.
+// Clamped when the text needs more than max_lines lines or holds a word too wide for a line,
+// else balanced: a block never runs past its width.
 float draw_text_block(DrawList& dl, std::uint32_t font, float size, float tracking, float x, float y,
                       float max_width, float line_height, std::string_view text, const Color& color,
                       std::uint32_t max_lines);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/angles.h"
+#include "base/count_text.h"
 #include "base/number_text.h"
 #include "base/numbers.h"
 #include "kit/colors.h"
@@ -295,25 +296,20 @@ constexpr std::array<StatusLine, 6> kStatusLines = {{
     {0.0f, 0.52f}, {0.58f, 0.80f}, {kIntroHistoryShownAt, 1.08f}, {1.14f, 1.36f}, {1.42f, 1.62f}, {1.68f, -1.0f}}};
 
 std::string status_text(std::size_t line, const IntroSummary& s) {
-  std::string out;
   switch (line) {
     case 0: return "Setting up";
-    case 1:
-      append_int(out, s.drill_count);
-      return out + (s.drill_count == 1 ? " drill loaded" : " drills loaded");
+    case 1: return count_text(s.drill_count, "drill", "drills") + " loaded";
     case 2:
       if (s.run_count == 0) return "No runs yet, fresh start";
-      if (s.run_count == 1) return "1 run on record";
-      append_int(out, s.run_count);
-      return out + " runs on record";
+      return count_text(s.run_count, "run", "runs") + " on record";
     case 3: return s.tier_name ? "You're " + *s.tier_name : "No rank yet, play a few drills";
-    case 4:
-      out = "Sens set to ";
+    case 4: {
+      std::string out = "Sens set to ";
       append_fixed<1>(out, s.cm360);
       return out + " cm/360";
+    }
     default:
-      append_int(out, s.drill_count);
-      return out + (s.drill_count == 1 ? " drill ready" : " drills ready");
+      return count_text(s.drill_count, "drill", "drills") + " ready";
   }
 }
 

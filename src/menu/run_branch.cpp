@@ -88,8 +88,8 @@ void advance_playlist(App& app) {
   text += " done. ";
   text += count_text(q.scores.size(), "drill", "drills");
   text += ", ";
-  text += format_int_grouped(total);
-  text += " points in all.";
+  text += count_text(format_int_grouped(total), "point", "points");
+  text += " in all.";
   show_toast(app, std::move(text));
   app.playlist_queue.reset();
   leave_drill(app);

@@ -12,6 +12,7 @@
 #include "drill/run_sounds.h"
 #include "finder/motion_analysis.h"
 #include "results/rank_changes.h"
+#include "results/results_stats.h"
 #include "signature/run_analysis.h"
 #include "store/run_queries.h"
 #include "store/sens_watch.h"
@@ -46,6 +47,7 @@ RunSummary run_summary(const Drill& d, const Settings& settings, const std::opti
   s.drill_name = d.def.name;
   s.skill = d.def.skill;
   s.per_target_times = d.def.mode == Mode::React ? d.reaction_times : d.kill_gaps;
+  s.mean_kill_ms = kill_time_summary(kill_times(d)).mean;  // the figure the results' tiles show
   s.score = d.score;
   s.hit = d.def.hit;
   s.bonus = d.def.bonus;

@@ -17,6 +17,7 @@
 #include "kit/line.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
+#include "kit/text_wrap.h"
 #include "kit/widgets.h"
 #include "results/results_stats.h"
 
@@ -118,7 +119,10 @@ PageAction draw_replay_viewer(Drill& d, DrawList& dl, AnimStore& anims, const Fr
   draw_glow_card(dl, Rect{x0, y0, pw, ph}, kPanelBlue, A);
   const float CL = x0 + 40, CR = x0 + pw - 40;
   fill_circle(dl, CL + 4, y0 + 44, 4, with_alpha(kAccent, A));
-  draw_text(dl, 0, 13.5f, -0.005f, CL + 18, y0 + 48, d.def.name + " · replay", with_alpha(kTextMuted, A));
+  const float tag_w = measure_text(dl, 0, 13.5f, -0.005f, " · replay");
+  draw_text(dl, 0, 13.5f, -0.005f, CL + 18, y0 + 48,
+            fit_text_ellipsis(dl, 0, 13.5f, -0.005f, d.def.name, CR - (CL + 18) - tag_w) + " · replay",
+            with_alpha(kTextMuted, A));
   draw_text(dl, 1, 38, -0.04f, CL - 2, y0 + 96, "Watch it back", with_alpha(kTextPrimary, A));
 
   // 5. Plot.

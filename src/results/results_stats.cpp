@@ -98,12 +98,9 @@ std::vector<KillTime> kill_times(const Drill& d) {
       out.push_back({kills[i]->time, d.reaction_times[i] * 1000.0f, kills[i]->target_yaw, kills[i]->target_pitch});
     return out;
   }
-  float previous = !d.replay_frames.empty() ? d.replay_frames.front().time
-                   : !d.clicks.empty()      ? d.clicks.front().time
-                                            : 0.0f;
+  float previous = 0;
   for (const ClickRecord* k : kills) {
-    const float ms = (k->time - previous) * 1000.0f;
-    if (ms > 0) out.push_back({k->time, ms, k->target_yaw, k->target_pitch});
+    out.push_back({k->time, (k->time - previous) * 1000.0f, k->target_yaw, k->target_pitch});
     previous = k->time;
   }
   return out;

@@ -51,8 +51,9 @@ struct KillTime {
 
 std::vector<const ClickRecord*> kill_shots(const std::vector<ClickRecord>& clicks);
 
-// React drills with one reaction time per kill: the reaction times. Otherwise the time since the
-// previous kill (the first from the recording's start); a kill taking no time gets no entry.
+// One entry per kill. React drills with one reaction time per kill: the reaction times.
+// Otherwise the run clock since the previous kill, the first from go (clock 0): the gaps the
+// run's speed bonus and the coach go by, whatever the frame rate.
 std::vector<KillTime> kill_times(const Drill& d);
 
 struct KillTimeSummary {

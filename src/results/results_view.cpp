@@ -15,6 +15,7 @@
 #include "kit/labels.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
+#include "kit/text_wrap.h"
 #include "kit/widgets.h"
 #include "results/aim_tab.h"
 #include "results/results_cards.h"
@@ -160,9 +161,12 @@ void draw_header(Drill& d, DrawList& dl, AnimStore& anims, const Frame& f, float
   push_glow(dl, 0.9f * f.W, 0.95f * f.H, 0.6f * f.H, with_alpha(kAccent, clamp01(0.1f * v)), f.H / 2);
 
   const float A = f.A, L = f.L, T = f.T;
-  const float nw = draw_text(dl, 1, 18, -0.01f, L + 4, T + 22, d.def.name, with_alpha(kTextPrimary, A));
-  draw_text(dl, 0, 16, -0.01f, L + 4 + nw + 12, T + 22, fixed_text(d.def.time, 0) + " second run",
-            with_alpha(kTextMuted, A));
+  // The name takes what the run's length leaves of the line; a long one ends in "...".
+  const std::string length = fixed_text(d.def.time, 0) + " second run";
+  const float length_w = measure_text(dl, 0, 16, -0.01f, length);
+  const std::string name = fit_text_ellipsis(dl, 1, 18, -0.01f, d.def.name, f.R - (L + 4) - 12 - length_w);
+  const float nw = draw_text(dl, 1, 18, -0.01f, L + 4, T + 22, name, with_alpha(kTextPrimary, A));
+  draw_text(dl, 0, 16, -0.01f, L + 4 + nw + 12, T + 22, length, with_alpha(kTextMuted, A));
 
   const float c = clamp01(animate_from(anims, "gs#count", 0, 1, dt, 60, 14));
   const std::int64_t shown = saturate_cast<std::int64_t>(std::round(static_cast<double>(c) * static_cast<double>(d.score)));

@@ -62,8 +62,7 @@ SensLine sens_line(const Settings& settings) {
   SensLine s;
   if (a.kind == SensAdviceKind::NotEnough) {
     s.kind = SensLineKind::NotReady;
-    s.text = "Still reading your sens. " + std::to_string(a.runs_needed) + " more " +
-             (a.runs_needed == 1 ? "run" : "runs") + " to go.";
+    s.text = "Still reading your sens. " + count_text(a.runs_needed, "more run", "more runs") + " to go.";
     return s;
   }
   const float declined = settings.watch.declined;
@@ -173,7 +172,7 @@ SummaryModel summary_model(const Drill& d, const Settings& settings) {
   }
   if (d.frame_check_missed > 0) {
     const std::uint32_t n = d.frame_check_missed;
-    m.facts.push_back({"Derovuvu", std::to_string(n) + " hit" + (n == 1 ? "" : "s") + " a per-frame check would've missed"});
+    m.facts.push_back({"Derovuvu", count_text(n, "hit", "hits") + " a per-frame check would've missed"});
   }
   m.sens = sens_line(settings);
   return m;

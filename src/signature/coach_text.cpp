@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/count_text.h"
 #include "base/grouped_numbers.h"
 #include "base/number_text.h"
 #include "base/numbers.h"
@@ -120,13 +121,6 @@ Cost choose_cost(const Costs& c) {
   return Cost::Misses;
 }
 
-float mean_ms(const std::vector<float>& seconds) {
-  if (seconds.empty()) return 0.0f;
-  float sum = 0.0f;
-  for (float t : seconds) sum += t;
-  return sum / static_cast<float>(seconds.size()) * 1000.0f;
-}
-
 std::string_view off_target_tip(const std::optional<float>& speed_ratio) {
   if (speed_ratio && *speed_ratio > 1.06f)
     return "You keep running past it. Ease off and match its speed instead of chasing it.";
@@ -154,9 +148,8 @@ std::string advice_line(const RunSummary& s) {
       std::fmax(std::fmax(std::fmax(c.off_target, c.early), std::fmax(c.escapes, c.slowness)), c.misses);
   if (largest < 1.0f) return "Nothing stood out. Keep the same pace and push the speed a little next run.";
 
-  std::string cost_phrase = "which cost you about ";
-  cost_phrase += format_float_grouped(largest);
-  cost_phrase += " points";
+  const std::string cost_phrase =
+      "which cost you about " + count_text(format_float_grouped(largest), "point", "points");
 
   std::string out;
   switch (choose_cost(c)) {
@@ -172,35 +165,35 @@ std::string advice_line(const RunSummary& s) {
     }
     case Cost::Early:
       out += "You shot early ";
-      append_int(out, s.early_shots);
-      out += s.early_shots == 1 ? " time, " : " times, ";
+      out += count_text(s.early_shots, "time", "times");
+      out += ", ";
       out += cost_phrase;
       out += ". Wait for the cue, because jumping it costs double.";
       break;
     case Cost::Escapes:
-      append_int(out, s.escapes);
-      out += " targets got away, ";
+      out += count_text(s.escapes, "target", "targets");
+      out += " got away, ";
       out += cost_phrase;
       out += ". Go for the one that's been up longest first.";
       break;
     case Cost::Slowness:
       if (s.mode == static_cast<std::uint8_t>(Mode::React)) {
         out += "Your shots land but they're slow, about ";
-        append_whole(out, mean_ms(s.per_target_times));
+        append_whole(out, s.mean_kill_ms);
         out += " ms each, ";
         out += cost_phrase;
         out += ". Keep your crosshair near where targets show up so the flick is shorter.";
       } else {
         out += "You're accurate but slow between targets, about ";
-        append_whole(out, mean_ms(s.per_target_times));
+        append_whole(out, s.mean_kill_ms);
         out += " ms each, ";
         out += cost_phrase;
         out += ". Start moving to the next one the moment you click and trust your first flick.";
       }
       break;
     case Cost::Misses:
-      append_int(out, plain_misses);
-      out += " misses, ";
+      out += count_text(plain_misses, "miss", "misses");
+      out += ", ";
       out += cost_phrase;
       out += ". ";
       out += miss_tip(s.overshoots, s.undershoots);

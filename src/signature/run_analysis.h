@@ -35,6 +35,7 @@ struct RunSummary {
   std::string drill_name;
   std::string skill;
   std::vector<float> per_target_times;       // reaction times (react), else gaps between kills
+  float mean_kill_ms = 0;                    // the average kill (react: reaction) time the results show, ms
   std::int64_t score = 0;
   std::int64_t hit = 0;
   std::int64_t bonus = 0;

@@ -17,6 +17,7 @@
 #include "kit/line.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
+#include "kit/text_wrap.h"
 #include "store/accuracy_text.h"
 
 namespace kavix {
@@ -196,7 +197,9 @@ void draw_run_hud(const Drill& d, DrawList& dl, AnimStore& anims, float w, float
   fill_rounded_rect(dl, Rect{left, 108.0f, bar, 2.0f}, std::fmin(bar / 2.0f, 1.0f),
                     with_alpha(kAccent, std::fmin(0.9f * a, 1.0f)));
 
-  draw_centred(dl, 0, 13.5f, -0.005f, cx, 138.0f, d.def.name, with_alpha(kTextSecondary, a));
+  // The drill's name under the bar, no wider than it; a long one ends in "...".
+  draw_centred(dl, 0, 13.5f, -0.005f, cx, 138.0f, fit_text_ellipsis(dl, 0, 13.5f, -0.005f, d.def.name, 512.0f),
+               with_alpha(kTextSecondary, a));
 }
 
 // ---------------------------------------------------------------- [SECTION] countdown

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "base/ascii_case.h"
+#include "base/count_text.h"
 #include "kit/colors.h"
 #include "kit/font_metrics.h"
 #include "kit/labels.h"
@@ -65,8 +66,7 @@ std::string summary_text(const std::vector<DrillDef>& drills, const Playlist& p)
     if (const DrillDef* d = drill_named(drills, name)) total += d->time;
   long long minutes = std::llround(total / 60.0f);
   if (total > 0 && minutes < 1) minutes = 1;
-  if (p.drills.size() == 1) return "1 drill, about " + std::to_string(minutes) + " min";
-  return std::to_string(p.drills.size()) + " drills, about " + std::to_string(minutes) + " min";
+  return count_text(p.drills.size(), "drill", "drills") + ", about " + std::to_string(minutes) + " min";
 }
 
 std::string two_digits(std::size_t n) {

@@ -211,8 +211,8 @@ bool draw_header(App& app, DrawList& dl, const FrameInput& in, float x, float to
   draw_text_reveal(dl, app.anims, "tilewhead", 1, 40, -0.04f, x - 2, top + 44, "Drills", kTextPrimary, app.page_clock,
                    dt);
   draw_text(dl, 0, 15, -0.01f, x, top + 74,
-            std::to_string(app.drills.size()) + " drills across " + std::to_string(skill_count) +
-                " skills. Pick one to see how it plays.",
+            count_text(app.drills.size(), "drill", "drills") + " across " + count_text(skill_count, "skill", "skills") +
+                ". Pick one to see how it plays.",
             with_alpha(kTextMuted, head));
 
   const float R = x + w;

@@ -97,8 +97,12 @@ bool draw_hero(App& app, DrawList& dl, const FrameInput& in, const Rect& hero, s
   const float delta = (1.0f - e) * 24.0f;
   const float xt = x + 52;
 
+  // The column beside the preview: the chip, the tagline, the description and the buttons keep to
+  // it, and a long drill name in the chip or on the Play button ends in "...".
+  const float a = w - (w >= 1000 ? std::fmin(0.4f * w, 540.0f) : 0.0f) - 116;
+
   // Chip.
-  const std::string chip = "Daily drill \xC2\xB7 " + d.name;
+  const std::string chip = fit_text_cached(dl, 0, 13.5f, -0.005f, "Daily drill \xC2\xB7 " + d.name, a - 38);
   const float chip_w = measure_text(dl, 0, 13.5f, -0.005f, chip) + 38;
   const Rect chip_r{xt, y + 48 + delta, chip_w, 30};
   fill_pill(dl, chip_r, with_alpha(kWhite, 0.06f * e));
@@ -109,7 +113,6 @@ bool draw_hero(App& app, DrawList& dl, const FrameInput& in, const Rect& hero, s
 
   // Tagline, as large as the space beside the preview allows.
   const std::string_view tagline = play_tagline(app.tagline);
-  const float a = w - (w >= 1000 ? std::fmin(0.4f * w, 540.0f) : 0.0f) - 116;
   const float m = std::fmax(measure_text(dl, 1, 92, -0.055f, tagline), 1.0f);
   const float s = std::floor(std::fmin(92.0f, std::fmax(56.0f, (a - 24) * 92.0f / m)));
   const float b1 = y + delta + 92 + 0.92f * s;
@@ -126,7 +129,8 @@ bool draw_hero(App& app, DrawList& dl, const FrameInput& in, const Rect& hero, s
 
   // Buttons and the key tag.
   const float yb = b2 + 30;
-  const std::string play_label = "Play " + d.name;
+  const float tag_w = measure_text(dl, 2, 10.5f, 0.1f, "ENTER") + 14;
+  const std::string play_label = fit_text_cached(dl, 1, 16, -0.01f, "Play " + d.name, a - 64 - 164 - tag_w);
   const float play_w = measure_text(dl, 1, 16, -0.01f, play_label) + 64;
   const bool play = button(dl, app.anims, "hero#play", Rect{xt, yb, play_w, 50}, play_label, false, e, dt).clicked;
   const bool all = button(dl, app.anims, "hero#all", Rect{xt + play_w + 12, yb, 136, 50}, "All drills", true, e, dt)

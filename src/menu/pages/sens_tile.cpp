@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "base/count_text.h"
 #include "base/number_text.h"
 #include "games/game_table.h"
 #include "kit/anim_store.h"
@@ -74,8 +75,8 @@ AdviceLine advice_line(const Settings& settings) {
   const SensAdvice a = sens_advice(s);
   switch (a.kind) {
     case SensAdviceKind::NotEnough:
-      return {turn + "Kavix checks your flicks while you play. Give it " + std::to_string(a.runs_needed) + " more run" +
-                  (a.runs_needed == 1 ? "" : "s") + " and it'll tell you if your sens is off.",
+      return {turn + "Kavix checks your flicks while you play. Give it " +
+                  count_text(a.runs_needed, "more run", "more runs") + " and it'll tell you if your sens is off.",
               false};
     case SensAdviceKind::Close:
       return {turn + "Kavix keeps checking your flicks while you play, and this sens fits you.", false};

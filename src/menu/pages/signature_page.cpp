@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 
+#include "base/count_text.h"
 #include "base/grouped_numbers.h"
 #include "base/number_text.h"
 #include "base/numbers.h"
@@ -199,8 +200,7 @@ void draw_code_tile(App& app, DrawList& dl, const Signature& s, const std::optio
                     float a) {
   const float left = r.x + 28, right = r.x + r.w - 28, inner = r.w - 56;
   draw_text(dl, 1, 15, -0.01f, left, r.y + 40, "Your code", faded(kTextPrimary, a));
-  const std::string built = s.run_count == 1 ? "Built from 1 run"
-                                             : replace_braces("Built from {} runs", {std::to_string(s.run_count)});
+  const std::string built = "Built from " + count_text(s.run_count, "run", "runs");
   draw_text_right(dl, 0, 13.5f, 0, right, r.y + 40, built, faded(kTextMuted, a));
 
   if (!code) {
@@ -343,8 +343,7 @@ std::string flick_shape_sentence(float q50) {
 
 std::string missing_code_message(std::uint32_t run_count) {
   const std::uint32_t missing = run_count >= kMinCodeRuns ? 0 : kMinCodeRuns - run_count;
-  return "Play " + std::to_string(missing) + (missing == 1 ? " more run" : " more runs") +
-         " and your code shows up here.";
+  return "Play " + count_text(missing, "more run", "more runs") + " and your code shows up here.";
 }
 
 std::size_t code_row_chars(float inner_width, float m_width) {

@@ -1,8 +1,10 @@
 #include "menu/pages/text_cache.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
+#include "kit/text.h"
 #include "kit/text_wrap.h"
 
 namespace kavix {
@@ -26,7 +28,7 @@ std::string layout_key(std::uint32_t font, float size, float tracking, float wid
 
 struct BlockLayout {
   float wrap_width = 0;  // the width to wrap at
-  bool clamped = false;  // the text needs more lines than the limit
+  bool clamped = false;  // the text needs more lines than the limit, or a word is too wide for a line
 };
 
 }  // namespace
@@ -50,11 +52,15 @@ float draw_text_block_cached(DrawList& dl, std::uint32_t font, float size, float
   auto it = cache.find(key);
   if (it == cache.end()) {
     if (cache.size() >= kMaxEntries) cache.clear();
-    // The kit's block: clamped beyond the limit; else the narrowest width (of a 12-step bisection
-    // down to 40 % of the maximum) that keeps the greedy line count.
+    // The kit's block: clamped beyond the limit or with a word too wide for a line; else the
+    // narrowest width (of a 12-step bisection down to 40 % of the maximum) that keeps the greedy
+    // line count.
     BlockLayout b;
-    const std::size_t n = wrap_text(dl, font, size, tracking, max_width, text).size();
-    b.clamped = n > max_lines;
+    const std::vector<std::string> greedy = wrap_text(dl, font, size, tracking, max_width, text);
+    const std::size_t n = greedy.size();
+    b.clamped = n > max_lines || std::any_of(greedy.begin(), greedy.end(), [&](const std::string& line) {
+                  return measure_text(dl, font, size, tracking, line) > max_width;
+                });
     float hi = max_width;
     if (!b.clamped && n >= 2) {
       float lo = 0.4f * max_width;
