@@ -187,7 +187,8 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
     set_mouse_capture(mw, run_in_progress(app) && mw.focused);
     if (app.quit_requested) {
       // The file holds everything, a run whose end is still pending included, before an updated
-      // copy starts and reads it.
+      // copy starts and reads it. A write stuck past the bound is not waited for again when the
+      // loop ends: the quit's deadline holds for both.
       save_before_quit(app, QuitSave::Always);
       relaunch_after_update();
       loop.exit_requested = true;

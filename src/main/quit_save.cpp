@@ -5,17 +5,16 @@
 
 #include "menu/drill_start.h"
 #include "platform/quit_signals.h"
-#include "store/settings_saver.h"
 
 namespace kavix {
 
-SaveError save_before_quit(App& app, QuitSave what) {
+SaveError save_before_quit(App& app, QuitSave what, SaveClock::time_point (*clock)()) {
   // A second Ctrl+C meanwhile names the runs it would lose: those the file lacks and a run whose
   // end is still pending.
   note_quit_save_started(runs_not_in_file(*app.saver, app.settings) + (app.run_end ? 1 : 0));
   settle_run_end(app);
   if (what == QuitSave::Always) request_save(*app.saver, app.settings);
-  const SaveError error = flush_saves(*app.saver, app.settings, quit_save_deadline());
+  const SaveError error = flush_saves(*app.saver, app.settings, quit_save_deadline(*app.saver, clock()));
   note_quit_save_over();
   return error;
 }

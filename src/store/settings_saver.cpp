@@ -161,6 +161,12 @@ SaveError flush_saves(SettingsSaver& saver, Settings& settings, SaveClock::time_
   return saver_idle().value_or(SaveError::TimedOut);
 }
 
+SaveClock::time_point quit_save_deadline(SettingsSaver& saver, SaveClock::time_point now) {
+  const auto bound = std::chrono::duration_cast<SaveClock::duration>(std::chrono::duration<double>(kQuitSaveSeconds));
+  if (!saver.quit_deadline) saver.quit_deadline = now + bound;
+  return *saver.quit_deadline;
+}
+
 std::optional<std::string> take_save_notice(SettingsSaver& saver) {
   SaveError error = SaveError::None;
   {

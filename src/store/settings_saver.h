@@ -49,11 +49,6 @@ inline constexpr double kSaveSettleSeconds = 1.0;
 // Seconds a quit waits for the file: a write stuck longer (a hung network folder) is given up.
 inline constexpr double kQuitSaveSeconds = 5.0;
 
-// The instant a quit that starts now stops waiting for the file.
-inline SaveClock::time_point quit_save_deadline() {
-  return SaveClock::now() + std::chrono::duration_cast<SaveClock::duration>(std::chrono::duration<double>(kQuitSaveSeconds));
-}
-
 struct SettingsSaver {
   // runs_on_disk: the runs the file held at load, so the quit can tell what a failure would lose.
   explicit SettingsSaver(std::size_t runs_on_disk = 0) : saved_runs(runs_on_disk) {}
@@ -69,6 +64,7 @@ struct SettingsSaver {
   bool pending = false;                         // a save is due and not handed over yet
   std::optional<SaveClock::time_point> settle;  // a settled save falls due at this instant
   bool failure_told = false;                    // the present run of failures has had its notice
+  std::optional<SaveClock::time_point> quit_deadline;  // set by the quit's first wait for the file
   // Guarded by mutex:
   bool handed = false;                // main sets, saver clears when it takes the copy
   bool writing = false;               // saver: building or writing the text
@@ -106,6 +102,11 @@ void pump_saves(SettingsSaver& saver, Settings& settings, SaveClock::time_point 
 // the last write.
 SaveError flush_saves(SettingsSaver& saver, Settings& settings,
                       SaveClock::time_point deadline = SaveClock::time_point::max());
+// The instant a quit stops waiting for the file: kQuitSaveSeconds after its first wait began
+// (`now`), and the same instant for every later wait of that quit, whichever ways out follow one
+// another (the Quit item's save, then the window loop's end; a quit signal or the display lost
+// meanwhile). One quit waits the bound once.
+SaveClock::time_point quit_save_deadline(SettingsSaver& saver, SaveClock::time_point now = SaveClock::now());
 
 // The player's notice of a failed save, once for each run of failures (a successful save ends
 // the run); none otherwise. Read once per frame.
