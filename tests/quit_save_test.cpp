@@ -74,6 +74,7 @@ TEST(QuitSave, OneQuitWaitsForAStuckWriteUntilOneDeadline) {
     if (!at_once) let_go(saver);  // so that the waiting way out returns
     EXPECT_TRUE(at_once) << "the second way out waited for the stuck write again";
     EXPECT_EQ(second.get(), SaveError::TimedOut);
+    EXPECT_EQ(what_file_lacks(saver), (Unsaved{1, true}));
     // Ending the program then waits no more: it names the run at once and ends.
     EXPECT_EXIT(end_with_saves(mw), testing::ExitedWithCode(1),
                 "kavix: couldn't save the settings: the disk didn't finish writing in time; 1 run was not saved");

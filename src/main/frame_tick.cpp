@@ -154,6 +154,8 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
     request_settled_save(*app.saver, app.settings, now);
   }
   pump_saves(*app.saver, app.settings, now);
+  // A second Ctrl+C, whenever it comes, names exactly what ending at once loses.
+  keep_quit_signals_told(app);
   const double build_ms = std::chrono::duration<double, std::milli>(Clock::now() - build_start).count();
   mw.last_ui_ms = build_ms;
 

@@ -5,6 +5,9 @@
 // whole quit: when one way out follows another (the Quit item's save, then the window loop's
 // end), the later one waits only until the instant the first one set.
 //
+// Every frame, and as a quit starts, the quit signals learn what ending at once would lose, so
+// that a second Ctrl+C names exactly that whenever it comes.
+//
 // It does not end the process (main() and the display-lost call do) and leaves the window alone.
 // Main thread only.
 #include "main/main_window.h"
@@ -28,5 +31,9 @@ SaveError save_before_quit(App& app, QuitSave what, SaveClock::time_point (*cloc
 // code: mw.exit_code, or 1 when runs are not in the file. A write still stuck after the bound ends
 // the process here: the saver thread it is stuck in cannot be joined.
 int end_with_saves(MainWindow& mw);
+
+// Tells the quit signals what the settings file lacks now, the run whose end is pending counted,
+// and from now on each time it changes. Once a frame, after the application's pass.
+void keep_quit_signals_told(App& app);
 
 }  // namespace kavix
