@@ -133,9 +133,7 @@ void request_save(SettingsSaver& saver, Settings& settings) {
     saver.finished_runs = std::max(saver.finished_runs, settings.runs.size());
     tell_what_file_lacks(saver);
   }
-  saver.pending = true;
-  saver.settle.reset();  // this save takes the settling edits along
-  pump_saves(saver, settings);
+  request_whole_save(saver, settings);
 }
 
 void request_settled_save(SettingsSaver& saver, const Settings& settings, SaveClock::time_point now) {
