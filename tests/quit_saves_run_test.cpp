@@ -16,6 +16,7 @@
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -285,7 +287,7 @@ TEST_P(QuitSavesRun, TheUnsavedRunIsSavedNamedOrSaidCutShort) {
       EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << how_it_ended(*status);
       break;
     case Outcome::CutShort:
-      EXPECT_EQ(err.rfind("kavix: stopped before the settings were saved", 0), 0u) << err;
+      EXPECT_EQ(err, "kavix: stopped before the settings were saved; 1 run was not saved\n");
       EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.then) << how_it_ended(*status);
       break;
   }
@@ -312,5 +314,92 @@ INSTANTIATE_TEST_SUITE_P(
                     QuitCase{"WindowClosed", kFailed, false, kWindowClosed, 0, 0, true, Outcome::Saved},
                     QuitCase{"WindowClosedStillFull", kFailed, false, kWindowClosed, 0, 0, false, Outcome::Named}),
     [](const testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
+
+// Ctrl+C (or Ctrl+\) pressed twice before the program could act on the first: the second ends it
+// at once and says exactly what that lost, whenever it comes: the runs the file lacks, and not a
+// word when the file holds everything. The program is stopped while the two signals are sent (one
+// to its main thread, one to the process), so both land before its main loop can start the quit's
+// save.
+struct TwiceCase {
+  const char* name;
+  bool failing;      // every save fails (a file-size limit of 0): the run is not in the file
+  int signal;
+  const char* said;  // the program's lines on stderr
+};
+
+void PrintTo(const TwiceCase& c, std::ostream* out) { *out << c.name; }
+
+// The lines of `text` that the program wrote ("kavix: ..."), each with its line feed.
+std::string program_lines(const std::string& text) {
+  std::string out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("kavix:", 0) == 0) out += line + "\n";
+  return out;
+}
+
+bool process_stopped(pid_t pid) {
+  const std::string stat = kavix_test::read_all("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t after_name = stat.rfind(')');
+  return after_name != std::string::npos && after_name + 2 < stat.size() && stat[after_name + 2] == 'T';
+}
+
+class TwoPressesAtOnce : public testing::TestWithParam<TwiceCase> {};
+
+TEST_P(TwoPressesAtOnce, TheSecondSaysExactlyWhatWasLost) {
+  const TwiceCase& c = GetParam();
+  kavix_test::PrivateXvfb server("1024x768x24");
+  if (server.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+  TempDataFolder data;
+  ASSERT_TRUE(kavix::ensure_folder(data.folder(), kavix::FileAccess::Normal));
+  ASSERT_TRUE(kavix::write_file_atomic(data.folder() / "drills.cfg", "[Short]\ntime = 5\n"));
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, data.folder().c_str(), IN_DELETE), 0);
+
+  // The only drill played: its run's save fails, or the run is in the file.
+  LimitedProgram program(server.display(), data.folder().parent_path(), c.failing);
+  ASSERT_GT(program.pid, 0);
+  if (c.failing) {
+    int ended = 0;
+    ASSERT_TRUE(enter_until_a_save(server.display(), watch, program.pid, ended)) << "no save was tried";
+    ASSERT_EQ(kill(program.pid, 0), 0) << "the program ended, status " << ended << ": " << program.error_text();
+    EXPECT_EQ(kavix_test::runs_of(data.cfg(), "Short"), 0);
+  } else {
+    auto next_press = std::chrono::steady_clock::now();
+    ASSERT_TRUE(kavix_test::wait_until(
+        [&] {
+          if (std::chrono::steady_clock::now() >= next_press) {
+            kavix_test::run_on_display(server.display(), {"xdotool", "key", "Return"});
+            next_press = std::chrono::steady_clock::now() + 1500ms;
+          }
+          return kavix_test::runs_of(data.cfg(), "Short") == 1;
+        },
+        kavix_test::kRunPatience))
+        << "the run never reached the file";
+  }
+  close(watch);
+
+  ASSERT_EQ(kill(program.pid, SIGSTOP), 0);
+  ASSERT_TRUE(kavix_test::wait_until([&] { return process_stopped(program.pid); }));
+  ASSERT_EQ(syscall(SYS_tgkill, program.pid, program.pid, c.signal), 0);
+  ASSERT_EQ(kill(program.pid, c.signal), 0);
+  ASSERT_EQ(kill(program.pid, SIGCONT), 0);
+  const std::optional<int> status = program.wait_for_end();
+  ASSERT_TRUE(status) << "the program did not end";
+  const std::string err = program.error_text();
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << how_it_ended(*status) << "\n" << err;
+  EXPECT_EQ(program_lines(err), c.said) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, TwoPressesAtOnce,
+    testing::Values(TwiceCase{"CtrlCNothingUnsaved", false, SIGINT, ""},
+                    TwiceCase{"CtrlBackslashNothingUnsaved", false, SIGQUIT, ""},
+                    TwiceCase{"CtrlCARunUnsaved", true, SIGINT,
+                              "kavix: stopped before the settings were saved; 1 run was not saved\n"},
+                    TwiceCase{"CtrlBackslashARunUnsaved", true, SIGQUIT,
+                              "kavix: stopped before the settings were saved; 1 run was not saved\n"}),
+    [](const testing::TestParamInfo<TwiceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

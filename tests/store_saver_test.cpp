@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "store/settings_file.h"
 #include "store/settings_saver.h"
@@ -154,4 +155,75 @@ TEST(StoreSaver, TheCopyTakesNewRunsOnlyAndFollowsAnyOtherHistoryWhole) {
     flush_saves(saver, s);
     EXPECT_EQ(file_text(tmp.cfg()), format_settings(s));
   }
+}
+
+namespace {
+
+Unsaved g_told;  // what the saver last told
+void remember_told(Unsaved unsaved) { g_told = unsaved; }
+
+}  // namespace
+
+// What the file lacks is told at every step, so a quit cut short at any instant can say exactly
+// what it lost: a run counts from the moment its end is pending, an edit from its ask until a
+// write holding it reaches the file, through failed writes. A whole save of what the file already
+// holds loses nothing however long it is stuck, and nothing is lacking while saving is off.
+TEST(StoreSaver, EveryStepTellsWhatTheFileLacks) {
+  TempDataFolder tmp;
+  Settings s = with_history(10);
+  SettingsSaver saver;
+  give_saver_history(saver, s.runs);  // the file held these at start
+  const SaveClock::time_point t0{};
+  bool stuck = false;
+  const auto settle_writes = [&] {
+    std::unique_lock lock(saver.mutex);
+    saver.idle.wait(lock, [&] { return stuck || (!saver.handed && !saver.writing); });
+  };
+  const auto stick_writes = [&](bool stick) {  // a write stuck in the kernel, or let go
+    {
+      std::lock_guard lock(saver.mutex);
+      saver.writing = stuck = stick;
+    }
+    saver.idle.notify_all();
+  };
+  const auto finish_run = [&] {
+    s.runs.push_back(s.runs.back());
+    request_save(saver, s);
+  };
+  const auto folder_as_file = [&](bool file) {  // every write fails while a file takes the folder's place
+    std::filesystem::remove_all(tmp.folder());
+    if (file) std::ofstream(tmp.folder()) << "not a folder";
+  };
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    Unsaved lacking;
+  } steps[] = {
+      {"the history read at start", [] {}, {}},
+      {"a slider moved", [&] { request_settled_save(saver, s, t0); }, {0, true}},
+      {"the edit settled and written", [&] { pump_saves(saver, s, t0 + std::chrono::seconds(2)); }, {}},
+      {"a run's end pending", [&] { note_finished_runs(saver, s.runs.size() + 1); }, {1, false}},
+      {"the run joined, its write failing", [&] { folder_as_file(true); finish_run(); }, {1, true}},
+      {"a later write failing too", [&] { finish_run(); }, {2, true}},
+      {"the quit's flush written", [&] { folder_as_file(false); flush_saves(saver, s); }, {}},
+      {"a whole save of it stuck", [&] { stick_writes(true); request_whole_save(saver, s); }, {}},
+      {"a run finished meanwhile", [&] { finish_run(); }, {1, true}},
+      {"the stuck write let go", [&] { stick_writes(false); flush_saves(saver, s); }, {}},
+      {"an edit asked, then saving off", [&] {
+         request_settled_save(saver, s, t0);
+         s.demo = true;
+         pump_saves(saver, s, t0 + std::chrono::seconds(2));
+       }, {}},
+  };
+  g_told = {99, true};
+  tell_unsaved_to(saver, remember_told);
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    step.act();
+    settle_writes();
+    EXPECT_EQ(what_file_lacks(saver), step.lacking);
+    EXPECT_EQ(g_told, step.lacking);
+  }
+  s.demo = false;
+  EXPECT_EQ(file_text(tmp.cfg()), format_settings(s));
 }

@@ -154,6 +154,8 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
     request_settled_save(*app.saver, app.settings, now);
   }
   pump_saves(*app.saver, app.settings, now);
+  // A second Ctrl+C, whenever it comes, names exactly what ending at once loses.
+  keep_quit_signals_told(app);
   const double build_ms = std::chrono::duration<double, std::milli>(Clock::now() - build_start).count();
   mw.last_ui_ms = build_ms;
 
@@ -187,7 +189,8 @@ void frame_tick(MainWindow& mw, EventLoop& loop) {
     set_mouse_capture(mw, run_in_progress(app) && mw.focused);
     if (app.quit_requested) {
       // The file holds everything, a run whose end is still pending included, before an updated
-      // copy starts and reads it.
+      // copy starts and reads it. A write stuck past the bound is not waited for again when the
+      // loop ends: the quit's deadline holds for both.
       save_before_quit(app, QuitSave::Always);
       relaunch_after_update();
       loop.exit_requested = true;

@@ -5,19 +5,25 @@
 
 #include "menu/drill_start.h"
 #include "platform/quit_signals.h"
-#include "store/settings_saver.h"
 
 namespace kavix {
+namespace {
 
-SaveError save_before_quit(App& app, QuitSave what) {
-  // A second Ctrl+C meanwhile names the runs it would lose: those the file lacks and a run whose
-  // end is still pending.
-  note_quit_save_started(runs_not_in_file(*app.saver, app.settings) + (app.run_end ? 1 : 0));
+void tell_quit_signals(Unsaved unsaved) { note_unsaved(unsaved.runs, unsaved.changes); }
+
+}  // namespace
+
+void keep_quit_signals_told(App& app) {
+  if (!app.saver) return;
+  if (app.saver->tell_unsaved != tell_quit_signals) tell_unsaved_to(*app.saver, tell_quit_signals);
+  note_finished_runs(*app.saver, app.settings.runs.size() + (app.run_end ? 1 : 0));
+}
+
+SaveError save_before_quit(App& app, QuitSave what, SaveClock::time_point (*clock)()) {
+  keep_quit_signals_told(app);
   settle_run_end(app);
-  if (what == QuitSave::Always) request_save(*app.saver, app.settings);
-  const SaveError error = flush_saves(*app.saver, app.settings, quit_save_deadline());
-  note_quit_save_over();
-  return error;
+  if (what == QuitSave::Always) request_whole_save(*app.saver, app.settings);
+  return flush_saves(*app.saver, app.settings, quit_save_deadline(*app.saver, clock()));
 }
 
 int end_with_saves(MainWindow& mw) {
@@ -28,6 +34,7 @@ int end_with_saves(MainWindow& mw) {
     std::fprintf(stderr, "kavix: %s\n", line->c_str());
     if (runs_not_in_file(*app.saver, app.settings) > 0 && code == 0) code = 1;
   }
+  note_quit_save_over();
   if (error == SaveError::TimedOut) {
     std::fflush(stderr);
     std::_Exit(code);

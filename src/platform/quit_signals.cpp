@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -13,15 +14,16 @@ namespace kavix {
 namespace {
 
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
-constexpr std::int64_t kRunsUnknown = -1;
 
 // Written by the handlers (any thread), read by the main loop.
 std::atomic<int> g_signal{0};
-// Written by the main thread, read by the handlers: the runs the file lacks while the quit's save
-// is under way (kRunsUnknown before it starts), and whether that save is over.
-std::atomic<std::int64_t> g_runs_at_stake{kRunsUnknown};
+// Written by whichever thread changed what the settings file lacks, read by the handlers, in one
+// word so that a handler never reads half of one note: the runs lacking times two, plus one when
+// anything is lacking. 0: the file holds everything.
+std::atomic<std::uint64_t> g_unsaved{0};
+// Written by the main thread once the quit named what it could not save.
 std::atomic<bool> g_save_over{false};
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<std::int64_t>::is_always_lock_free &&
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<std::uint64_t>::is_always_lock_free &&
                   std::atomic<bool>::is_always_lock_free,
               "a signal handler may only touch lock-free atomics");
 
@@ -34,15 +36,16 @@ void append(char*& at, const char* text) {
   at += n;
 }
 
-// The line that says what ending now loses: async-signal-safe (no allocation, no stdio).
-void say_save_cut_short() {
+// The line that says what ending now loses, `unsaved` as noted (not 0): async-signal-safe (no
+// allocation, no stdio).
+void say_save_cut_short(std::uint64_t unsaved) {
   char line[128];
   char* at = line;
   append(at, "kavix: stopped before the settings were saved");
-  if (const std::int64_t runs = g_runs_at_stake.load(std::memory_order_relaxed); runs > 0) {
+  if (const std::uint64_t runs = unsaved >> 1; runs > 0) {
     char digits[24];
     int n = 0;
-    for (std::int64_t v = runs; v > 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+    for (std::uint64_t v = runs; v > 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
     append(at, "; ");
     while (n > 0) *at++ = digits[--n];
     append(at, runs == 1 ? " run was not saved" : " runs were not saved");
@@ -67,7 +70,8 @@ void on_quit_signal(int signal) {
   // Any other signal waits for the save, as the first does.
   if (signal != first || !asked_at_the_terminal(signal)) return;
   const int saved_errno = errno;
-  if (!g_save_over.load(std::memory_order_relaxed)) say_save_cut_short();
+  const std::uint64_t unsaved = g_unsaved.load(std::memory_order_relaxed);
+  if (unsaved != 0 && !g_save_over.load(std::memory_order_relaxed)) say_save_cut_short(unsaved);
   errno = saved_errno;
   // Blocked while its handler runs, the raised signal ends the process once the handler returns.
   ::signal(signal, SIG_DFL);
@@ -87,9 +91,9 @@ void catch_quit_signals() {
 
 int quit_signal() { return g_signal.load(std::memory_order_relaxed); }
 
-void note_quit_save_started(std::size_t runs) {
-  g_runs_at_stake.store(static_cast<std::int64_t>(runs), std::memory_order_relaxed);
-  g_save_over.store(false, std::memory_order_relaxed);
+void note_unsaved(std::size_t runs, bool changes) {
+  const std::uint64_t word = runs > 0 || changes ? (std::min<std::uint64_t>(runs, UINT64_MAX >> 1) << 1) | 1 : 0;
+  g_unsaved.store(word, std::memory_order_relaxed);
 }
 
 void note_quit_save_over() { g_save_over.store(true, std::memory_order_relaxed); }

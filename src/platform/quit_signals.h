@@ -12,8 +12,13 @@
 //                        and SIGHUP at once, and neither may cut the save short. Only the
 //                        player's own second ask, the same key at the terminal again (SIGINT
 //                        or SIGQUIT twice), ends the process at once, as the default action
-//                        would, and says on stderr what that lost
-//   note_quit_save_*     the main thread tells the handlers what cutting the save short loses
+//                        would, and says on stderr what that lost, exactly: one line when the
+//                        settings file lacks something (with the number of runs it lacks), none
+//                        when it holds everything. It may come at any instant, before the quit's
+//                        save starts as well as during it
+//   note_unsaved         the program keeps the handlers told what the file lacks, from
+//                        whichever thread changed it
+//   note_quit_save_over  the quit named what it could not save: a second ask says no more
 //   end_by_signal        after the save: ends with the first signal's default action (a core
 //                        dump for SIGQUIT), so the parent sees the process ended by that signal
 //
@@ -37,11 +42,13 @@ void catch_quit_signals();
 // lock-free.
 int quit_signal();
 
-// The quit's save is under way and the file lacks `runs` of the player's runs: a second Ctrl+C
-// (or Ctrl+\) from now on names them. Main thread.
-void note_quit_save_started(std::size_t runs);
-// The quit's save is over (written, or its failure already named): a second Ctrl+C (or Ctrl+\)
-// ends the process without a word. Main thread.
+// What ending at once would lose now: `runs` of the player's runs the settings file lacks, and
+// whether it lacks any other change asked to be saved (`changes`). A second Ctrl+C (or Ctrl+\)
+// names what was last noted, and says nothing when both are nothing. Any thread; one lock-free
+// store, so it may be called with a lock held.
+void note_unsaved(std::size_t runs, bool changes);
+// The quit's save is over and whatever it could not save is already named: a second Ctrl+C (or
+// Ctrl+\) ends the process without a word. Main thread.
 void note_quit_save_over();
 
 // Ends the process with the signal's default action (its handler reset, the signal unblocked and

@@ -13,6 +13,16 @@
 namespace kavix {
 namespace {
 
+// What the file lacks, from the saver's fields. Mutex held.
+Unsaved lacking(const SettingsSaver& s) {
+  return {.runs = s.finished_runs > s.saved_runs ? s.finished_runs - s.saved_runs : 0, .changes = s.asks_done < s.asks};
+}
+
+// Tells the program what the file lacks now. Mutex held.
+void tell_what_file_lacks(const SettingsSaver& s) {
+  if (s.tell_unsaved) s.tell_unsaved(lacking(s));
+}
+
 // The saver thread: takes each handed copy, builds its text and writes it.
 void run_saver(SettingsSaver& s) {
   // Woken by a hand-over, the saver must not take the CPU from the frame that handed it.
@@ -25,6 +35,7 @@ void run_saver(SettingsSaver& s) {
     s.handed = false;
     s.writing = true;
     const std::uint64_t sequence = s.sequence;
+    const std::uint64_t asks = s.copy_asks;
     lock.unlock();
     // The main thread does not touch the copy while `writing` is set. The text's storage is kept
     // for the next save: releasing megabytes here would hand pages back under the lock's nose.
@@ -32,7 +43,11 @@ void run_saver(SettingsSaver& s) {
     const SaveError error = write_settings_file(sequence, s.path, s.text, std::span(s.copy.runs).first(left_out));
     lock.lock();
     s.last_error = error;
-    if (error == SaveError::None) s.saved_runs = s.copy.runs.size();
+    if (error == SaveError::None) {
+      s.saved_runs = s.copy.runs.size();
+      s.asks_done = std::max(s.asks_done, asks);
+      tell_what_file_lacks(s);
+    }
     s.writing = false;
     s.idle.notify_all();
   }
@@ -75,6 +90,15 @@ void record_outcome(SettingsSaver& saver, SaveError error, std::size_t runs) {
   if (error == SaveError::None) saver.saved_runs = runs;
 }
 
+// Saving is off (demo, or a file that must not be overwritten): the asks so far are answered by
+// nothing being written, and the quit will not write them either.
+void drop_asks(SettingsSaver& saver) {
+  saver.pending = false;
+  std::lock_guard lock(saver.mutex);
+  saver.asks_done = saver.asks;
+  tell_what_file_lacks(saver);
+}
+
 }  // namespace
 
 SettingsSaver::~SettingsSaver() {
@@ -96,18 +120,29 @@ void give_saver_history(SettingsSaver& saver, std::vector<RunRecord> copy_of_run
   std::lock_guard lock(saver.mutex);
   assert(!saver.handed && !saver.writing && "the history comes before any save");
   saver.saved_runs = copy_of_runs.size();
+  saver.finished_runs = std::max(saver.finished_runs, saver.saved_runs);
   saver.copy.runs = std::move(copy_of_runs);
+  tell_what_file_lacks(saver);
 }
 
 void request_save(SettingsSaver& saver, Settings& settings) {
   if (!may_save(settings)) return;
-  saver.pending = true;
-  saver.settle.reset();  // this save takes the settling edits along
-  pump_saves(saver, settings);
+  {
+    std::lock_guard lock(saver.mutex);
+    ++saver.asks;
+    saver.finished_runs = std::max(saver.finished_runs, settings.runs.size());
+    tell_what_file_lacks(saver);
+  }
+  request_whole_save(saver, settings);
 }
 
 void request_settled_save(SettingsSaver& saver, const Settings& settings, SaveClock::time_point now) {
   if (!may_save(settings)) return;
+  {
+    std::lock_guard lock(saver.mutex);
+    ++saver.asks;
+    tell_what_file_lacks(saver);
+  }
   saver.settle = now + std::chrono::duration_cast<SaveClock::duration>(std::chrono::duration<double>(kSaveSettleSeconds));
 }
 
@@ -118,7 +153,7 @@ void pump_saves(SettingsSaver& saver, Settings& settings, SaveClock::time_point 
   }
   if (!saver.pending) return;
   if (!may_save(settings)) {  // demo switched on after the ask: nothing is saved
-    saver.pending = false;
+    drop_asks(saver);
     return;
   }
   const auto path = settings_path();
@@ -133,6 +168,7 @@ void pump_saves(SettingsSaver& saver, Settings& settings, SaveClock::time_point 
     take_copy(saver.copy, settings);            // the new runs only; no allocation once warm
     saver.path = *path;
     saver.sequence = take_save_sequence();
+    saver.copy_asks = saver.asks;
     saver.handed = true;
   }
   saver.pending = false;
@@ -154,11 +190,41 @@ SaveError flush_saves(SettingsSaver& saver, Settings& settings, SaveClock::time_
   saver.settle.reset();
   saver.pending = true;
   if (!may_save(settings)) {
-    saver.pending = false;
+    drop_asks(saver);
     return *last;
   }
   pump_saves(saver, settings);  // the saver is idle: the copy is handed over, or the outcome noted
   return saver_idle().value_or(SaveError::TimedOut);
+}
+
+void request_whole_save(SettingsSaver& saver, Settings& settings) {
+  if (!may_save(settings)) return;
+  saver.pending = true;
+  saver.settle.reset();  // this save takes the settling edits along
+  pump_saves(saver, settings);
+}
+
+SaveClock::time_point quit_save_deadline(SettingsSaver& saver, SaveClock::time_point now) {
+  const auto bound = std::chrono::duration_cast<SaveClock::duration>(std::chrono::duration<double>(kQuitSaveSeconds));
+  if (!saver.quit_deadline) saver.quit_deadline = now + bound;
+  return *saver.quit_deadline;
+}
+
+void note_finished_runs(SettingsSaver& saver, std::size_t runs) {
+  std::lock_guard lock(saver.mutex);
+  saver.finished_runs = runs;
+  tell_what_file_lacks(saver);
+}
+
+Unsaved what_file_lacks(SettingsSaver& saver) {
+  std::lock_guard lock(saver.mutex);
+  return lacking(saver);
+}
+
+void tell_unsaved_to(SettingsSaver& saver, void (*tell)(Unsaved)) {
+  std::lock_guard lock(saver.mutex);
+  saver.tell_unsaved = tell;
+  tell_what_file_lacks(saver);
 }
 
 std::optional<std::string> take_save_notice(SettingsSaver& saver) {

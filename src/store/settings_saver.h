@@ -22,6 +22,10 @@
 // again with the whole text. take_save_notice tells the player once per run of failures; the
 // quit reports what could still not be saved.
 //
+// What the file lacks (runs finished and not in it, asks not written yet) is told to the program
+// each time it may change, from whichever thread changed it, so that a quit cut short at any
+// instant can say exactly what it lost.
+//
 // Threads: every function here is main-thread only; the saver thread touches only the handed
 // copy and the fields marked as its own. Destroying the saver lets a handed copy finish, then
 // joins. save_settings may still be called directly (it stalls the caller for one whole save):
@@ -49,10 +53,12 @@ inline constexpr double kSaveSettleSeconds = 1.0;
 // Seconds a quit waits for the file: a write stuck longer (a hung network folder) is given up.
 inline constexpr double kQuitSaveSeconds = 5.0;
 
-// The instant a quit that starts now stops waiting for the file.
-inline SaveClock::time_point quit_save_deadline() {
-  return SaveClock::now() + std::chrono::duration_cast<SaveClock::duration>(std::chrono::duration<double>(kQuitSaveSeconds));
-}
+// What the file lacks of what the player has: what ending the program at once would lose.
+struct Unsaved {
+  std::size_t runs = 0;  // runs the player finished that the file does not hold, a pending end included
+  bool changes = false;  // a save was asked for (a finished run's among them) and its write has not reached the file
+  bool operator==(const Unsaved&) const = default;
+};
 
 struct SettingsSaver {
   // runs_on_disk: the runs the file held at load, so the quit can tell what a failure would lose.
@@ -69,6 +75,7 @@ struct SettingsSaver {
   bool pending = false;                         // a save is due and not handed over yet
   std::optional<SaveClock::time_point> settle;  // a settled save falls due at this instant
   bool failure_told = false;                    // the present run of failures has had its notice
+  std::optional<SaveClock::time_point> quit_deadline;  // set by the quit's first wait for the file
   // Guarded by mutex:
   bool handed = false;                // main sets, saver clears when it takes the copy
   bool writing = false;               // saver: building or writing the text
@@ -78,6 +85,12 @@ struct SettingsSaver {
   std::uint64_t sequence = 0;         // the copy's save sequence number
   SaveError last_error = SaveError::None;  // saver (or a main-thread flush): the last write's outcome
   std::size_t saved_runs = 0;         // runs in the last copy that reached the file
+  std::size_t finished_runs = 0;      // main: the runs the player finished, pending ends included
+  std::uint64_t asks = 0;             // main: saves asked for so far (a whole save at quit is none)
+  std::uint64_t copy_asks = 0;        // main: the asks the handed copy answers
+  std::uint64_t asks_done = 0;        // the asks answered: written to the file, or dropped while saving is off
+  void (*tell_unsaved)(Unsaved) = nullptr;  // main: told, mutex held, whenever what the file lacks may have
+                                            // changed (main or saver thread); must not block
   // Saver thread only:
   std::string text;                   // the file's text, its storage kept from save to save
 };
@@ -106,6 +119,25 @@ void pump_saves(SettingsSaver& saver, Settings& settings, SaveClock::time_point 
 // the last write.
 SaveError flush_saves(SettingsSaver& saver, Settings& settings,
                       SaveClock::time_point deadline = SaveClock::time_point::max());
+// Asks for the whole file to be written at once though nothing may have changed (the Quit item:
+// the file then holds everything as the program has it). Not an ask for a change: cut short, it
+// loses nothing the file did not already hold.
+void request_whole_save(SettingsSaver& saver, Settings& settings);
+// The instant a quit stops waiting for the file: kQuitSaveSeconds after its first wait began
+// (`now`), and the same instant for every later wait of that quit, whichever ways out follow one
+// another (the Quit item's save, then the window loop's end; a quit signal or the display lost
+// meanwhile). One quit waits the bound once.
+SaveClock::time_point quit_save_deadline(SettingsSaver& saver, SaveClock::time_point now = SaveClock::now());
+
+// The runs the player has finished, ends still pending included: what the file lacks is counted
+// against them. Call once a frame (a run counts from the frame in which it ended) and as a quit
+// starts.
+void note_finished_runs(SettingsSaver& saver, std::size_t runs);
+// What the file lacks now.
+Unsaved what_file_lacks(SettingsSaver& saver);
+// Names who is told what the file lacks each time it may have changed (SettingsSaver::tell_unsaved)
+// and tells it at once.
+void tell_unsaved_to(SettingsSaver& saver, void (*tell)(Unsaved));
 
 // The player's notice of a failed save, once for each run of failures (a successful save ends
 // the run); none otherwise. Read once per frame.
