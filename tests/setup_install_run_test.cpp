@@ -1,11 +1,13 @@
 // The kavix executable installing and uninstalling itself in a temporary home, as a player's
 // download would: --install-only, then the installed copy's start mode, then --uninstall --quiet
-// and the delayed clean-up about two seconds later; and both beside an update check of the
-// installed copy's own.
+// and the delayed clean-up about two seconds later; both beside an update check of the installed
+// copy's own; and an install that fails, or only partly works, saying so.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -245,6 +247,97 @@ TEST(InstallRun, QuietUninstallEndsACheckInFlight) {
   flight.check = -1;
   EXPECT_EQ(wait_for_listing(home.root(), kOnlyTheDownload), kOnlyTheDownload);
   EXPECT_FALSE(exists(home.entry()));
+}
+
+// What the executable writes on standard error for --install-only, then "exit <its exit code>";
+// shell runs first, in the shell that starts it (a file size limit, say).
+std::string install_only_says(const path& exe, const std::string& shell = "") {
+  const auto out = read_program_output(
+      {.program = "/bin/sh",
+       .args = {"-c", shell + "\"$0\" --install-only 2>&1 >/dev/null; echo \"exit $?\"", exe.string()}},
+      1 << 16);
+  return out ? *out : "did not run";
+}
+
+// An --install-only that installed nothing says why in the setup window's own sentence, ends with
+// 1, and leaves the home as it found it: no folder the attempt made, no launcher, no entry. The
+// failures are made without privileges, so they work for root too (which writes to read-only
+// folders): a path through a regular file, and a file size limit that cuts the copy short once
+// its folders are made. Run as a user, a read-only folder too.
+TEST(InstallRun, InstallOnlyThatInstalledNothingSaysWhyAndEndsWith1) {
+  struct Case {
+    const char* what;
+    std::function<void(const kavix_test::TempHome&)> arrange;
+    std::string shell;
+    std::function<std::string(const path& folder)> line;
+  };
+  std::vector<Case> cases = {
+      {"a folder that cannot be made: a file stands in its path",
+       [](const auto& home) { write_bytes(home.root() / "local", "not a folder"); }, "",
+       [](const path& folder) {
+         return "Copying Kavix into " + folder.string() +
+                " failed (Not a directory (os error 20)). Close Kavix if it's open, then try again.";
+       }},
+      {"a copy cut short once its folders were made", [](const auto&) {}, "trap '' XFSZ; ulimit -f 64; ",
+       [](const path& folder) {
+         return "Copying Kavix into " + folder.string() +
+                " failed (File too large (os error 27)). Close Kavix if it's open, then try again.";
+       }},
+  };
+  if (::geteuid() != 0) {
+    cases.push_back({"a folder the player may not write to",
+                     [](const auto& home) {
+                       std::filesystem::create_directories(home.root() / "local");
+                       ::chmod((home.root() / "local").c_str(), 0555);
+                     },
+                     "", [](const path& folder) {
+                       return "Linux wouldn't let Kavix write to " + folder.string() +
+                              ". Pick a folder inside your user folder and try again.";
+                     }});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kavix_test::TempHome home;
+    const path download = download_kavix(home);
+    c.arrange(home);
+    const std::set<std::string> before = listing(home.root());
+    EXPECT_EQ(install_only_says(download, c.shell), "kavix: " + c.line(home.default_folder()) + "\nexit 1\n");
+    EXPECT_EQ(listing(home.root()), before);
+  }
+}
+
+// An --install-only that installed the program but could not write a launcher, the icon or the
+// uninstall entry names what it could not write, and why, and ends with 0: Kavix is installed.
+TEST(InstallRun, InstallOnlyNamesWhatItCouldNotWrite) {
+  const struct {
+    const char* in_the_way;  // a file where the part's folder belongs, under the home
+    const char* line;        // after "Kavix is installed, but "; {} is the home
+    const char* part;        // the file not written, under the home
+  } cases[] = {
+      {".local/share/applications",
+       "its launcher in your applications menu couldn't be written to {} (Not a directory).",
+       ".local/share/applications/Kavix.desktop"},
+      {".local/share/icons", "its icon couldn't be written to {} (Not a directory).",
+       ".local/share/icons/hicolor/16x16/apps/kavix.png"},
+      {".config/kavix", "the record its uninstall needs couldn't be written to {} (Not a directory).",
+       ".config/kavix/uninstall.entry"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in_the_way);
+    kavix_test::TempHome home;
+    const path download = download_kavix(home);
+    write_bytes(home.root() / c.in_the_way, "in the way");
+    std::string line = std::string("kavix: Kavix is installed, but ") + c.line;
+    line.replace(line.find("{}"), 2, (home.root() / c.part).string());
+    EXPECT_EQ(install_only_says(download), line + "\nexit 0\n");
+    EXPECT_TRUE(read_bytes(home.default_folder() / "kavix") == read_bytes(KAVIX_EXE)) << "not installed";
+    // The other parts are written.
+    for (const path& part :
+         {home.menu_shortcut(), home.entry(), home.root() / ".local/share/icons/hicolor/16x16/apps/kavix.png"}) {
+      if (part == home.root() / c.part) continue;
+      EXPECT_TRUE(exists(part)) << part;
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/uninstall_entry.h"
 
+#include <cerrno>
 #include <charconv>
 #include <system_error>
 
@@ -101,9 +102,10 @@ std::vector<EntryValue> parse_uninstall_entry(std::string_view text) {
   return values;
 }
 
-bool write_uninstall_entry_values(const std::vector<EntryValue>& values) {
+WriteResult write_uninstall_entry_values(const std::vector<EntryValue>& values) {
   auto path = uninstall_entry_path();
-  return path && write_file_atomic(*path, format_uninstall_entry(values));
+  if (!path) return {ENOENT};
+  return write_file_atomic(*path, format_uninstall_entry(values));
 }
 
 std::optional<std::string> read_uninstall_value(std::string_view name) {

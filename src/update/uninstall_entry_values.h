@@ -28,8 +28,8 @@ inline constexpr const char* kCreatedFolderValue = "CreatedFolder";
 
 // Writes the whole entry for exe in folder; the size is read from the file (0 when it cannot
 // be). The folders an earlier install made stay listed, with the newly made ones after them.
-// Failures are dropped. Any thread.
-void write_uninstall_entry(const std::filesystem::path& exe, const std::filesystem::path& folder,
+// The errno of a failed write. Any thread.
+WriteResult write_uninstall_entry(const std::filesystem::path& exe, const std::filesystem::path& folder,
                            const std::vector<std::filesystem::path>& created_folders = {});
 
 // The folders the entry lists as made by the install. Any thread.
