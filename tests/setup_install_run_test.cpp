@@ -1,13 +1,17 @@
 // The kavix executable installing and uninstalling itself in a temporary home, as a player's
 // download would: --install-only, then the installed copy's start mode, then --uninstall --quiet
 // and the delayed clean-up about two seconds later; both beside an update check of the installed
-// copy's own; and an install that fails, or only partly works, saying so.
+// copy's own; an install that fails, or only partly works, saying so; an uninstall cut short and
+// run again; and an install right after an uninstall.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -17,7 +21,9 @@
 #include "new_executables.h"
 #include "platform/spawn.h"
 #include "platform/uninstall_entry.h"
+#include "setup/setup_state.h"
 #include "setup/startup_mode.h"
+#include "setup/uninstall_feedback.h"
 #include "temp_home.h"
 #include "update/executable_swap.h"
 #include "update_host.h"
@@ -38,6 +44,12 @@ path download_kavix(const kavix_test::TempHome& home) {
   std::filesystem::create_directories(file.parent_path());
   std::filesystem::copy_file(KAVIX_EXE, file);
   return file;
+}
+
+// Starts exe with arguments (words for the shell), its standard error going to the file said.
+pid_t start_with_error_file(const path& exe, const std::string& arguments, const path& said) {
+  return kavix_test::start_child("/bin/sh",
+                                 {"-c", "exec \"$0\" " + arguments + " 2>\"$1\"", exe.string(), said.string()});
 }
 
 // Waits for the folder to go; how long after start it went, or none when it stays.
@@ -185,8 +197,7 @@ TEST(InstallRun, InstallOnlySaysItWaitsForAnotherCopy) {
   ASSERT_TRUE(other);
 
   const path said = home.root() / "stderr.txt";
-  const pid_t install = kavix_test::start_child(
-      "/bin/sh", {"-c", "exec \"$0\" --install-only 2>\"$1\"", download.string(), said.string()});
+  const pid_t install = start_with_error_file(download, "--install-only", said);
   ASSERT_GT(install, 0);
   const std::string line =
       "kavix: Another copy of Kavix is updating " + folder.string() + ". Waiting up to 60 seconds for it to finish.\n";
@@ -338,6 +349,81 @@ TEST(InstallRun, InstallOnlyNamesWhatItCouldNotWrite) {
       EXPECT_TRUE(exists(part)) << part;
     }
   }
+}
+
+// An uninstall killed while it waits for the folder (an update check holds it) has removed the
+// launcher but not the program. Run again, with --uninstall --quiet from the installed copy or
+// through the uninstall window, it removes whatever of the install is still there.
+TEST(InstallRun, AnUninstallCutShortIsFinishedWhenRunAgain) {
+  for (const bool window : {false, true}) {
+    SCOPED_TRACE(window ? "run again through the uninstall window" : "run again with --uninstall --quiet");
+    kavix_test::TempHome home;
+    const path download = download_kavix(home);
+    ASSERT_EQ(run_child(download.string(), {"--install-only"}), 0);
+    const path folder = home.default_folder();
+    const path installed = folder / "kavix";
+    {
+      std::optional<FolderLock> check = FolderLock::try_take(folder);
+      ASSERT_TRUE(check);
+      const path said = home.root() / "said.txt";
+      const pid_t uninstall = start_with_error_file(installed, "--uninstall --quiet", said);
+      ASSERT_GT(uninstall, 0);
+      EXPECT_TRUE(kavix_test::wait_until([&] { return read_bytes(said).find("Waiting up to") != std::string::npos; }))
+          << "the uninstall never waited for the folder";
+      ::kill(uninstall, SIGKILL);
+      kavix_test::wait_child(uninstall);
+      std::filesystem::remove(said);
+    }
+    EXPECT_FALSE(exists(home.menu_shortcut()));
+    ASSERT_TRUE(exists(installed));
+
+    if (window) {
+      SetupApp app = new_setup_app(true);
+      EXPECT_EQ(app.registered_folder, folder);
+      app.timings = {.install_step = std::chrono::milliseconds(1),
+                     .uninstall_step = std::chrono::milliseconds(1),
+                     .final_pause = std::chrono::milliseconds(1)};
+      start_setup_worker(app);  // Remove
+      ASSERT_TRUE(kavix_test::wait_until([&] {
+        poll_setup_progress(app);
+        return app.phase == SetupPhase::Done;
+      }));
+      finish_setup(app);  // Close, then what follows the window's end
+      send_uninstall_feedback(app, false);
+    } else {
+      ASSERT_EQ(run_child(installed.string(), {"--uninstall", "--quiet"}), 0);
+    }
+    EXPECT_EQ(wait_for_listing(home.root(), kOnlyTheDownload), kOnlyTheDownload);
+  }
+}
+
+// Whether an uninstall's delayed clean-up of folder is still waiting or at work.
+bool clean_up_running(const path& folder) {
+  const std::string named = std::string(1, '\0') + folder.string() + '\0';
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);  // its size reads as 0: read to the end
+    const std::string cmdline{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (cmdline.find("kavix-clean-up") != std::string::npos && cmdline.find(named) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// An install started while an uninstall's clean-up still waits keeps what it installed: the
+// clean-up removes only the files the uninstall left, never the new executable.
+TEST(InstallRun, AnInstallRightAfterAnUninstallKeepsWhatItInstalled) {
+  kavix_test::TempHome home;
+  const path download = download_kavix(home);
+  const path folder = home.default_folder();
+  ASSERT_EQ(run_child(download.string(), {"--install-only"}), 0);
+  ASSERT_EQ(run_child((folder / "kavix").string(), {"--uninstall", "--quiet"}), 0);
+  ASSERT_EQ(run_child(download.string(), {"--install-only"}), 0);
+
+  EXPECT_TRUE(kavix_test::wait_until([&] { return !clean_up_running(folder); })) << "the clean-up never ended";
+  EXPECT_TRUE(read_bytes(folder / "kavix") == read_bytes(KAVIX_EXE)) << "the clean-up took the new executable";
+  EXPECT_NE(read_bytes(home.menu_shortcut()).find("Exec=\"" + (folder / "kavix").string() + "\""), std::string::npos);
+  EXPECT_EQ(read_uninstall_value("InstallLocation"), folder.string());
+  EXPECT_TRUE(exists(home.root() / ".local/share/icons/hicolor/256x256/apps/kavix.png"));
 }
 
 }  // namespace

@@ -131,9 +131,9 @@ std::vector<std::string> read_uninstall_texts(std::string_view name) {
 
 bool uninstall_value_fits(std::string_view text) { return count_chars(text) <= kMaxUninstallValueChars; }
 
-void set_uninstall_text_value(std::string_view name, std::string_view text) {
+WriteResult set_uninstall_text_value(std::string_view name, std::string_view text) {
   auto values = read_entry();
-  if (!values) return;
+  if (!values) return {};
   bool found = false;
   for (EntryValue& v : *values) {
     if (v.name == name) {
@@ -142,7 +142,7 @@ void set_uninstall_text_value(std::string_view name, std::string_view text) {
     }
   }
   if (!found) values->push_back({std::string(name), std::string(text)});
-  write_uninstall_entry_values(*values);
+  return write_uninstall_entry_values(*values);
 }
 
 void delete_uninstall_entry_file() {

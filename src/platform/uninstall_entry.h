@@ -59,8 +59,8 @@ inline constexpr std::size_t kMaxUninstallValueChars = 1023;
 bool uninstall_value_fits(std::string_view text);
 
 // Sets one text value of an existing entry, keeping the others and their order (a new name
-// goes last). Does nothing when there is no entry. Any thread.
-void set_uninstall_text_value(std::string_view name, std::string_view text);
+// goes last). Does nothing when there is no entry. The errno of a failed rewrite. Any thread.
+WriteResult set_uninstall_text_value(std::string_view name, std::string_view text);
 
 // Deletes the entry file; a missing file is no failure. Any thread.
 void delete_uninstall_entry_file();

@@ -22,6 +22,7 @@ namespace kavix {
 namespace {
 
 constexpr const char* kShortcutFile = "Kavix.desktop";
+constexpr int kFolderAttempts = 3;  // a folder removed under the copy is made again, this often in all
 
 // The failure as an errno value where it has one, 0 otherwise.
 int errno_of(std::error_code failure) {
@@ -39,10 +40,15 @@ std::error_code copy_self_to(const std::filesystem::path& exe, const std::filesy
   if (!is_valid_utf8(folder.native())) return std::make_error_code(std::errc::illegal_byte_sequence);
   std::vector<std::filesystem::path> made;
   std::error_code failure;
-  if (const WriteResult ready = ensure_folder(folder, FileAccess::Normal, &made); !ready)
-    failure = {ready.error, std::generic_category()};
-  else if (!same_folder(exe.parent_path(), folder))
-    failure = replace_executable(exe, folder, wait);
+  // An uninstall's delayed clean-up removes the folder once it is empty, and may do so between
+  // the moment it is made here and the moment the copy holds its lock: then it is made again.
+  for (int attempt = 0; attempt < kFolderAttempts; ++attempt) {
+    if (const WriteResult ready = ensure_folder(folder, FileAccess::Normal, &made); !ready)
+      failure = {ready.error, std::generic_category()};
+    else if (same_folder(exe.parent_path(), folder)) failure = {};
+    else failure = replace_executable(exe, folder, wait);
+    if (failure != std::errc::no_such_file_or_directory) break;
+  }
   if (failure) {
     for (auto f = made.rbegin(); f != made.rend(); ++f) ::rmdir(f->c_str());  // left as it was
     return failure;

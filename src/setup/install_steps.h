@@ -20,7 +20,8 @@
 // check may be downloading into the folder) at most a minute, saying so on screen (or, for the
 // silent install, on standard error), then fails; it goes through a new file of its own and an
 // atomic swap that keeps the replaced executable as "kavix.old" (update/executable_swap.h), so
-// no moment leaves the folder without a whole "kavix".
+// no moment leaves the folder without a whole "kavix". When the folder vanishes under the copy
+// (an uninstall's delayed clean-up removing it at that moment), the copy makes it again.
 //
 // The silent install (--install-only) runs the same three steps without a window, with the menu
 // launcher only, and tells its caller what failed: the copy (nothing was installed), or the parts

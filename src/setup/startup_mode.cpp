@@ -118,7 +118,7 @@ StartupMode startup_mode(int argc, char** argv) {
   switch (d.action) {
     case StartupAction::None: break;
     case StartupAction::SilentUninstall: {
-      const std::optional<std::filesystem::path> folder = registered_install_dir();
+      const std::optional<std::filesystem::path> folder = uninstall_folder();
       silent_uninstall(waiting_on_standard_error(folder ? folder->string() : std::string()));
       break;
     }

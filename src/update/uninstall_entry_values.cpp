@@ -54,6 +54,10 @@ WriteResult write_uninstall_entry(const std::filesystem::path& exe, const std::f
   return write_uninstall_entry_values(values);
 }
 
+bool mark_uninstall_begun() { return static_cast<bool>(set_uninstall_text_value(kUninstallingValue, "1")); }
+
+bool uninstall_begun() { return read_uninstall_value(kUninstallingValue).has_value(); }
+
 void set_display_version(std::string_view version) { set_uninstall_text_value("DisplayVersion", version); }
 
 }  // namespace kavix
