@@ -376,6 +376,8 @@ TEST(InstallRun, AnUninstallCutShortIsFinishedWhenRunAgain) {
     }
     EXPECT_FALSE(exists(home.menu_shortcut()));
     ASSERT_TRUE(exists(installed));
+    // Killed a moment earlier, it would have left a rewrite of the entry half done.
+    write_bytes(home.entry().string() + ".tmp-0123456789ab", "# Kavix uninst");
 
     if (window) {
       SetupApp app = new_setup_app(true);

@@ -150,6 +150,7 @@ void delete_uninstall_entry_file() {
   if (!path) return;
   std::error_code ec;
   std::filesystem::remove(*path, ec);
+  remove_stale_temp_files(path->parent_path());  // a killed rewrite's, which would keep the folder
 }
 
 }  // namespace kavix

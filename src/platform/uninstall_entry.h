@@ -62,7 +62,8 @@ bool uninstall_value_fits(std::string_view text);
 // goes last). Does nothing when there is no entry. The errno of a failed rewrite. Any thread.
 WriteResult set_uninstall_text_value(std::string_view name, std::string_view text);
 
-// Deletes the entry file; a missing file is no failure. Any thread.
+// Deletes the entry file, and the temporary files rewrites of it that were killed midway left in
+// its folder; a missing file is no failure. Any thread.
 void delete_uninstall_entry_file();
 
 }  // namespace kavix
