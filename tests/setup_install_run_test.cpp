@@ -59,12 +59,12 @@ std::optional<std::chrono::milliseconds> wait_until_gone(const path& folder,
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
 }
 
-// Every path under root, relative to it, sorted.
+// Every path under root, relative to it, sorted. Lexically: a clean-up may be removing them meanwhile.
 std::set<std::string> listing(const path& root) {
   std::set<std::string> out;
   std::error_code ec;
   for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
-    out.insert(std::filesystem::relative(it->path(), root).string());
+    out.insert(it->path().lexically_relative(root).string());
   return out;
 }
 
