@@ -98,7 +98,8 @@ TEST(PlantedLinks, WritesReplaceALinkAtTheNameAndNeverChangeItsTarget) {
       {"a plain write", root / "plain.txt", [&] { return bool(write_file_atomic(root / "plain.txt", "new")); }},
       {"an owner-only write", root / "private.txt",
        [&] { return bool(write_file_atomic(root / "private.txt", "new", FileAccess::OwnerOnly)); }},
-      {"a launcher", apps / "Kavix.desktop", [&] { return write_desktop_shortcut(apps / "Kavix.desktop", launcher); }},
+      {"a launcher", apps / "Kavix.desktop",
+       [&] { return bool(write_desktop_shortcut(apps / "Kavix.desktop", launcher)); }},
       {"the CSV export", tmp.folder() / "kavix-runs.csv", [] { return export_runs_csv({}).has_value(); }},
   };
   for (const auto& c : cases) {

@@ -5,9 +5,11 @@
 #include <algorithm>
 
 #include "fake_programs.h"
+#include "kit/text_wrap.h"
 #include "kit/ui_sound.h"
 #include "kit/widget_behaviour.h"
 #include "kit_cmds.h"
+#include "main/fonts.h"
 #include "setup/setup_frame.h"
 #include "setup/setup_screens.h"
 #include "setup/setup_window.h"
@@ -149,6 +151,24 @@ TEST_F(SetupScreens, TheInstallSizeIsTheExecutables) {
   const SetupApp app = new_setup_app(false);
   EXPECT_EQ(app.install_bytes, std::filesystem::file_size("/proc/self/exe"));
   EXPECT_EQ(new_setup_app(true).install_bytes, 0u);
+}
+
+// The confirm screen says what installing means here in this system's words (the install is the
+// player's own and asks for no password; no admin, Start menu, Installed apps or PC), and in the
+// window's own fonts each body keeps to the two lines above the folder card.
+TEST_F(SetupScreens, ConfirmBodiesUseThisSystemsWordsAndFitAboveTheFolderCard) {
+  FontStore fonts = load_fonts();
+  DrawList dl;
+  dl.measurer = &fonts;
+  for (const InstallForm form : {InstallForm::Fresh, InstallForm::Update, InstallForm::AlreadyHere}) {
+    const std::string body = install_confirm_body(form, "0.0.9");
+    EXPECT_LE(wrap_text(dl, 0, 15, -0.005f, 432, body).size(), 2u) << body;
+    for (const char* windows_word : {"admin", "Windows", "Start menu", "Installed apps", " PC"})
+      EXPECT_EQ(body.find(windows_word), std::string::npos) << body;
+  }
+  const std::string fresh = install_confirm_body(InstallForm::Fresh, "");
+  EXPECT_NE(fresh.find("just for you"), std::string::npos) << fresh;
+  EXPECT_NE(fresh.find("no password"), std::string::npos) << fresh;
 }
 
 TEST_F(SetupScreens, ConfirmFormsAndKeys) {

@@ -67,8 +67,8 @@ TEST(StartupMode, DecisionTable) {
       {"the installed copy runs the trainer", with([](auto& in) { in.runs_from_install_dir = true; in.args.push_back("--install-only"); }),
        {M::Run, A::None, true}},
       {"--install-only installs and exits", args({"--install-only"}), {M::Exit, A::SilentInstall, true}},
-      {"--install-only without a readable path only exits",
-       with([](auto& in) { in.exe.reset(); in.args.push_back("--install-only"); }), {M::Exit, A::None, true}},
+      {"--install-only without a readable path tries, and fails saying why",
+       with([](auto& in) { in.exe.reset(); in.args.push_back("--install-only"); }), {M::Exit, A::SilentInstall, true}},
   };
   for (const Case& c : cases) {
     const StartupDecision got = decide_startup_mode(c.in);

@@ -22,6 +22,7 @@
 #include "private_xvfb.h"
 #include "setup/uninstall_screens.h"
 #include "temp_home.h"
+#include "update/uninstall_entry_values.h"
 #include "wait_until.h"
 
 namespace kavix {
@@ -195,7 +196,7 @@ TEST(SetupWindowRun, UninstallThroughTheWindowSendsFeedback) {
   ASSERT_TRUE(d.click_and_see(735, 282, 23, 13));  // also delete my runs and settings
   d.click(750, 456);  // Remove
 
-  ASSERT_TRUE(wait_until([&] { return !exists(home.data()) && !exists(home.entry()); })) << "the uninstall never ran";
+  ASSERT_TRUE(wait_until([&] { return !exists(home.data()) && uninstall_begun(); })) << "the uninstall never ran";
   ASSERT_TRUE(d.button_up(750, 456)) << "the done screen never showed";
   // The third reason, where the window lays it out with its own fonts.
   FontStore fonts = load_fonts();
@@ -214,6 +215,7 @@ TEST(SetupWindowRun, UninstallThroughTheWindowSendsFeedback) {
     EXPECT_EQ(bodies[0], R"({"note":"needs a duel mode","reason":"game","v":"0.1.5"})");
   }
   EXPECT_FALSE(exists(home.menu_shortcut()));
+  EXPECT_FALSE(exists(home.entry()));
   EXPECT_TRUE(wait_until([&] { return !exists(home.default_folder()); })) << "the install folder was not cleaned up";
 }
 

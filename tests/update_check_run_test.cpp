@@ -47,7 +47,7 @@ class UpdateRun : public ::testing::Test {
     new_bytes_ = read_bytes("/bin/true");
     ASSERT_EQ(new_bytes_.substr(0, 4), "\x7f" "ELF");
     new_ = digest_hex(sha256(new_bytes_));
-    ASSERT_FALSE(silent_install(KAVIX_EXE, folder()));
+    ASSERT_FALSE(silent_install(KAVIX_EXE, folder()).copy_failure);
     host_.set_payload(new_bytes_);
   }
   path folder() const { return home_.default_folder(); }

@@ -155,6 +155,11 @@ TEST_F(UpdateCheck, AStalledDownloadEndsAndLetsGoOfTheFolder) {
 // or was uninstalled, and it never brings the entry back.
 TEST_F(UpdateCheck, NeverInstallsIntoAnUninstalledFolder) {
   host_.set_manifest(host_.manifest_for(kNew));
+  mark_uninstall_begun();  // an uninstall under way
+  EXPECT_EQ(check(), std::nullopt);
+  EXPECT_EQ(read_bytes(folder() / "kavix"), kOld);
+  EXPECT_TRUE(uninstall_begun());
+
   delete_uninstall_entry_file();
   EXPECT_EQ(check(), std::nullopt);
   EXPECT_EQ(read_bytes(folder() / "kavix"), kOld);

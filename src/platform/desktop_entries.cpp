@@ -64,8 +64,8 @@ std::string desktop_entry_text(const DesktopShortcut& s) {
   return text;
 }
 
-bool write_desktop_shortcut(const std::filesystem::path& file, const DesktopShortcut& shortcut) {
-  return static_cast<bool>(write_file_atomic(file, desktop_entry_text(shortcut), FileAccess::Executable));
+WriteResult write_desktop_shortcut(const std::filesystem::path& file, const DesktopShortcut& shortcut) {
+  return write_file_atomic(file, desktop_entry_text(shortcut), FileAccess::Executable);
 }
 
 std::optional<std::filesystem::path> applications_folder() {

@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/files.h"
+
 namespace kavix {
 
 struct DesktopShortcut {
@@ -29,8 +31,8 @@ struct DesktopShortcut {
 // The text of the launcher file.
 std::string desktop_entry_text(const DesktopShortcut& shortcut);
 
-// Writes the launcher file whole and atomically, mode 0755. False when it could not be written.
-bool write_desktop_shortcut(const std::filesystem::path& file, const DesktopShortcut& shortcut);
+// Writes the launcher file whole and atomically, mode 0755; the errno of a failed step.
+WriteResult write_desktop_shortcut(const std::filesystem::path& file, const DesktopShortcut& shortcut);
 
 // The applications folder of the XDG data home; none without a data home.
 std::optional<std::filesystem::path> applications_folder();

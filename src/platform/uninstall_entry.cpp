@@ -1,5 +1,6 @@
 #include "platform/uninstall_entry.h"
 
+#include <cerrno>
 #include <charconv>
 #include <system_error>
 
@@ -101,9 +102,10 @@ std::vector<EntryValue> parse_uninstall_entry(std::string_view text) {
   return values;
 }
 
-bool write_uninstall_entry_values(const std::vector<EntryValue>& values) {
+WriteResult write_uninstall_entry_values(const std::vector<EntryValue>& values) {
   auto path = uninstall_entry_path();
-  return path && write_file_atomic(*path, format_uninstall_entry(values));
+  if (!path) return {ENOENT};
+  return write_file_atomic(*path, format_uninstall_entry(values));
 }
 
 std::optional<std::string> read_uninstall_value(std::string_view name) {
@@ -129,9 +131,9 @@ std::vector<std::string> read_uninstall_texts(std::string_view name) {
 
 bool uninstall_value_fits(std::string_view text) { return count_chars(text) <= kMaxUninstallValueChars; }
 
-void set_uninstall_text_value(std::string_view name, std::string_view text) {
+WriteResult set_uninstall_text_value(std::string_view name, std::string_view text) {
   auto values = read_entry();
-  if (!values) return;
+  if (!values) return {};
   bool found = false;
   for (EntryValue& v : *values) {
     if (v.name == name) {
@@ -140,7 +142,7 @@ void set_uninstall_text_value(std::string_view name, std::string_view text) {
     }
   }
   if (!found) values->push_back({std::string(name), std::string(text)});
-  write_uninstall_entry_values(*values);
+  return write_uninstall_entry_values(*values);
 }
 
 void delete_uninstall_entry_file() {
@@ -148,6 +150,7 @@ void delete_uninstall_entry_file() {
   if (!path) return;
   std::error_code ec;
   std::filesystem::remove(*path, ec);
+  remove_stale_temp_files(path->parent_path());  // a killed rewrite's, which would keep the folder
 }
 
 }  // namespace kavix

@@ -23,6 +23,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace kavix {
 
 struct EntryValue {
@@ -38,8 +40,9 @@ std::string format_uninstall_entry(const std::vector<EntryValue>& values);
 // The values of a file text, in order; lines that are not values are skipped.
 std::vector<EntryValue> parse_uninstall_entry(std::string_view text);
 
-// Replaces the whole entry with these values. False when it could not be written. Any thread.
-bool write_uninstall_entry_values(const std::vector<EntryValue>& values);
+// Replaces the whole entry with these values; the errno of a failed step (ENOENT without a
+// config home). Any thread.
+WriteResult write_uninstall_entry_values(const std::vector<EntryValue>& values);
 
 // A text value of the entry; none when there is no entry, no such value, a number of that name,
 // or a value longer than 1023 characters. Any thread.
@@ -56,10 +59,11 @@ inline constexpr std::size_t kMaxUninstallValueChars = 1023;
 bool uninstall_value_fits(std::string_view text);
 
 // Sets one text value of an existing entry, keeping the others and their order (a new name
-// goes last). Does nothing when there is no entry. Any thread.
-void set_uninstall_text_value(std::string_view name, std::string_view text);
+// goes last). Does nothing when there is no entry. The errno of a failed rewrite. Any thread.
+WriteResult set_uninstall_text_value(std::string_view name, std::string_view text);
 
-// Deletes the entry file; a missing file is no failure. Any thread.
+// Deletes the entry file, and the temporary files rewrites of it that were killed midway left in
+// its folder; a missing file is no failure. Any thread.
 void delete_uninstall_entry_file();
 
 }  // namespace kavix

@@ -50,13 +50,17 @@ std::vector<std::filesystem::path> app_icon_files() {
   return files;
 }
 
-void install_app_icons(std::vector<std::filesystem::path>* created) {
+std::optional<IconWriteFailure> install_app_icons(std::vector<std::filesystem::path>* created) {
+  std::optional<IconWriteFailure> first;
   const std::vector<std::filesystem::path> files = app_icon_files();
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (!ensure_folder(files[i].parent_path(), FileAccess::Normal, created)) continue;
     const std::span<const std::uint8_t> png = kIcons[i].png;
-    write_file_atomic(files[i], std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
+    WriteResult wrote = ensure_folder(files[i].parent_path(), FileAccess::Normal, created);
+    if (wrote) wrote = write_file_atomic(files[i], bytes);
+    if (!wrote && !first) first = IconWriteFailure{files[i], wrote.error};
   }
+  return first;
 }
 
 void remove_app_icons() {

@@ -35,9 +35,16 @@ std::span<const AppIconPng> app_icon_pngs();
 // Where each size is installed, in the order of app_icon_pngs; empty without a data home.
 std::vector<std::filesystem::path> app_icon_files();
 
+// An icon file that could not be written, and the errno of the step that failed.
+struct IconWriteFailure {
+  std::filesystem::path file;
+  int error = 0;
+};
+
 // Writes every size (replacing what is there). Folders it makes are appended to created,
-// outermost first. Failures are dropped. Any thread.
-void install_app_icons(std::vector<std::filesystem::path>* created);
+// outermost first. One size failing does not stop the others; the first that failed, or none.
+// Any thread.
+std::optional<IconWriteFailure> install_app_icons(std::vector<std::filesystem::path>* created);
 
 // Deletes the installed icons; missing files and failures are ignored. Any thread.
 void remove_app_icons();

@@ -1,5 +1,8 @@
 #include "setup/install_steps.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 
@@ -19,6 +22,7 @@ namespace kavix {
 namespace {
 
 constexpr const char* kShortcutFile = "Kavix.desktop";
+constexpr int kFolderAttempts = 3;  // a folder removed under the copy is made again, this often in all
 
 // The failure as an errno value where it has one, 0 otherwise.
 int errno_of(std::error_code failure) {
@@ -34,10 +38,25 @@ std::error_code copy_self_to(const std::filesystem::path& exe, const std::filesy
   if (!uninstall_value_fits(folder.string())) return std::make_error_code(std::errc::filename_too_long);
   // Launchers are UTF-8 text: one could neither name nor start a program in such a folder.
   if (!is_valid_utf8(folder.native())) return std::make_error_code(std::errc::illegal_byte_sequence);
-  if (const WriteResult made = ensure_folder(folder, FileAccess::Normal, created); !made)
-    return {made.error, std::generic_category()};
-  if (same_folder(exe.parent_path(), folder)) return {};
-  return replace_executable(exe, folder, wait);
+  std::vector<std::filesystem::path> made;
+  std::error_code failure;
+  // An uninstall's delayed clean-up removes the folder once it is empty, and may do so between
+  // the moment it is made here and the moment the copy holds its lock: then it is made again.
+  for (int attempt = 0; attempt < kFolderAttempts; ++attempt) {
+    if (const WriteResult ready = ensure_folder(folder, FileAccess::Normal, &made); !ready)
+      failure = {ready.error, std::generic_category()};
+    else if (same_folder(exe.parent_path(), folder)) failure = {};
+    else failure = replace_executable(exe, folder, wait);
+    if (failure != std::errc::no_such_file_or_directory) break;
+  }
+  if (failure) {
+    for (auto f = made.rbegin(); f != made.rend(); ++f) ::rmdir(f->c_str());  // left as it was
+    return failure;
+  }
+  if (created != nullptr)
+    for (std::filesystem::path& f : made)
+      if (std::find(created->begin(), created->end(), f) == created->end()) created->push_back(std::move(f));
+  return {};
 }
 
 std::string copy_error_message(std::error_code failure, std::string_view folder) {
@@ -65,16 +84,24 @@ std::string copy_error_message(std::error_code failure, std::string_view folder)
   }
 }
 
-bool is_refused_folder(std::error_code failure) {
-  const int e = errno_of(failure);
-  return e == ENAMETOOLONG || e == EILSEQ || e == EBUSY;
-}
-
 std::string folder_wait_message(std::string_view where, std::chrono::milliseconds limit) {
   const auto seconds = std::chrono::ceil<std::chrono::seconds>(limit).count();
   return "Another copy of Kavix is updating " + std::string(where) + ". Waiting up to " +
          format_int_grouped(static_cast<std::int64_t>(seconds)) + (seconds == 1 ? " second" : " seconds") +
          " for it to finish.";
+}
+
+std::string install_shortfall_message(const InstallShortfall& shortfall) {
+  using Part = InstallShortfall::Part;
+  const char* what = "";
+  switch (shortfall.part) {
+    case Part::MenuLauncher: what = "its launcher in your applications menu"; break;
+    case Part::DesktopLauncher: what = "its desktop shortcut"; break;
+    case Part::Icon: what = "its icon"; break;
+    case Part::UninstallEntry: what = "the record its uninstall needs"; break;
+  }
+  return std::string("Kavix is installed, but ") + what + " couldn't be written to " + shortfall.file.string() +
+         " (" + std::generic_category().message(shortfall.error) + ").";
 }
 
 std::optional<std::filesystem::path> start_menu_shortcut_path() {
@@ -89,22 +116,35 @@ std::optional<std::filesystem::path> desktop_shortcut_path() {
   return *folder / kShortcutFile;
 }
 
-void make_shortcuts(const std::filesystem::path& target, const std::filesystem::path& folder, bool start_menu,
-                    bool desktop, std::vector<std::filesystem::path>* created) {
+std::vector<InstallShortfall> make_shortcuts(const std::filesystem::path& target, const std::filesystem::path& folder,
+                                             bool start_menu, bool desktop,
+                                             std::vector<std::filesystem::path>* created) {
+  using Part = InstallShortfall::Part;
+  std::vector<InstallShortfall> missing;
   const DesktopShortcut shortcut{
       .name = "Kavix", .comment = "Kavix aim trainer", .program = target, .folder = folder, .icon = kAppIconName};
-  install_app_icons(created);
-  const auto write = [&](const std::optional<std::filesystem::path>& file) {
-    if (file && ensure_folder(file->parent_path(), FileAccess::Normal, created)) write_desktop_shortcut(*file, shortcut);
+  if (const std::optional<IconWriteFailure> icon = install_app_icons(created))
+    missing.push_back({Part::Icon, icon->file, icon->error});
+  const auto write = [&](const std::optional<std::filesystem::path>& file, Part part) {
+    if (!file) return;
+    WriteResult wrote = ensure_folder(file->parent_path(), FileAccess::Normal, created);
+    if (wrote) wrote = write_desktop_shortcut(*file, shortcut);
+    if (!wrote) missing.push_back({part, *file, wrote.error});
   };
-  if (start_menu) write(start_menu_shortcut_path());
-  if (desktop) write(desktop_shortcut_path());
+  if (start_menu) write(start_menu_shortcut_path(), Part::MenuLauncher);
+  if (desktop) write(desktop_shortcut_path(), Part::DesktopLauncher);
+  return missing;
 }
 
-void register_install(const std::filesystem::path& installed, const std::filesystem::path& folder,
-                      std::vector<std::filesystem::path> created) {
-  if (const auto entry = uninstall_entry_path()) ensure_folder(entry->parent_path(), FileAccess::Normal, &created);
-  write_uninstall_entry(installed, folder, created);
+std::optional<InstallShortfall> register_install(const std::filesystem::path& installed,
+                                                 const std::filesystem::path& folder,
+                                                 std::vector<std::filesystem::path> created) {
+  const std::optional<std::filesystem::path> entry = uninstall_entry_path();
+  if (!entry) return std::nullopt;  // no home to keep it in
+  ensure_folder(entry->parent_path(), FileAccess::Normal, &created);  // a failure shows in the write
+  if (const WriteResult wrote = write_uninstall_entry(installed, folder, created); !wrote)
+    return InstallShortfall{InstallShortfall::Part::UninstallEntry, *entry, wrote.error};
+  return std::nullopt;
 }
 
 bool launch_installed(const std::filesystem::path& folder, const std::vector<std::string>& args) {
@@ -145,14 +185,17 @@ void install_thread_main(InstallJob job) {
   set_setup_done(progress);
 }
 
-std::error_code silent_install(const std::filesystem::path& exe, const std::filesystem::path& folder,
-                               const LockWait& wait) {
+InstallOutcome silent_install(const std::filesystem::path& exe, const std::filesystem::path& folder,
+                              const LockWait& wait) {
+  InstallOutcome outcome;
   std::vector<std::filesystem::path> created;
-  if (std::error_code failure = copy_self_to(exe, folder, &created, wait)) return failure;
+  outcome.copy_failure = copy_self_to(exe, folder, &created, wait);
+  if (outcome.copy_failure) return outcome;
   const std::filesystem::path installed = folder / kExecutableName;
-  make_shortcuts(installed, folder, true, false, &created);
-  register_install(installed, folder, std::move(created));
-  return {};
+  outcome.shortfalls = make_shortcuts(installed, folder, true, false, &created);
+  if (std::optional<InstallShortfall> entry = register_install(installed, folder, std::move(created)))
+    outcome.shortfalls.push_back(std::move(*entry));
+  return outcome;
 }
 
 }  // namespace kavix

@@ -174,6 +174,21 @@ std::string install_size_footnote(std::uint64_t bytes) {
   return out + " MB.";
 }
 
+std::string install_confirm_body(InstallForm form, std::string_view installed) {
+  switch (form) {
+    case InstallForm::Fresh:
+      return "The aim trainer that shows you why you missed. It takes a few seconds, installs just for you and asks "
+             "for no password.";
+    case InstallForm::Update:
+      return fill("You have {}. This puts {} in its place and keeps all your runs, settings and playlists.", installed,
+                  kVersionText);
+    case InstallForm::AlreadyHere:
+      return fill("Version {} is installed on this computer. Open it, or reinstall if something seems broken.",
+                  installed);
+  }
+  return {};
+}
+
 // ---------------------------------------------------------------- [SECTION] frame: side panel and window controls
 
 namespace {
@@ -253,26 +268,11 @@ void draw_window_controls(SetupApp& app, DrawList& dl, float dt) {
 
 void draw_install_confirm(SetupApp& app, DrawList& dl, float dt, float a, float s) {
   const InstallForm form = install_form(app.installed_version);
-  const std::string installed = app.installed_version.value_or("");
-  switch (form) {
-    case InstallForm::Fresh:
-      draw_setup_heading(dl, "SETUP", kAccent, "Install Kavix",
-                         "The aim trainer that shows you why you missed. It takes a few seconds and doesn't need admin.",
-                         a, s);
-      break;
-    case InstallForm::Update:
-      draw_setup_heading(dl, "UPDATE", kAccent, "Update Kavix",
-                         fill("You have {}. This puts {} in its place and keeps all your runs, settings and playlists.",
-                              installed, kVersionText),
-                         a, s);
-      break;
-    case InstallForm::AlreadyHere:
-      draw_setup_heading(dl, "SETUP", kAccent, "Kavix is already here",
-                         fill("Version {} is installed on this computer. Open it, or reinstall if something seems broken.",
-                              installed),
-                         a, s);
-      break;
-  }
+  static constexpr std::string_view kEyebrow[] = {"SETUP", "UPDATE", "SETUP"};
+  static constexpr std::string_view kTitle[] = {"Install Kavix", "Update Kavix", "Kavix is already here"};
+  const auto f = static_cast<std::size_t>(form);
+  draw_setup_heading(dl, kEyebrow[f], kAccent, kTitle[f],
+                     install_confirm_body(form, app.installed_version.value_or("")), a, s);
 
   // Folder card.
   fill_bordered_rect(dl, {kColumnX, 226 + s, kColumnW, 66}, 16, with_alpha(kWhite, 0.07f * a),
@@ -330,7 +330,6 @@ void draw_install_confirm(SetupApp& app, DrawList& dl, float dt, float a, float 
   draw_setup_divider(dl, a, s);
   static constexpr std::string_view kPrimary[] = {"Install", "Update", "Open Kavix"};
   static constexpr std::string_view kSecondary[] = {"Cancel", "Cancel", "Reinstall"};
-  const auto f = static_cast<std::size_t>(form);
   const std::string footnote = form == InstallForm::Fresh ? install_size_footnote(app.install_bytes)
                                                           : std::string("Your runs stay put.");
   float primary_left = 0, secondary_left = 0;

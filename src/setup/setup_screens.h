@@ -53,6 +53,10 @@ void draw_step_list(SetupApp& app, DrawList& dl, float dt, float alpha, float y_
 // its end cut with "...".
 std::string shorten_install_folder(const DrawList& dl, std::string_view folder, float max_width);
 
+// The install confirm screen's body for each form (installed: the version already installed). The
+// body keeps to two lines above the folder card.
+std::string install_confirm_body(InstallForm form, std::string_view installed);
+
 // The fresh install's footnote, "Takes about {} MB." with the size of the executable an install
 // copies in megabytes (10^6 bytes): one decimal below 10 MB, whole numbers from there; empty when
 // the size is unknown (0).

@@ -78,7 +78,7 @@ SetupApp new_setup_app(bool uninstall) {
   app.install_folder = install_dir().value_or(std::filesystem::path("/") / kInstallFolderName);
   if (!uninstall) app.installed_version = installed_version();
   if (!uninstall) app.install_bytes = own_executable_bytes();
-  app.registered_folder = registered_install_dir();
+  app.registered_folder = uninstall_folder();
   if (uninstall) app.created_folders = created_folders();
   app.progress = new_setup_progress();
   app.uninstall = uninstall;

@@ -90,7 +90,7 @@ struct SetupApp {
   float mouse_x = -100, mouse_y = -100;          // last cursor position, logical pixels
   bool clicked = false;                          // a left press outside the drag strip since the last frame
   bool held = false;                             // the left button is down
-  std::optional<std::filesystem::path> registered_folder;  // the entry's folder when the window opened: cleaned up after an uninstall
+  std::optional<std::filesystem::path> registered_folder;  // uninstall_folder() at opening: cleaned up after an uninstall
   std::optional<std::filesystem::path> installed_to;       // the folder the last install worker got: "Open Kavix now" starts it there
   std::vector<std::filesystem::path> created_folders;      // the folders the install made (uninstall window): removed once empty
   SetupTimings timings;                          // the workers' pacing

@@ -41,6 +41,23 @@ LockWait waiting_on_standard_error(std::string folder) {
           }};
 }
 
+// The silent install, saying on standard error what failed: when nothing was installed, one line
+// and the process ends with 1; when a part of the install could not be written, a line for each
+// (the program is installed, and the process ends with 0).
+void run_silent_install(const StartupInputs& in) {
+  const std::string folder = in.install_folder->string();
+  std::error_code why;
+  const std::optional<std::filesystem::path> exe = in.exe ? in.exe : own_executable_path(&why);
+  const InstallOutcome outcome =
+      exe ? silent_install(*exe, *in.install_folder, waiting_on_standard_error(folder)) : InstallOutcome{why};
+  if (outcome.copy_failure) {
+    std::fprintf(stderr, "kavix: %s\n", copy_error_message(outcome.copy_failure, folder).c_str());
+    std::exit(1);
+  }
+  for (const InstallShortfall& part : outcome.shortfalls)
+    std::fprintf(stderr, "kavix: %s\n", install_shortfall_message(part).c_str());
+}
+
 }  // namespace
 
 StartupDecision decide_startup_mode(const StartupInputs& in) {
@@ -66,9 +83,7 @@ StartupDecision decide_startup_mode(const StartupInputs& in) {
     return run;
   }
   if (in.runs_from_install_dir) return {StartupMode::Run, StartupAction::None, true};
-  if (has_arg(in, "--install-only")) {
-    return {StartupMode::Exit, in.exe ? StartupAction::SilentInstall : StartupAction::None, true};
-  }
+  if (has_arg(in, "--install-only")) return {StartupMode::Exit, StartupAction::SilentInstall, true};
   return {StartupMode::SetupWindow, StartupAction::None, true};
 }
 
@@ -103,20 +118,12 @@ StartupMode startup_mode(int argc, char** argv) {
   switch (d.action) {
     case StartupAction::None: break;
     case StartupAction::SilentUninstall: {
-      const std::optional<std::filesystem::path> folder = registered_install_dir();
+      const std::optional<std::filesystem::path> folder = uninstall_folder();
       silent_uninstall(waiting_on_standard_error(folder ? folder->string() : std::string()));
       break;
     }
     case StartupAction::CheckUpdate: std::exit(check_update_now() ? 0 : 1);
-    case StartupAction::SilentInstall:
-      // Nothing else of the silent install speaks, but a refused or busy folder needs the
-      // player's hand.
-      if (const std::error_code failure =
-              silent_install(*in.exe, *in.install_folder, waiting_on_standard_error(in.install_folder->string()));
-          is_refused_folder(failure)) {
-        std::fprintf(stderr, "kavix: %s\n", copy_error_message(failure, in.install_folder->string()).c_str());
-      }
-      break;
+    case StartupAction::SilentInstall: run_silent_install(in); break;
   }
   return d.mode;
 }

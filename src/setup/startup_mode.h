@@ -19,15 +19,16 @@
 //      (its path holds "/target/" lower-cased, or its folder holds CMakeCache.txt): the trainer,
 //      run in place.
 //   7. The executable lies in the install folder: the trainer.
-//   8. "--install-only": the silent install, then exit.
+//   8. "--install-only": the silent install, then exit: with code 1 when nothing was installed.
 //   9. The setup window.
 // Arguments match whole, byte for byte, anywhere in the command line, in any order.
 //
 // This module reports nothing to the player but lines on standard error: when rule 6 sets
 // "--install-only" aside; when the silent install or uninstall waits for another copy that holds
-// the install folder; and when the silent install refuses a folder (a path the uninstall entry
-// could not give back, or one that is not UTF-8) or gave up waiting for it. A probe that fails
-// makes its rule not apply.
+// the install folder; when the silent install installed nothing (the sentence the setup window's
+// failed screen shows for the same failure); and for each part of an install that could not be
+// written (a launcher, the icon, the uninstall entry). A probe that fails makes its rule not
+// apply.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -62,7 +63,7 @@ enum class StartupAction {
   None,
   SilentUninstall,  // rule 2
   CheckUpdate,      // rule 5: ends the process
-  SilentInstall,    // rule 8 (only with a readable executable path)
+  SilentInstall,    // rule 8: may end the process (with 1, when nothing was installed)
 };
 
 struct StartupDecision {

@@ -1,9 +1,9 @@
 #pragma once
-// Uninstalling for the current user: the launchers and the app icon, the uninstall entry, on
-// request the player's runs and settings, and at last the executables and the install folder
-// itself. The folders the install made (the entry lists them) go too once they are empty: right
-// after the entry, and again in the delayed clean-up once the install folder is gone. A folder
-// that holds anything else stays, and the player's data folder is never among them.
+// Uninstalling for the current user: the launchers and the app icon, on request the player's runs
+// and settings, the executables and the install folder itself, and last of all the uninstall
+// entry. The folders the install made (the entry lists them) go too once they are empty: right
+// away, and again in the delayed clean-up once the install folder is gone. A folder that holds
+// anything else stays, and the player's data folder is never among them.
 //
 // The uninstall worker (the window's Remove button) runs its steps, each lasting at least 0.5 s
 // on screen, then pauses 0.25 s and reports done; it never reports an error:
@@ -17,21 +17,30 @@
 //   last  nothing: the folder is cleaned up after    3, or 4 with the data step
 //         the window has closed
 //
+// An uninstall can be repeated: cut short at any moment before its clean-up has started (killed
+// while it waits for the folder, say), it leaves the entry there, marked as being uninstalled,
+// still naming the folder and the folders the install made; run again, from the installed copy or through the
+// uninstall window, it removes whatever of the install is left. Without an entry it still cleans
+// the folder the running copy lies in when that is the install folder (update/install_folder.h).
+//
 // Uninstall and update exclude each other. An update check installs only into the folder the
-// uninstall entry names, and holds the folder's lock from before its download until after it
-// rewrote the entry (update/update_check.h). So the uninstall deletes the entry first (a check in
-// flight sees that and stops), waits for the folder's lock, saying so, at most a minute; deletes
-// the entry again under the lock (a check that swapped in at that very moment wrote it anew) and
-// removes every download left in the folder ("kavix.new", "kavix.new.*"). Once it lets go, no
-// check will write to the folder again.
+// uninstall entry names unmarked, and holds the folder's lock from before its download until
+// after it rewrote the entry (update/update_check.h). So the uninstall marks the entry first (a
+// check in flight sees that and stops), waits for the folder's lock, saying so, at most a minute;
+// marks the entry again under the lock (a check that swapped in at that very moment wrote it
+// anew) and removes every download left in the folder ("kavix.new", "kavix.new.*"). Once it lets
+// go, no check will write to the folder again.
 //
 // The delayed clean-up is a separate process that outlives the program: /bin/sh running a fixed
-// script that waits 2 s, deletes "kavix", "kavix.old", "kavix.new" and every "kavix.new.*" in the
-// folder and removes the folder, then each folder the install made, each only if it is empty by
-// then. The folders
-// reach it as arguments, never inside the script text, so no path can change what runs. It
-// cleans the folder the uninstall entry named before the entry was deleted (the caller reads it
-// first), never a default folder.
+// script that waits 2 s, takes the folder's lock (as every writer of an executable does, so it
+// never deletes a file an install is writing), deletes those of "kavix", "kavix.old",
+// "kavix.new" and "kavix.new.*" in the folder that are the very files the uninstall left there
+// (same device and inode as when it was scheduled; an install since then put in files of its
+// own, which stay), removes the folder, then each folder the install made, each only if it is
+// empty by then. The folders and the files' identities reach it as arguments, never inside the
+// script text, so no path can change what runs. Once it has started, the uninstall deletes the
+// entry. It cleans the folder the uninstall entry named when the uninstall began (the caller
+// reads it first), or the running copy's own install folder, never another default folder.
 //
 // This module does not ask the player anything or send the feedback (setup/uninstall_feedback.h).
 #include <filesystem>
@@ -49,7 +58,7 @@ struct UninstallJob {
   bool delete_user_data = false;                       // also delete the runs and settings
   SetupTimings timings;
   std::vector<std::filesystem::path> created_folders;  // made by the install, read before the entry goes
-  std::optional<std::filesystem::path> folder;         // the folder the entry named, read before it goes
+  std::optional<std::filesystem::path> folder;         // the folder to uninstall (uninstall_folder), read first
 };
 
 // The uninstall worker's body. Reports only through job.progress. Worker thread.
@@ -64,25 +73,29 @@ void remove_created_folders(const std::vector<std::filesystem::path>& folders);
 // Deletes the uninstall entry; failures are ignored. Any thread.
 void delete_uninstall_entry();
 
-// Takes the install folder from the updater and deletes the uninstall entry, as the header says:
-// entry, the folder's lock (waited for as wait says), entry again, the downloads left in the
-// folder. Without a folder only the entry goes; when the wait runs out, the delayed clean-up
-// removes the downloads. Failures are ignored. Any thread.
+// Takes the install folder from the updater, as the header says: the entry marked, the folder's
+// lock (waited for as wait says), the entry marked again, the downloads left in the folder. An
+// entry that cannot be marked is deleted instead. Without a folder only the mark is set; when
+// the wait runs out, the delayed clean-up removes the downloads. Failures are ignored. Any
+// thread.
 void unregister_install(const std::optional<std::filesystem::path>& folder, const LockWait& wait = {});
 
 // Deletes the data folder (the settings with the run history, the drills file); failures are
 // ignored. Any thread.
 void remove_user_data();
 
-// Starts the delayed clean-up of folder and then of the folders the install made. Nothing
-// happens without a folder. True when the clean-up process started. Main thread, as the program
-// ends.
+// Ends an uninstall: starts the delayed clean-up of folder and then of the folders the install
+// made, and once it has started deletes the entry marked by unregister_install. Nothing happens
+// when the entry names folder unmarked (an install put Kavix back there meanwhile). Without a
+// folder, only a marked entry is deleted. True when the clean-up process started. Main thread,
+// as the program ends.
 bool schedule_self_delete(const std::optional<std::filesystem::path>& folder,
                           const std::vector<std::filesystem::path>& created = {});
 
-// The silent uninstall (--uninstall --quiet): launchers, entry (unregister_install, waiting for
-// the folder as wait says), then the clean-up of the folder the entry named. The player's data
-// stays. Main thread, at start-up.
+// The silent uninstall (--uninstall --quiet): launchers, the folder from the updater
+// (unregister_install, waiting for it as wait says), the empty folders the install made, then the
+// clean-up of the folder and the entry (schedule_self_delete). The player's data stays. Main
+// thread, at start-up.
 void silent_uninstall(const LockWait& wait = {});
 
 }  // namespace kavix

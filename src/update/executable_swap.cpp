@@ -36,18 +36,28 @@ std::error_code keep_old_executable(const std::filesystem::path& current, const 
 }
 
 // The folder opened for its lock, locked with flock's `how`; -1 with errno set when either fails.
+// A folder that was removed (or replaced) between the open and the lock is no longer the folder
+// at that path: its lock is dropped and the folder at the path opened again.
 int lock_folder(const std::filesystem::path& folder, int how) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  int rc;
-  do {
-    rc = ::flock(fd, how);
-  } while (rc != 0 && errno == EINTR);
-  if (rc == 0) return fd;
-  const int why = errno;  // what the caller reads, whatever close does to errno
-  ::close(fd);
-  errno = why;
-  return -1;
+  for (;;) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int rc;
+    do {
+      rc = ::flock(fd, how);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+      const int why = errno;  // what the caller reads, whatever close does to errno
+      ::close(fd);
+      errno = why;
+      return -1;
+    }
+    struct stat locked {}, now {};
+    if (::fstat(fd, &locked) == 0 && ::stat(folder.c_str(), &now) == 0 && locked.st_dev == now.st_dev &&
+        locked.st_ino == now.st_ino)
+      return fd;
+    ::close(fd);
+  }
 }
 
 bool is_new_executable_name(std::string_view name) {

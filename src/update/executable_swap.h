@@ -5,7 +5,10 @@
 //
 // One writer at a time: a writer holds the folder's lock (an advisory flock on the folder
 // itself, across processes; the system drops it when the holder ends, however it ends) from
-// before it writes until after its swap. A writer that finds the lock held by another either
+// before it writes until after its swap. An uninstall's delayed clean-up takes the same lock
+// while it deletes, so it never removes a file a writer is at work on; a lock taken on a folder
+// that was removed meanwhile is no lock on the folder at that path, and is taken anew (the
+// folder gone: the system's ENOENT). A writer that finds the lock held by another either
 // waits for it a bounded time, telling its caller that it waits (an install, an uninstall), or
 // leaves the work to the holder (an update check).
 //

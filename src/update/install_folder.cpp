@@ -4,6 +4,7 @@
 #include "platform/folders.h"
 #include "platform/own_executable.h"
 #include "platform/uninstall_entry.h"
+#include "update/uninstall_entry_values.h"
 
 namespace kavix {
 namespace {
@@ -36,6 +37,12 @@ std::optional<std::filesystem::path> registered_install_dir() {
   return install_dir_from(read_uninstall_value("InstallLocation"), std::nullopt);
 }
 
+std::optional<std::filesystem::path> uninstall_folder() {
+  if (std::optional<std::filesystem::path> registered = registered_install_dir()) return registered;
+  if (runs_from_install_dir()) return install_dir();
+  return std::nullopt;
+}
+
 std::filesystem::path install_dir_from_pick(const std::filesystem::path& picked) {
   const std::filesystem::path folder(without_trailing_slashes(picked.string()));
   if (is_ascii_kavix(folder.filename().string())) return folder;
@@ -61,7 +68,7 @@ std::optional<std::string> installed_version() {
   auto folder = install_dir();
   if (!folder) return std::nullopt;
   std::error_code ec;
-  if (!std::filesystem::exists(*folder / kExecutableName, ec)) return std::nullopt;
+  if (!std::filesystem::exists(*folder / kExecutableName, ec) || uninstall_begun()) return std::nullopt;
   return read_uninstall_value("DisplayVersion");
 }
 

@@ -34,6 +34,10 @@ std::optional<std::filesystem::path> install_dir();
 // The folder the uninstall entry names, when it names an absolute one; never a default.
 std::optional<std::filesystem::path> registered_install_dir();
 
+// The folder an uninstall cleans up: the one the entry names; without one, the install folder
+// when the running executable lies in it (an install whose entry is gone); else none.
+std::optional<std::filesystem::path> uninstall_folder();
+
 // The install folder for a folder the user picked: the folder itself when its last part is
 // already "Kavix" (ASCII case-insensitively), else the folder with "Kavix" appended.
 std::filesystem::path install_dir_from_pick(const std::filesystem::path& picked);
@@ -44,8 +48,8 @@ bool same_folder(const std::optional<std::filesystem::path>& a, const std::files
 // Whether the running executable lies in the install folder.
 bool runs_from_install_dir();
 
-// The installed copy's version: none without an install folder or without "kavix" in it, else
-// the entry's DisplayVersion.
+// The installed copy's version: none without an install folder, without "kavix" in it, or while
+// an uninstall of it has begun; else the entry's DisplayVersion.
 std::optional<std::string> installed_version();
 
 }  // namespace kavix

@@ -41,7 +41,7 @@ std::vector<std::filesystem::path> created_folders() {
   return folders;
 }
 
-void write_uninstall_entry(const std::filesystem::path& exe, const std::filesystem::path& folder,
+WriteResult write_uninstall_entry(const std::filesystem::path& exe, const std::filesystem::path& folder,
                            const std::vector<std::filesystem::path>& made_now) {
   std::error_code ec;
   std::uint64_t bytes = std::filesystem::file_size(exe, ec);
@@ -51,8 +51,12 @@ void write_uninstall_entry(const std::filesystem::path& exe, const std::filesyst
   for (const std::filesystem::path& f : made_now)
     if (std::find(made.begin(), made.end(), f) == made.end()) made.push_back(f);
   for (const std::filesystem::path& f : made) values.push_back({kCreatedFolderValue, f.string()});
-  write_uninstall_entry_values(values);
+  return write_uninstall_entry_values(values);
 }
+
+bool mark_uninstall_begun() { return static_cast<bool>(set_uninstall_text_value(kUninstallingValue, "1")); }
+
+bool uninstall_begun() { return read_uninstall_value(kUninstallingValue).has_value(); }
 
 void set_display_version(std::string_view version) { set_uninstall_text_value("DisplayVersion", version); }
 

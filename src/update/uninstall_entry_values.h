@@ -28,12 +28,25 @@ inline constexpr const char* kCreatedFolderValue = "CreatedFolder";
 
 // Writes the whole entry for exe in folder; the size is read from the file (0 when it cannot
 // be). The folders an earlier install made stay listed, with the newly made ones after them.
-// Failures are dropped. Any thread.
-void write_uninstall_entry(const std::filesystem::path& exe, const std::filesystem::path& folder,
+// The errno of a failed write. Any thread.
+WriteResult write_uninstall_entry(const std::filesystem::path& exe, const std::filesystem::path& folder,
                            const std::vector<std::filesystem::path>& created_folders = {});
 
 // The folders the entry lists as made by the install. Any thread.
 std::vector<std::filesystem::path> created_folders();
+
+// The value an uninstall adds to the entry when it begins. The entry itself goes last, once the
+// delayed clean-up has started, so an uninstall cut short finds the folder and the folders the
+// install made again when it is run once more; meanwhile update checks take a marked entry as
+// no install (update/update_check.h), and the setup window shows no installed version.
+inline constexpr const char* kUninstallingValue = "Uninstalling";
+
+// Marks an existing entry as being uninstalled; without an entry nothing happens. False when the
+// entry could not be rewritten. Any thread.
+bool mark_uninstall_begun();
+
+// Whether the entry is marked as being uninstalled. Any thread.
+bool uninstall_begun();
 
 // Rewrites DisplayVersion of an existing entry; without an entry nothing happens. Any thread.
 void set_display_version(std::string_view version);

@@ -24,10 +24,12 @@ std::optional<UpdateManifest> fetch_manifest(const std::string& web_base, int ti
   return parse_update_manifest(reply.body, web_base);
 }
 
-// Whether the uninstall entry still names the folder. An uninstall deletes the entry before it
-// waits for the folder's lock, so a check that sees it gone stops, and never installs into a
-// folder that is being (or was) uninstalled.
-bool still_installed(const std::filesystem::path& folder) { return same_folder(registered_install_dir(), folder); }
+// Whether the uninstall entry still names the folder, unmarked. An uninstall marks the entry
+// before it waits for the folder's lock (and deletes it at its end), so a check that sees it
+// marked or gone stops, and never installs into a folder that is being (or was) uninstalled.
+bool still_installed(const std::filesystem::path& folder) {
+  return same_folder(registered_install_dir(), folder) && !uninstall_begun();
+}
 
 // Downloads the manifest's executable into a new file in the locked folder and checks it. True
 // when that file is whole, of the announced size, an ELF file, and carries the announced digest.

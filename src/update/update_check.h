@@ -7,14 +7,15 @@
 //     valid manifest (update/update_manifest.h) whose version is newer than this build's;
 //   - an install folder to put it in, whose lock no other copy of the program holds (one that
 //     does is replacing the executable itself, or uninstalling; the lock is held to the end of
-//     the swap), and which the uninstall entry still names;
+//     the swap), and which the uninstall entry still names, not marked as being uninstalled;
 //   - the download: GET "url" (300 s, or less once it stalls under 1 KiB/s for 20 s) streamed
 //     into a new file of this check's own and hashed as it arrives; it stops as soon as it passes
 //     the announced size, so an endless body costs one byte too many, and as soon as the entry
-//     no longer names the folder (an uninstall has begun, and waits for this check to end);
+//     no longer names the folder unmarked (an uninstall has begun, and waits for this check to
+//     end);
 //   - exactly the announced size, the ELF magic 7f 45 4c 46 at its start, and the SHA-256 digest
 //     the manifest gives;
-//   - the entry naming the folder still, and the swap of that very file
+//   - the entry naming the folder still, unmarked, and the swap of that very file
 //     (update/executable_swap.h), keeping the running executable as "kavix.old".
 // Then the uninstall entry is rewritten with the new version (failures ignored) and the update is
 // staged in the slot. A failed check removes its file; nothing it downloaded is ever run.
