@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fonts_in_view.h"
 #include "kit/widget_behaviour.h"
 #include "main/fonts.h"
 #include "menu/app.h"
@@ -19,27 +20,18 @@ namespace kavix {
 namespace {
 
 // The game's fonts, recording every line laid out: its text, pen x, line top, width and size.
-struct RecordingMeasure final : TextMeasure {
+struct RecordingMeasure final : kit_test::FontsInView {
   struct Line {
     std::string text;
     float x, top, w, size;
   };
-  explicit RecordingMeasure(FontStore& f) : fonts(f) { metrics = f.metrics; }
-  float measure(std::string_view text, float size) override {
-    fonts.style = style;
-    return fonts.measure(text, size);
-  }
-  float line_height(float size) override {
-    fonts.style = style;
-    return fonts.line_height(size);
-  }
+  using FontsInView::FontsInView;
   void layout_into(std::string_view text, float size, float x, float y, const Color&,
                    std::vector<GlyphQuad>& out) override {
     fonts.style = style;
     lines.push_back({std::string(text), x, y, fonts.measure(text, size), size});
     out.clear();
   }
-  FontStore& fonts;
   std::vector<Line> lines;
 };
 

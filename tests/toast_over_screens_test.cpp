@@ -1,25 +1,33 @@
 // Where the toast rests over the screens it shows on, with the game's own fonts, at window sizes
-// from 1280 × 720 to 3440 × 1440 and a tall one: it covers no control of the screen beneath (the
-// results' buttons, the replay viewer's row, a menu page's buttons, chips and fields), neither at
-// rest nor on its way in. Cards are surfaces the toast may lie on.
+// from 1280 × 720 to 3440 × 1440, a tall one, and a 1280 × 720 and a 3440 × 1440 screen at their
+// UI scale: it keeps 16 px on every side from each control of
+// the screen beneath (the results' buttons, the replay viewer's row, a menu page's or an
+// overlay's buttons, chips, fields, switches and sliders) and from the names drawn beside them,
+// neither at rest nor on its way in. Cards are surfaces the toast may lie on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drill/run_end.h"
 #include "drill_run_fixture.h"
+#include "fonts_in_view.h"
 #include "kit/widget_behaviour.h"
 #include "kit_cmds.h"
 #include "main/fonts.h"
+#include "main/main_window.h"
 #include "menu/app.h"
 #include "menu/drill_start.h"
 #include "menu/main_view.h"
 #include "menu/navigation.h"
 #include "menu/toasts.h"
+#include "menu/typed_value.h"
+#include "store/run_record.h"
 #include "temp_data_folder.h"
 
 using namespace kavix;
@@ -31,7 +39,15 @@ constexpr float kDt = 1.0f / 60.0f;
 struct WindowSize {
   float w, h;
 };
-constexpr WindowSize kSizes[] = {{1280, 720}, {1920, 1080}, {2560, 1440}, {3440, 1440}, {1080, 1920}};
+// A screen's size in the UI's own pixels, at the scale the main window draws it with (a 1280 × 720
+// screen is drawn at 0.75: 1706.7 × 960).
+WindowSize screen(float w, float h) {
+  const float scale = ui_scale_for_height(static_cast<int>(h));
+  return {w / scale, h / scale};
+}
+// Window sizes in the UI's pixels, then the wide and the small screen as the game draws them.
+const WindowSize kSizes[] = {{1280, 720}, {1920, 1080}, {2560, 1440}, {3440, 1440}, {1080, 1920},
+                             screen(3440, 1440), screen(1280, 720)};
 
 // The notices that come up over the results: the sensitivity advice after a run, a save that
 // failed, the archive a save started (wider than a 1280 px window).
@@ -42,9 +58,53 @@ const char* const kNotices[] = {
     "/home/player/.local/share/Kavix/kavix.archive.cfg. Nothing was deleted; runs that don't fit go there from now on.",
 };
 
-bool overlap(const Rect& a, const Rect& b) {
-  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+constexpr float kClearance = 16;  // px the toast keeps from a control and its name, on every side
+
+// The names drawn beside the controls of a menu screen: a switch's, a slider's, a segmented
+// control's, a field's or a key button's row name (with the hint under it, the key tag beside it).
+using Names = std::set<std::string, std::less<>>;
+const Names kSettingsNames = {"Sound", "Fullscreen", "F11", "Now Playing lyrics", "Lyrics during drills"};
+const Names kLeaderboardNames = {"Name", "Password", "Post your runs", "Post my scores"};
+const Names kCrosshairNames = {"Shape",   "Length",     "Gap",       "Thickness", "Opacity",
+                               "Outline", "Centre dot", "Spread when you shoot"};
+const Names kLookNames = {"Room",          "Hit sound",     "Score bar",
+                          "Kill burst",    "Ring and sparks when a target dies",
+                          "Score numbers", "The +points that float up",
+                          "Hit marker",    "The little X on the crosshair",
+                          "Rising pitch",  "Hit sound climbs as your streak grows"};
+const Names kControlsNames = {"Shoot",         "Mouse buttons go through Derovuvu. Keys work too.",
+                              "Strafe left",   "Strafe right",
+                              "Jump",          "Crouch",
+                              "Movement drills only", "Restart run",
+                              "Leave a drill", "Play / next drill",
+                              "Fullscreen"};
+const Names kNoNames = {};
+
+// Whether a and b come closer than `gap` to each other on any side.
+bool within(const Rect& a, const Rect& b, float gap) {
+  return a.x - gap < b.x + b.w && b.x < a.x + a.w + gap && a.y - gap < b.y + b.h && b.y < a.y + a.h + gap;
 }
+
+// The game's fonts, noting where each name of the screen shown is laid out (the box of its glyphs).
+struct NotingFonts final : kit_test::FontsInView {
+  using FontsInView::FontsInView;
+  void layout_into(std::string_view text, float size, float x, float y, const Color& color,
+                   std::vector<GlyphQuad>& out) override {
+    fonts.style = style;
+    fonts.layout_into(text, size, x, y, color, out);
+    if (out.empty() || !names_of->contains(text)) return;
+    float x0 = out.front().rect.x, y0 = out.front().rect.y, x1 = x0, y1 = y0;
+    for (const GlyphQuad& q : out) {
+      x0 = std::fmin(x0, q.rect.x);
+      y0 = std::fmin(y0, q.rect.y);
+      x1 = std::fmax(x1, q.rect.x + q.rect.w);
+      y1 = std::fmax(y1, q.rect.y + q.rect.h);
+    }
+    names.push_back({std::string(text), Rect{x0, y0, x1 - x0, y1 - y0}});
+  }
+  const Names* names_of = &kNoNames;                 // the control names of the screen shown
+  std::vector<std::pair<std::string, Rect>> names;  // those laid out since the last clear
+};
 
 std::string rect_text(const Rect& r) {
   std::string out = "at ";
@@ -81,7 +141,8 @@ class ToastOverScreens : public ::testing::Test {
     in.dt = dt;
     in.mouse[0] = in.mouse[1] = -100;
     DrawList dl;
-    dl.measurer = &fonts_;
+    dl.measurer = &noting_;
+    noting_.names.clear();
     dl.mouse[0] = dl.mouse[1] = -100;
     begin_widget_frame(app_.anims);
     draw_main_view(app_, dl, in);
@@ -100,6 +161,7 @@ class ToastOverScreens : public ::testing::Test {
       }
       controls_.push_back({id, r});
     }
+    for (const auto& [text, box] : noting_.names) controls_.push_back({"the name \"" + text + "\"", box});
     return drawn_toast(dl);
   }
 
@@ -108,16 +170,21 @@ class ToastOverScreens : public ::testing::Test {
                                 const std::vector<Rect>& buttons = {}) {
     if (undo) show_toast_with_undo(app_, notice, undo::DailyGoal{app_.settings.goal});
     else show_toast(app_, notice);
+    expect_toast_clear(size, buttons);
+  }
+
+  // Checks the toast on screen on each frame of its entrance and once it rests.
+  void expect_toast_clear(WindowSize size, const std::vector<Rect>& buttons = {}) {
     std::optional<Rect> toast;
     for (int i = 0; i < 32; ++i) {
       toast = frame(size, i < 30 ? kDt : 0.5f);
       if (!toast) continue;  // not yet visible
       for (const auto& [id, r] : controls_)
-        EXPECT_FALSE(overlap(*toast, r)) << "frame " << i << ": toast " << rect_text(*toast) << " covers " << id
-                                         << " " << rect_text(r);
+        EXPECT_FALSE(within(*toast, r, kClearance))
+            << "frame " << i << ": toast " << rect_text(*toast) << " within 16 px of " << id << " " << rect_text(r);
       for (const Rect& b : buttons)
-        EXPECT_FALSE(overlap(*toast, b)) << "frame " << i << ": toast " << rect_text(*toast) << " covers the button "
-                                         << rect_text(b);
+        EXPECT_FALSE(within(*toast, b, kClearance)) << "frame " << i << ": toast " << rect_text(*toast)
+                                                    << " within 16 px of the button " << rect_text(b);
       if (HasFailure()) return;
     }
     EXPECT_TRUE(toast) << "the toast shows";
@@ -125,13 +192,14 @@ class ToastOverScreens : public ::testing::Test {
 
   TempDataFolder data_;
   FontStore fonts_ = load_fonts();
+  NotingFonts noting_{fonts_};
   App app_;
   std::vector<std::pair<std::string, Rect>> controls_;
 };
 
 }  // namespace
 
-TEST_F(ToastOverScreens, OverTheResultsItCoversNoButton) {
+TEST_F(ToastOverScreens, OverTheResultsItKeepsClearOfEveryButton) {
   app_.settings.demo = true;  // nothing saved or posted
   app_.drills = {kavix_test::drill_from("mode = click\nspawn = center\ntime = 5", "Short")};
   for (const WindowSize size : kSizes) {
@@ -154,30 +222,69 @@ TEST_F(ToastOverScreens, OverTheResultsItCoversNoButton) {
       EXPECT_EQ(watch->second.y, Y);
     }
 
-    // "Watch it back": the viewer's row (play button, timeline, speeds, Back to results) stays clear.
+    // "Watch it back": the viewer's row (play button, scrubber, speeds, Back to results) stays clear.
     open_replay(*app_.drill);
     for (int i = 0; i < 20; ++i) frame(size, 0.1f);  // the viewer has come in
-    const auto back = std::find_if(controls_.begin(), controls_.end(), [](const auto& c) { return c.first == "gs#wvback"; });
-    ASSERT_NE(back, controls_.end());
-    const Rect row{0, back->second.y, size.w, back->second.h};
+    for (const std::string_view id : {"gs#wvplay", "gs#wvbar", "gs#wvspd", "gs#wvback"})
+      ASSERT_TRUE(std::any_of(controls_.begin(), controls_.end(), [&](const auto& c) { return c.first == id; }))
+          << id << " runs as a control";
     for (const char* notice : kNotices) {
       SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h) + ", replay: " + notice);
-      expect_clear_of_controls(size, notice, false, {row});
+      expect_clear_of_controls(size, notice, false);
     }
     leave_drill(app_);
     app_.toast.text.reset();
   }
 }
 
-TEST_F(ToastOverScreens, OverTheMenuPagesItCoversNoControl) {
+TEST_F(ToastOverScreens, OverTheMenuItKeepsClearOfEveryControlAndItsName) {
+  // A player with a few runs of the Leaderboard's drill: its own runs, their summary and Play it.
+  for (int i = 0; i < 3; ++i)
+    app_.settings.runs.push_back(RunRecord{.drill = app_.drills[app_.board_drill].name,
+                                           .skill = app_.drills[app_.board_drill].skill, .score = 1000 + i,
+                                           .when_unix = 1, .accuracy = 0.5f});
+  struct Screen {
+    const char* name;
+    Page page;
+    const Names& names = kNoNames;
+    Overlay overlay = Overlay::None;
+    bool crosshair_editor = false;
+  };
+  const Screen screens[] = {
+      {"Play", Page::Play},
+      {"Drills", Page::Drills},
+      {"Progress", Page::Progress},
+      {"Leaderboard", Page::Leaderboard, kLeaderboardNames},
+      {"Signature", Page::Signature},
+      {"Settings", Page::Settings, kSettingsNames},
+      {"Field of view", Page::Settings, kNoNames, Overlay::FieldOfView},
+      {"Controls", Page::Settings, kControlsNames, Overlay::Controls},
+      {"Playlists", Page::Drills, kNoNames, Overlay::Playlists},
+      {"Look and feel", Page::Settings, kLookNames, Overlay::Customize},
+      {"Crosshair", Page::Settings, kCrosshairNames, Overlay::None, true},
+  };
   for (const WindowSize size : kSizes) {
-    for (std::size_t page = 0; page < kPageCount; ++page) {
-      SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h) + ", page " + std::to_string(page));
-      go_to_page(app_, static_cast<Page>(page), false);
-      for (int i = 0; i < 20; ++i) frame(size, 0.1f);  // the page has come in
+    for (const Screen& screen : screens) {
+      SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h) + ", " + screen.name);
+      close_overlays(app_);
+      go_to_page(app_, screen.page, false);
+      app_.overlay = screen.overlay;
+      app_.editor_open = screen.crosshair_editor;
+      noting_.names_of = &screen.names;
+      for (int i = 0; i < 20; ++i) frame(size, 0.1f);  // the screen has come in
       expect_clear_of_controls(size, "Daily goal set to 12 runs.", true);
       expect_clear_of_controls(size, kNotices[1], false);
+      expect_clear_of_controls(size, "Saved 3 runs to kavix-runs.csv.", false);  // the runs' export
+      // A sens and a DPI typed out of range.
+      for (const auto& [kind, typed] : {std::pair{TypedKind::Sens, "150"}, std::pair{TypedKind::Dpi, "20"}}) {
+        start_typed_value(app_, kind, typed);
+        commit_typed_value(app_);
+        ASSERT_TRUE(app_.toast.text);
+        SCOPED_TRACE(*app_.toast.text);
+        expect_toast_clear(size);
+      }
       app_.toast.text.reset();
     }
   }
+  noting_.names_of = &kNoNames;
 }

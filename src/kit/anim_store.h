@@ -44,11 +44,12 @@ struct SpringIdHash {
 enum class ControlKind : std::uint8_t { Control, Card };
 
 // A control as the behaviour step saw it run: where its id sits in its frame's id buffer, its hit
-// rectangle, the clip it was drawn under and its kind.
+// rectangle, what it takes up on screen with its label, the clip it was drawn under and its kind.
 struct RanControl {
   std::size_t id_at = 0;   // its id is ids.substr(id_at, id_len) of its RanControls
   std::size_t id_len = 0;
   Rect rect;               // its hit rectangle
+  Rect extent;             // rect joined with the labels drawn for it (label_control)
   ClipRect clip;           // the clip it was drawn under, when has_clip
   bool has_clip = false;
   ControlKind kind = ControlKind::Control;

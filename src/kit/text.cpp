@@ -55,6 +55,12 @@ float draw_text(DrawList& dl, std::uint32_t font, float size, float tracking, fl
   return width;
 }
 
+Rect text_line_box(const DrawList& dl, std::uint32_t font, float size, float x, float y, float width) {
+  kit_apply_text_style(dl, font, 0.0f);
+  const float line = dl.measurer != nullptr ? dl.measurer->line_height(size) : 0.0f;
+  return {x, y - kit_font_metric(dl, font).ascent * size, width, line};
+}
+
 float draw_text_right(DrawList& dl, std::uint32_t font, float size, float tracking, float right_x, float y,
                       std::string_view text, const Color& color) {
   const float width = measure_text(dl, font, size, tracking, text);

@@ -23,6 +23,9 @@ float measure_text(const DrawList& dl, std::uint32_t font, float size, float tra
 // Draws one line with its baseline at y; returns its width. Profiled under "text".
 float draw_text(DrawList& dl, std::uint32_t font, float size, float tracking, float x, float y, std::string_view text,
                 const Color& color);
+// The line a text of that width drawn at (x, baseline y) stands in: from its line's top, for the
+// font's line height (nothing tall without a measurer).
+Rect text_line_box(const DrawList& dl, std::uint32_t font, float size, float x, float y, float width);
 // Draws one line ending at right_x; returns its width.
 float draw_text_right(DrawList& dl, std::uint32_t font, float size, float tracking, float right_x, float y,
                       std::string_view text, const Color& color);

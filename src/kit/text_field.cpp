@@ -7,6 +7,7 @@
 #include "kit/colors.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
+#include "kit/widget_behaviour.h"
 
 namespace kavix {
 namespace {
@@ -26,8 +27,8 @@ TextFieldResult draw_one_line_field(DrawList& dl, AnimStore& store, const TextFi
 
   TextFieldResult r;
   r.width = w;
-  r.hovered = v.x - 6.0f <= dl.mouse[0] && dl.mouse[0] <= v.x + w + 6.0f && v.baseline - v.size <= dl.mouse[1] &&
-              dl.mouse[1] <= v.baseline + 0.4f * v.size;
+  const Interaction hit = interact(dl, store, v.id, Rect{v.x - 6.0f, v.baseline - v.size, w + 12.0f, 1.4f * v.size});
+  r.hovered = hit.hovered;
   const float h = animate(store, v.id, r.hovered || v.focused ? 1.0f : 0.0f, v.dt, kHoverStiffness, kHoverDamping);
   const float a = clamp01(v.alpha);
 
@@ -51,7 +52,7 @@ TextFieldResult draw_one_line_field(DrawList& dl, AnimStore& store, const TextFi
     }
   }
 
-  r.clicked = r.hovered && dl.clicked && !v.focused;
+  r.clicked = hit.pressed && !v.focused;
   return r;
 }
 

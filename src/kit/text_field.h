@@ -5,9 +5,10 @@
 //
 // The field holds no text and no focus of its own: the caller says whether it is focused and what
 // it shows, and decides what a click starts. It never masks (a caller that hides characters hands
-// in a masked text). It reads the pointer from the DrawList (mouse, clicked), so a screen whose
-// input is parked behind a palette is neither hovered nor clicked. Its only state is the hover
-// spring under its id in the AnimStore.
+// in a masked text). Its hit area goes through the shared behaviour step (widget_behaviour.h)
+// under its id, so it reads the pointer from the DrawList (mouse, clicked): a screen whose input
+// is parked behind a palette is neither hovered nor clicked, and a control drawn over it wins.
+// Its only state is the hover spring under its id in the AnimStore.
 //
 //   field        width w                        hit area                              underline
 //   any          shown text in font 1, at       x − 6 .. x + w + 6,                   (x, baseline + 8, w)
@@ -40,8 +41,8 @@ struct TextFieldView {
 };
 
 struct TextFieldResult {
-  bool hovered = false;  // the pointer is inside the hit area
-  bool clicked = false;  // hovered, pressed this frame, and not focused: the caller may start an edit
+  bool hovered = false;  // the pointer is inside the hit area, with no control above it
+  bool clicked = false;  // it took this frame's press and is not focused: the caller may start an edit
   float width = 0;       // w, the text width (at least 24)
 };
 

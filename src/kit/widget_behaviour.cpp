@@ -1,6 +1,7 @@
 #include "kit/widget_behaviour.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -32,6 +33,7 @@ void record(RanControls& ran, std::string_view id, const Rect& rect, const ClipR
   c.id_at = ran.ids.size();
   c.id_len = id.size();
   c.rect = rect;
+  c.extent = rect;
   c.has_clip = clip != nullptr;
   c.clip = clip != nullptr ? *clip : ClipRect{};
   c.kind = kind;
@@ -67,6 +69,19 @@ void begin_widget_frame(AnimStore& store) {
   if (store.active && !store.active_seen) store.active.reset();
   store.active_seen = false;
   ++store.frame;
+}
+
+void label_control(AnimStore& store, std::string_view id, const Rect& label) {
+  RanControls& ran = store.ran_next;
+  for (std::size_t i = ran.controls.size(); i-- > 0;) {
+    RanControl& c = ran.controls[i];
+    if (std::string_view(ran.ids).substr(c.id_at, c.id_len) != id) continue;
+    const float x0 = std::fmin(c.extent.x, label.x), y0 = std::fmin(c.extent.y, label.y);
+    const float x1 = std::fmax(c.extent.x + c.extent.w, label.x + label.w);
+    const float y1 = std::fmax(c.extent.y + c.extent.h, label.y + label.h);
+    c.extent = Rect{x0, y0, x1 - x0, y1 - y0};
+    return;
+  }
 }
 
 Interaction interact(const DrawList& dl, AnimStore& store, std::string_view id, const Rect& rect,

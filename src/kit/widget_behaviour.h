@@ -55,6 +55,13 @@ struct Interaction {
 // did not run during the frame that ended is dropped (its page or overlay closed mid-drag).
 void begin_widget_frame(AnimStore& store);
 
+// The label drawn for control id (a switch's or slider's name beside it, a hint under that)
+// belongs to the control where the controls around it are concerned: label joins the extent
+// recorded for the control's latest run this frame, and a toast keeps clear of that extent as of
+// the control itself. Hover and press still use the hit rectangle alone. Call it after the
+// control ran; before, or for an id that did not run, it does nothing.
+void label_control(AnimStore& store, std::string_view id, const Rect& label);
+
 // The shared step for the control id with hit rectangle rect, under the DrawList's current clip;
 // the kind is recorded with it and changes nothing here.
 Interaction interact(const DrawList& dl, AnimStore& store, std::string_view id, const Rect& rect,

@@ -35,25 +35,37 @@ float baseline_on(const DrawList& dl, std::uint32_t font, float size, float midd
 }
 
 // The part of a control a toast keeps clear of: none for a card or the toast's own box, else the
-// rectangle within its clip (none when the clip hides it all).
+// control with its label (its extent) within its clip (none when the clip hides it all).
 std::optional<Rect> kept_part(const RanControls& controls, const RanControl& c) {
   if (c.kind == ControlKind::Card) return std::nullopt;
   if (std::string_view(controls.ids).substr(c.id_at, c.id_len).starts_with("toast")) return std::nullopt;
-  if (!c.has_clip) return c.rect;
-  const float x0 = std::fmax(c.rect.x, c.clip.rect.x), y0 = std::fmax(c.rect.y, c.clip.rect.y);
-  const float x1 = std::fmin(c.rect.x + c.rect.w, c.clip.rect.x + c.clip.rect.w);
-  const float y1 = std::fmin(c.rect.y + c.rect.h, c.clip.rect.y + c.clip.rect.h);
+  const Rect& r = c.extent;
+  if (!c.has_clip) return r;
+  const float x0 = std::fmax(r.x, c.clip.rect.x), y0 = std::fmax(r.y, c.clip.rect.y);
+  const float x1 = std::fmin(r.x + r.w, c.clip.rect.x + c.clip.rect.w);
+  const float y1 = std::fmin(r.y + r.h, c.clip.rect.y + c.clip.rect.h);
   if (!(x1 > x0 && y1 > y0)) return std::nullopt;
   return Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
-// Whether a toast resting at box, and rising into it from `rise` px lower, stays clear of every
-// kept part: kToastClearance to either side of it, and not below its top.
+// What a toast resting at box and rising into it from `rise` px lower passes through, with the
+// clearance it keeps on every side: kToastClearance beside it, above its highest point (the
+// entrance spring's overshoot included) and below its lowest.
+Rect swept_area(const Rect& box, float rise) {
+  const float top = box.y - kToastClearance - kToastOvershoot * rise;
+  return {box.x - kToastClearance, top, box.w + 2.0f * kToastClearance, box.y + box.h + rise + kToastClearance - top};
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Whether a toast resting at box, and rising into it from `rise` px lower, stays kToastClearance
+// clear of every kept part.
 bool sweep_is_clear(const Rect& box, float rise, std::span<const Rect> kept) {
-  const float x0 = box.x - kToastClearance, x1 = box.x + box.w + kToastClearance;
-  const float y0 = box.y, y1 = box.y + box.h + rise;
+  const Rect area = swept_area(box, rise);
   for (const Rect& p : kept)
-    if (x0 < p.x + p.w && p.x < x1 && y0 < p.y + p.h && p.y < y1) return false;
+    if (overlaps(area, p)) return false;
   return true;
 }
 
@@ -102,14 +114,15 @@ ToastPlace toast_clear_place(const Rect& rest, const RanControls& controls, floa
   };
   const auto consider_row = [&](float y, float rise) {
     consider(rest.x, y, rise);
+    const Rect row = swept_area(Rect{0.0f, y, 0.0f, rest.h}, rise);
     for (const Rect& p : kept) {
-      if (!(p.y < y + rest.h + rise && y < p.y + p.h)) continue;  // not in this row
+      if (!(p.y < row.y + row.h && row.y < p.y + p.h)) continue;  // not in this row
       consider(std::ceil(p.x + p.w + kToastClearance), y, rise);
       consider(std::floor(p.x - kToastClearance - rest.w), y, rise);
     }
   };
   consider_row(rest.y, kToastRise);
-  for (const Rect& p : kept) consider_row(p.y - kToastClearance - rest.h, kToastClearance);
+  for (const Rect& p : kept) consider_row(std::floor(p.y - kToastClearance - rest.h), 0.0f);
   return best ? *best : ToastPlace{rest, kToastRise};
 }
 

@@ -18,6 +18,7 @@
 #include "kit/shapes.h"
 #include "kit/text.h"
 #include "kit/text_wrap.h"
+#include "kit/widget_behaviour.h"
 #include "kit/widgets.h"
 #include "results/results_stats.h"
 
@@ -259,8 +260,8 @@ PageAction draw_replay_viewer(Drill& d, DrawList& dl, AnimStore& anims, const Fr
 
   // 15. Controls.
   const float Y = plot.y + plot.h + 52;
-  const bool play_hovered = dl.mouse[0] >= CL && dl.mouse[0] < CL + 44 && dl.mouse[1] >= Y - 22 && dl.mouse[1] < Y + 22;
-  const float hp = animate(anims, "gs#wvplay", play_hovered ? 1.0f : 0.0f, dt, 260, 18);
+  const Interaction play = interact(dl, anims, "gs#wvplay", Rect{CL, Y - 22, 44, 44});
+  const float hp = animate(anims, "gs#wvplay", play.hovered ? 1.0f : 0.0f, dt, 260, 18);
   fill_rounded_rect(dl, Rect{CL, Y - 22, 44, 44}, 22, with_alpha(mix_rgb(kTextPrimary, kAccent, 0.3f * hp), A));
   const Color glyph = with_alpha(kBackground, A);
   if (v.playing) {
@@ -273,7 +274,7 @@ PageAction draw_replay_viewer(Drill& d, DrawList& dl, AnimStore& anims, const Fr
                         0, glyph);
     }
   }
-  if (play_hovered && dl.clicked) toggle_replay_playing(v, last);
+  if (play.pressed) toggle_replay_playing(v, last);
 
   const bool back = button(dl, anims, "gs#wvback", Rect{CR - 168, Y - 25, 168, 50}, "Back to results", true, A, dt).clicked;
   draw_tag(dl, CR - 218, Y, "ESC", with_alpha(kTextSecondary, A));
@@ -285,8 +286,8 @@ PageAction draw_replay_viewer(Drill& d, DrawList& dl, AnimStore& anims, const Fr
   segmented_control(dl, anims, "gs#wvspd", speed_x, Y - 20, kSpeedItems, v.speed, A, dt);
 
   const float BX = CL + 66, BW = std::fmax(speed_x - 30 - BX, 1.0f);
-  const bool in_bar = in.mouse[0] >= BX - 8 && in.mouse[0] <= BX + BW + 8 && in.mouse[1] >= Y - 16 && in.mouse[1] <= Y + 16;
-  if (in.clicked && in_bar) v.dragging = true;
+  const Interaction bar = interact(dl, anims, "gs#wvbar", Rect{BX - 8, Y - 16, BW + 16, 32});
+  if (bar.pressed) v.dragging = true;
   if (!in.held) v.dragging = false;
   if (in.held && v.dragging) {
     v.time = clamp01((in.mouse[0] - BX) / BW) * last;
@@ -295,7 +296,7 @@ PageAction draw_replay_viewer(Drill& d, DrawList& dl, AnimStore& anims, const Fr
   fill_rounded_rect(dl, Rect{BX, Y - 2, BW, 4}, 2, with_alpha(kWhite, 0.12f * A));
   const float fill = clamp01(v.time / std::fmax(last, 0.001f)) * BW;
   if (fill > 0) fill_rounded_rect(dl, Rect{BX, Y - 2, fill, 4}, std::fmin(2.0f, fill / 2), with_alpha(kAccent, A));
-  const float knob = animate(anims, "gs#wvknob", v.dragging || in_bar ? 1.0f : 0.0f, dt, 260, 18);
+  const float knob = animate(anims, "gs#wvknob", v.dragging || bar.hovered ? 1.0f : 0.0f, dt, 260, 18);
   fill_circle(dl, BX + fill, Y, 2 * knob + 7, with_alpha(kTextPrimary, A));
   draw_text(dl, 0, 12.5f, -0.005f, BX, Y + 34, "Space pauses. Left and right skip 2 seconds, up and down change speed.",
             with_alpha(kTextSecondary, A));

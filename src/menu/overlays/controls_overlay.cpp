@@ -21,6 +21,7 @@
 #include "kit/font_metrics.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
+#include "kit/widget_behaviour.h"
 #include "kit/widgets.h"
 #include "menu/navigation.h"
 #include "menu/overlays/overlay_card.h"
@@ -73,10 +74,9 @@ struct CaptureStart {
 bool key_button(App& app, DrawList& dl, const FrameInput& in, float x, float line, std::size_t row, bool other,
                 const std::optional<std::string>& key, bool capturing, float a) {
   const Rect r{x, line - 18, 150, 36};
-  const bool hovered =
-      dl.mouse[0] >= r.x && dl.mouse[0] <= r.x + r.w && dl.mouse[1] >= r.y && dl.mouse[1] <= r.y + r.h;
   const std::string id = "ov#k" + std::to_string(row) + (other ? "1" : "0");
-  const float h = animate(app.anims, id, hovered || capturing ? 1.0f : 0.0f, in.dt, 260, 18);
+  const Interaction it = interact(dl, app.anims, id, r);
+  const float h = animate(app.anims, id, it.hovered || capturing ? 1.0f : 0.0f, in.dt, 260, 18);
   fill_rounded_rect(dl, r, 10, with_alpha(kWhite, (0.03f + 0.04f * h) * a));
   push_rounded_rect(dl, r, 10, capturing ? with_alpha(kAccent, a) : with_alpha(kWhite, 0.12f * a), -1);
   std::string text;
@@ -94,7 +94,7 @@ bool key_button(App& app, DrawList& dl, const FrameInput& in, float x, float lin
   }
   const float tw = measure_text(dl, 2, 12.5f, 0.08f, text);
   draw_text(dl, 2, 12.5f, 0.08f, x + 75 - tw / 2, line + cap_offset(dl, 2, 12.5f), text, with_alpha(colour, alpha));
-  return hovered && dl.clicked;
+  return it.pressed;
 }
 
 }  // namespace
@@ -126,11 +126,16 @@ void draw_controls_overlay(App& app, DrawList& dl, const FrameInput& in) {
     const float top = k.y + 196 + static_cast<float>(r) * rh;
     const float line = top + rh / 2;
     fill_rounded_rect(dl, Rect{k.x + 48, top, right - k.x - 48, 1}, 0, with_alpha(kWhite, 0.07f * a));
+    Rect label, hint;
     if (!kRows[r].hint.empty()) {
-      draw_text(dl, 0, 16, -0.01f, k.x + 48, line - 2, kRows[r].label, with_alpha(kTextPrimary, a));
-      draw_text(dl, 0, 13, -0.01f, k.x + 48, line + 17, kRows[r].hint, with_alpha(kTextSecondary, a));
+      const float lw = draw_text(dl, 0, 16, -0.01f, k.x + 48, line - 2, kRows[r].label, with_alpha(kTextPrimary, a));
+      const float hw = draw_text(dl, 0, 13, -0.01f, k.x + 48, line + 17, kRows[r].hint, with_alpha(kTextSecondary, a));
+      label = text_line_box(dl, 0, 16, k.x + 48, line - 2, lw);
+      hint = text_line_box(dl, 0, 13, k.x + 48, line + 17, hw);
     } else {
-      draw_text(dl, 0, 16, -0.01f, k.x + 48, line + cap_offset(dl, 0, 16), kRows[r].label, with_alpha(kTextPrimary, a));
+      const float baseline = line + cap_offset(dl, 0, 16);
+      const float lw = draw_text(dl, 0, 16, -0.01f, k.x + 48, baseline, kRows[r].label, with_alpha(kTextPrimary, a));
+      label = hint = text_line_box(dl, 0, 16, k.x + 48, baseline, lw);
     }
     const auto action = static_cast<BindAction>(r);
     const KeySlot& slot = app.settings.binds.slots[r];
@@ -140,6 +145,9 @@ void draw_controls_overlay(App& app, DrawList& dl, const FrameInput& in) {
                                   other ? slot.secondary : slot.primary, capturing, a);
       if (hit && start.action == BindAction::None) clicked = CaptureStart{action, other};
     }
+    // The action's name (and hint) labels its keys.
+    label_control(app.anims, "ov#k" + std::to_string(r) + "0", label);
+    label_control(app.anims, "ov#k" + std::to_string(r) + "0", hint);
   }
   if (clicked) {
     app.key_capture = clicked->action;

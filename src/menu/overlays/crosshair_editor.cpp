@@ -19,6 +19,7 @@
 #include "kit/lit_ball.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
+#include "kit/widget_behaviour.h"
 #include "kit/widgets.h"
 #include "menu/navigation.h"
 #include "menu/overlays/look_choices.h"
@@ -33,8 +34,11 @@ constexpr OverlayCardSize kEditorCardSize{1180, 720};
 
 float cap_offset(const DrawList& dl, std::uint32_t font, float size) { return kit_font_metric(dl, font).cap * size * 0.5f; }
 
-void row_label(DrawList& dl, float x, float line, std::string_view text, float a) {
-  draw_text(dl, 0, 15.5f, -0.01f, x, line + cap_offset(dl, 0, 15.5f), text, with_alpha(kTextMuted, a));
+// Draws a row's name on the row line and returns where it stands.
+Rect row_label(DrawList& dl, float x, float line, std::string_view text, float a) {
+  const float baseline = line + cap_offset(dl, 0, 15.5f);
+  const float w = draw_text(dl, 0, 15.5f, -0.01f, x, baseline, text, with_alpha(kTextMuted, a));
+  return text_line_box(dl, 0, 15.5f, x, baseline, w);
 }
 
 void draw_previews(App& app, DrawList& dl, const FrameInput& in, float px, float pw, float y, float h, float a) {
@@ -118,9 +122,10 @@ void draw_crosshair_editor(App& app, DrawList& dl, const FrameInput& in) {
   const float cx = px + pw + 48, right = x + w - 48;
   CrosshairStyle copy = app.settings.xhair;
 
-  row_label(dl, cx, y + 172, "Shape", a);
+  const Rect shape_label = row_label(dl, cx, y + 172, "Shape", a);
   std::size_t shape = static_cast<std::size_t>(copy.shape);
   segmented_control(dl, app.anims, "xe#shape", cx + 110, y + 154, kCrosshairShapeNames, shape, a, in.dt);
+  label_control(app.anims, "xe#shape", shape_label);
   copy.shape = static_cast<CrosshairShape>(shape);
 
   const float yc = y + 230;
@@ -130,17 +135,21 @@ void draw_crosshair_editor(App& app, DrawList& dl, const FrameInput& in) {
   for (std::size_t k = 0; k < kSliders.size(); ++k) {
     const SliderRow& row = kSliders[k];
     const float line = yc + 56 + 50 * static_cast<float>(k);
-    row_label(dl, cx, line, row.label, a);
+    const Rect label = row_label(dl, cx, line, row.label, a);
     slider(dl, app.anims, row.id, cx + 126, right - 70, line, copy.*row.field, row.min, row.max, row.step, a, in.dt);
-    draw_text_right(dl, 2, 13, 0.04f, right, line + cap_offset(dl, 2, 13), crosshair_value_text(copy.*row.field, row.percent),
-                    with_alpha(kTextPrimary, a));
+    const float value_baseline = line + cap_offset(dl, 2, 13);
+    const float vw = draw_text_right(dl, 2, 13, 0.04f, right, value_baseline,
+                                     crosshair_value_text(copy.*row.field, row.percent), with_alpha(kTextPrimary, a));
+    label_control(app.anims, row.id, label);
+    label_control(app.anims, row.id, text_line_box(dl, 2, 13, right - vw, value_baseline, vw));
   }
   for (std::size_t j = 0; j < kSwitches.size(); ++j) {
     const SwitchRow& row = kSwitches[j];
     const float line = yc + 256 + 50 * static_cast<float>(j);
     fill_rounded_rect(dl, Rect{cx, line - 25, right - cx, 1}, 0, with_alpha(kWhite, 0.07f * a));
-    row_label(dl, cx, line, row.label, a);
+    const Rect label = row_label(dl, cx, line, row.label, a);
     toggle(dl, app.anims, row.id, right - 46, line, copy.*row.field, a, in.dt);
+    label_control(app.anims, row.id, label);
   }
   if (!(copy == app.settings.xhair)) {
     app.settings.xhair = copy;

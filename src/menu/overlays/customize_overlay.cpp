@@ -29,6 +29,7 @@
 #include "kit/skill_style.h"
 #include "kit/text.h"
 #include "kit/ui_sound.h"
+#include "kit/widget_behaviour.h"
 #include "kit/widgets.h"
 #include "menu/navigation.h"
 #include "menu/overlays/look_choices.h"
@@ -197,11 +198,13 @@ void draw_choice_rows(App& app, DrawList& dl, const FrameInput& in, float c, flo
                                       static_cast<std::size_t>(look.score_bar)};
   for (std::size_t k = 0; k < 3; ++k) {
     const float mid = y + 318 + 46 * static_cast<float>(k);
-    draw_text(dl, 0, 16, -0.01f, c, mid + cap_offset(dl, 0, 16), kLabels[k], with_alpha(kTextPrimary, a));
+    const float baseline = mid + cap_offset(dl, 0, 16);
+    const float lw = draw_text(dl, 0, 16, -0.01f, c, baseline, kLabels[k], with_alpha(kTextPrimary, a));
     float total = 6 + 2 * static_cast<float>(items[k].size() - 1);
     for (std::string_view item : items[k]) total += measure_text(dl, 0, 13.5f, 0, item) + 28;
-    segmented_control(dl, app.anims, "ov#seg" + std::to_string(k), right - total, mid - 18, items[k], selected[k], a,
-                      in.dt);
+    const std::string id = "ov#seg" + std::to_string(k);
+    segmented_control(dl, app.anims, id, right - total, mid - 18, items[k], selected[k], a, in.dt);
+    label_control(app.anims, id, text_line_box(dl, 0, 16, c, baseline, lw));
   }
   look.room = static_cast<RoomLight>(std::min<std::size_t>(selected[0], 2));
   look.hit_sound = static_cast<HitSound>(std::min<std::size_t>(selected[1], 3));
@@ -222,9 +225,12 @@ void draw_effect_rows(App& app, DrawList& dl, const FrameInput& in, float c, flo
   }};
   for (std::size_t k = 0; k < kEffects.size(); ++k) {
     const float base = y + 468 + 46 * static_cast<float>(k);
-    draw_text(dl, 0, 16, -0.01f, c, base, kEffects[k].label, with_alpha(kTextPrimary, a));
-    draw_text(dl, 0, 13.5f, -0.01f, c, base + 20, kEffects[k].hint, with_alpha(kTextSecondary, a));
-    toggle(dl, app.anims, "ov#fl" + std::to_string(k), right - 46, base + 4, look.*kEffects[k].flag, a, in.dt);
+    const float lw = draw_text(dl, 0, 16, -0.01f, c, base, kEffects[k].label, with_alpha(kTextPrimary, a));
+    const float hw = draw_text(dl, 0, 13.5f, -0.01f, c, base + 20, kEffects[k].hint, with_alpha(kTextSecondary, a));
+    const std::string id = "ov#fl" + std::to_string(k);
+    toggle(dl, app.anims, id, right - 46, base + 4, look.*kEffects[k].flag, a, in.dt);
+    label_control(app.anims, id, text_line_box(dl, 0, 16, c, base, lw));
+    label_control(app.anims, id, text_line_box(dl, 0, 13.5f, c, base + 20, hw));  // the hint under the name
   }
 }
 

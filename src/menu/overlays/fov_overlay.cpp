@@ -18,6 +18,7 @@
 #include "kit/colors.h"
 #include "kit/shapes.h"
 #include "kit/text.h"
+#include "kit/widget_behaviour.h"
 #include "kit/widgets.h"
 #include "menu/overlays/overlay_card.h"
 #include "menu/pages/sens_tile.h"
@@ -87,9 +88,14 @@ void draw_mode(App& app, DrawList& dl, const FrameInput& in, const Rect& card, f
   }
   const float y = card.y;
   const Game& g = game_row(s.game);
+  // The slider's value, drawn large above it with its caption: the slider's label.
+  const auto readout = [&](std::string_view value, std::string_view caption) {
+    const float vw = draw_text(dl, 1, 64, -0.05f, c - 3, y + 306, value, with_alpha(kTextPrimary, a));
+    const float cw = draw_text(dl, 2, 13, 0.04f, c + vw + 12, y + 306, caption, with_alpha(kTextMuted, a));
+    return text_line_box(dl, 1, 64, c - 3, y + 306, vw + 15 + cw);
+  };
   if (s.fov_match) {
-    const float vw = draw_text(dl, 1, 64, -0.05f, c - 3, y + 306, format_fixed<0>(s.game_fov), with_alpha(kTextPrimary, a));
-    draw_text(dl, 2, 13, 0.04f, c + vw + 12, y + 306, std::string(g.name) + " FOV", with_alpha(kTextMuted, a));
+    const Rect label = readout(format_fixed<0>(s.game_fov), std::string(g.name) + " FOV");
     if (game_fov_locked(s.game)) {
       draw_text(dl, 0, 15.5f, -0.01f, c, y + 358,
                 std::string(g.name) + " doesn't let you change it, so this is what everyone plays with.",
@@ -104,15 +110,17 @@ void draw_mode(App& app, DrawList& dl, const FrameInput& in, const Rect& card, f
     }
     draw_text(dl, 2, 11.5f, 0.04f, c, y + 384, format_fixed<0>(g.fov_min), with_alpha(kTextSecondary, a));
     draw_text_right(dl, 2, 11.5f, 0.04f, r, y + 384, format_fixed<0>(g.fov_max), with_alpha(kTextSecondary, a));
+    label_control(app.anims, "ov#gfov", label);
+    label_control(app.anims, "ov#gfov", text_line_box(dl, 2, 11.5f, c, y + 384, r - c));  // its ends' numbers
     return;
   }
-  const float vw = draw_text(dl, 1, 64, -0.05f, c - 3, y + 306, format_fixed<0>(s.fov) + "°", with_alpha(kTextPrimary, a));
-  draw_text(dl, 2, 13, 0.04f, c + vw + 12, y + 306, "ACROSS YOUR SCREEN", with_alpha(kTextMuted, a));
+  const Rect label = readout(format_fixed<0>(s.fov) + "°", "ACROSS YOUR SCREEN");
   float v = s.fov;
   if (slider(dl, app.anims, "ov#fov", c, r, y + 353, v, 70, 120, 1, a, in.dt).changed && v != s.fov) {
     s.fov = v;
     app.save_requested = true;
   }
+  label_control(app.anims, "ov#fov", label);
 }
 
 // ---------------------------------------------------------------- [SECTION] preview

@@ -12,6 +12,7 @@
 #include "kit/text.h"
 #include "kit/text_field.h"
 #include "kit/text_wrap.h"
+#include "kit/widget_behaviour.h"
 #include "kit/widgets.h"
 #include "menu/navigation.h"
 #include "menu/text_fields.h"
@@ -30,8 +31,10 @@ struct Geometry {
   float cx, R, cw, L;
 };
 
-void draw_label(DrawList& dl, float x, float y, std::string_view text, float A) {
-  draw_text(dl, 0, 13.5f, -0.005f, x, y, text, faded(kTextSecondary, A));
+// Draws a field's name and returns where it stands.
+Rect draw_label(DrawList& dl, float x, float y, std::string_view text, float A) {
+  const float w = draw_text(dl, 0, 13.5f, -0.005f, x, y, text, faded(kTextSecondary, A));
+  return text_line_box(dl, 0, 13.5f, x, y, w);
 }
 
 // The password field: the mask of the stored password, or of the edit text while it is edited
@@ -71,12 +74,14 @@ void draw_logged_out(App& app, DrawList& dl, const FrameInput& in, const Geometr
   if (p.board_name.empty() && !app.settings.name.empty())
     p.board_name = keep_account_name_chars(app.settings.name, kNameChars);
 
-  draw_label(dl, g.cx, g.L + 34, "Name", A);
+  const Rect name_label = draw_label(dl, g.cx, g.L + 34, "Name", A);
   if (draw_text_field(app, dl, in.dt, in.time, "tibacname", TextFieldKind::BoardName, g.cx + 56, g.L + 38, 18,
                       p.board_name, "your_name", A))
     start_text_edit(app, TextFieldKind::BoardName, p.board_name);
-  draw_label(dl, g.cx + g.cw / 2 + 8, g.L + 34, "Password", A);
+  label_control(app.anims, "tibacname", name_label);
+  const Rect password_label = draw_label(dl, g.cx + g.cw / 2 + 8, g.L + 34, "Password", A);
   draw_password_field(app, dl, in, "tibacpass", g.cx + g.cw / 2 + 100, g.L + 38, A);
+  label_control(app.anims, "tibacpass", password_label);
 
   const bool busy = account_busy();
   const float bw = std::fmin(0.3f * g.cw, 136.0f);
@@ -90,8 +95,10 @@ void draw_logged_out(App& app, DrawList& dl, const FrameInput& in, const Geometr
     p.account_message.reset();
     request_login(make, p.board_name, p.board_password);
   }
-  draw_text(dl, 0, 15.5f, -0.01f, g.cx, centred(dl, 0, 15.5f, g.L + 84), busy ? "Checking..." : "Post your runs",
-            faded(busy ? kTextMuted : kTextPrimary, A));
+  const float row_baseline = centred(dl, 0, 15.5f, g.L + 84);
+  const float rw = draw_text(dl, 0, 15.5f, -0.01f, g.cx, row_baseline, busy ? "Checking..." : "Post your runs",
+                             faded(busy ? kTextMuted : kTextPrimary, A));
+  label_control(app.anims, "tibaclogin", text_line_box(dl, 0, 15.5f, g.cx, row_baseline, rw));  // the buttons' row name
 }
 
 void draw_logged_in(App& app, DrawList& dl, const FrameInput& in, const Geometry& g, float A) {
@@ -127,15 +134,18 @@ void draw_logged_in(App& app, DrawList& dl, const FrameInput& in, const Geometry
     show_toast(app, "Logged out. Your runs stay on this computer.");
   }
 
-  draw_text(dl, 0, 15.5f, -0.01f, g.cx, centred(dl, 0, 15.5f, g.L + 84), "Post my scores", faded(kTextPrimary, A));
+  const float post_baseline = centred(dl, 0, 15.5f, g.L + 84);
+  const float pw = draw_text(dl, 0, 15.5f, -0.01f, g.cx, post_baseline, "Post my scores", faded(kTextPrimary, A));
   if (toggle(dl, app.anims, "tilebpost", g.R - 46, g.L + 84, s.post_scores, A, in.dt).changed)
     app.save_requested = true;
+  label_control(app.anims, "tilebpost", text_line_box(dl, 0, 15.5f, g.cx, post_baseline, pw));
 }
 
 void draw_delete_confirm(App& app, DrawList& dl, const FrameInput& in, const Geometry& g, float A) {
   AccountPanel& p = app.account;
-  draw_label(dl, g.cx, g.L + 34, "Password", A);
+  const Rect password_label = draw_label(dl, g.cx, g.L + 34, "Password", A);
   draw_password_field(app, dl, in, "tibdelpass", g.cx + 92, g.L + 38, A);
+  label_control(app.anims, "tibdelpass", password_label);
 
   const bool busy = account_busy();
   const float bw = std::fmin(0.32f * g.cw, 150.0f);
@@ -145,8 +155,10 @@ void draw_delete_confirm(App& app, DrawList& dl, const FrameInput& in, const Geo
   const bool keep = button(dl, app.anims, "tibdelno", Rect{g.R - 2 * bw - 10, g.L + 64, bw, 40}, "Keep it", true, ba,
                            in.dt).clicked;
   const std::string heading = busy ? "Deleting..." : "Delete " + app.settings.name + "?";
-  draw_text(dl, 0, 15.5f, -0.01f, g.cx, centred(dl, 0, 15.5f, g.L + 84),
-            fit_text_ellipsis(dl, 0, 15.5f, -0.01f, heading, g.cw - 2 * bw - 24), faded(kTextPrimary, A));
+  const float row_baseline = centred(dl, 0, 15.5f, g.L + 84);
+  const std::string shown = fit_text_ellipsis(dl, 0, 15.5f, -0.01f, heading, g.cw - 2 * bw - 24);
+  const float hw = draw_text(dl, 0, 15.5f, -0.01f, g.cx, row_baseline, shown, faded(kTextPrimary, A));
+  label_control(app.anims, "tibdelno", text_line_box(dl, 0, 15.5f, g.cx, row_baseline, hw));  // the buttons' row name
   if (busy) return;
   if (keep) {
     p.delete_confirm_open = false;

@@ -21,6 +21,7 @@
 #include "kit/text.h"
 #include "kit/text_reveal.h"
 #include "kit/text_wrap.h"
+#include "kit/widget_behaviour.h"
 #include "kit/widgets.h"
 #include "menu/drill_start.h"
 #include "menu/navigation.h"
@@ -52,14 +53,20 @@ void separator(DrawList& dl, const Rect& r, float y, float t) {
   fill_rounded_rect(dl, Rect{r.x + 28, y, r.w - 56, 1}, 0, with_alpha(kWhite, 0.07f * t));
 }
 
-void row_label(DrawList& dl, float x, float line, std::string_view text, const Color& c, float t) {
-  draw_text(dl, 0, 16, -0.01f, x, line + cap_offset(dl, 0, 16), text, with_alpha(c, t));
+// Draws a row's name on the row line and returns where it stands.
+Rect row_label(DrawList& dl, float x, float line, std::string_view text, const Color& c, float t) {
+  const float baseline = line + cap_offset(dl, 0, 16);
+  const float w = draw_text(dl, 0, 16, -0.01f, x, baseline, text, with_alpha(c, t));
+  return text_line_box(dl, 0, 16, x, baseline, w);
 }
 
-// A switch 74 px inside the tile's right edge on the row line; true when it flipped.
+// The row's switch 74 px inside the tile's right edge on the row line, labelled by the row's
+// name; true when it flipped.
 bool row_switch(App& app, DrawList& dl, const FrameInput& in, std::string_view id, const Rect& r, float line,
-                bool& value, float t) {
-  return toggle(dl, app.anims, id, r.x + r.w - 74, line, value, t, in.dt).changed;
+                const Rect& label, bool& value, float t) {
+  const bool flipped = toggle(dl, app.anims, id, r.x + r.w - 74, line, value, t, in.dt).changed;
+  label_control(app.anims, id, label);
+  return flipped;
 }
 
 // ---------------------------------------------------------------- [SECTION] editor tiles
@@ -149,41 +156,42 @@ void draw_sound_tile(App& app, DrawList& dl, const FrameInput& in, const Rect& r
   const float row1 = r.y + 56 + 0.3f * content, row2 = r.y + 56 + 0.74f * content;
   separator(dl, r, std::round((row1 + row2) / 2), t);
 
-  const float lw = measure_text(dl, 0, 16, -0.01f, "Sound");
-  row_label(dl, r.x + 28, row1, "Sound", kTextPrimary, t);
+  const Rect sound = row_label(dl, r.x + 28, row1, "Sound", kTextPrimary, t);
   float volume = s.volume;
-  slider(dl, app.anims, "vol", r.x + 28 + lw + 20, r.x + r.w - 74 - 22, row1, volume, 0, 1, 0.05f,
+  slider(dl, app.anims, "vol", sound.x + sound.w + 20, r.x + r.w - 74 - 22, row1, volume, 0, 1, 0.05f,
          s.sound ? t : 0.4f * t, in.dt);
+  label_control(app.anims, "vol", sound);
   if (!(volume == s.volume)) {
     s.volume = volume;
     set_master_volume(clamp01(volume));
     app.save_requested = true;
     if (s.sound) play_hit_sound(0);
   }
-  if (row_switch(app, dl, in, "tg#snd", r, row1, s.sound, t)) {
+  if (row_switch(app, dl, in, "tg#snd", r, row1, sound, s.sound, t)) {
     app.save_requested = true;
     set_sound_on(s.sound);
     if (s.sound) play_hit_sound(0);
   }
 
-  const float fw = measure_text(dl, 0, 16, -0.01f, "Fullscreen");
-  row_label(dl, r.x + 28, row2, "Fullscreen", kTextPrimary, t);
-  draw_tag(dl, r.x + 28 + fw + 12, row2, "F11", with_alpha(kTextSecondary, t));
+  Rect full_label = row_label(dl, r.x + 28, row2, "Fullscreen", kTextPrimary, t);
+  const float tag_w = draw_tag(dl, full_label.x + full_label.w + 12, row2, "F11", with_alpha(kTextSecondary, t));
+  full_label.w += 12 + tag_w;  // the key's tag is part of the name
   bool full = app.is_fullscreen;
-  if (row_switch(app, dl, in, "tg#fs", r, row2, full, t)) app.fullscreen_requested = true;
+  if (row_switch(app, dl, in, "tg#fs", r, row2, full_label, full, t)) app.fullscreen_requested = true;
 }
 
 void draw_lyrics_tile(App& app, DrawList& dl, const FrameInput& in, const Rect& r, float t) {
   Settings& s = app.settings;
   const float row1 = r.y + 0.3f * r.h, row2 = r.y + 0.72f * r.h;
   separator(dl, r, std::round((row1 + row2) / 2), t);
-  row_label(dl, r.x + 28, row1, "Now Playing lyrics", kTextPrimary, t);
-  if (row_switch(app, dl, in, "tg#lyr", r, row1, s.lyrics, t)) {
+  const Rect lyrics = row_label(dl, r.x + 28, row1, "Now Playing lyrics", kTextPrimary, t);
+  if (row_switch(app, dl, in, "tg#lyr", r, row1, lyrics, s.lyrics, t)) {
     app.save_requested = true;
     set_now_playing_enabled(s.lyrics);
   }
-  row_label(dl, r.x + 28, row2, "Lyrics during drills", s.lyrics ? kTextPrimary : kTextSecondary, t);
-  if (row_switch(app, dl, in, "tg#lyrd", r, row2, s.lyrics_drill, t)) app.save_requested = true;
+  const Color in_drills_colour = s.lyrics ? kTextPrimary : kTextSecondary;  // dimmed while the lyrics are off
+  const Rect in_drills = row_label(dl, r.x + 28, row2, "Lyrics during drills", in_drills_colour, t);
+  if (row_switch(app, dl, in, "tg#lyrd", r, row2, in_drills, s.lyrics_drill, t)) app.save_requested = true;
 }
 
 }  // namespace
