@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
-#include "main/display_check.h"
 #include "main/fatal.h"
 #include "main/fonts.h"
 #include "main/main_window.h"
 #include "main/process_end.h"
 #include "main/screenshot.h"
 #include "platform/display.h"
+#include "platform/display_check.h"
 #include "platform/quit_signals.h"
 #include "setup/startup_mode.h"
 #include "sound/audio_thread.h"
