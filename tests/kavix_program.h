@@ -80,21 +80,27 @@ struct ProgramView {
   }
 };
 
-// The program on the display, APPDATA set to appdata, sound off, no update check and no demo
-// variable. Ended with SIGTERM (the program saves and quits), SIGKILL when it has not ended
-// within the patience.
+// The program on the display, APPDATA set to appdata, sound off, no update check, and no demo
+// variable but the variables of `extra` ("NAME=value", each in place of the test's own). Its
+// standard error goes to a file in appdata. Ended with SIGTERM (the program saves and quits),
+// SIGKILL when it has not ended within the patience.
 class Program {
  public:
-  Program(const std::string& display, const std::filesystem::path& appdata) {
+  Program(const std::string& display, const std::filesystem::path& appdata, const std::vector<std::string>& extra = {}) {
+    const auto replaced = [&](const char* e) {
+      return std::any_of(extra.begin(), extra.end(),
+                         [&](const std::string& x) { return std::strncmp(e, x.c_str(), x.find('=') + 1) == 0; });
+    };
     std::vector<std::string> env_text;
     for (char** e = environ; *e; ++e)
       if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "APPDATA=", 8) != 0 &&
-          std::strncmp(*e, "KAVIX_", 6) != 0)
+          std::strncmp(*e, "KAVIX_", 6) != 0 && !replaced(*e))
         env_text.emplace_back(*e);
     env_text.push_back("DISPLAY=" + display);
     env_text.push_back("APPDATA=" + appdata.string());
     env_text.push_back("SDL_AUDIODRIVER=dummy");
     env_text.push_back("KAVIX_NO_UPDATE=1");
+    env_text.insert(env_text.end(), extra.begin(), extra.end());
     std::vector<char*> env;
     for (std::string& e : env_text) env.push_back(e.data());
     env.push_back(nullptr);
