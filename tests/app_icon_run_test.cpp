@@ -1,22 +1,16 @@
 // The app icon: the pictures the executable carries, and the real program's windows showing the
 // mark to the window manager (the game's and the setup window's), on an X server of the test's own.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 
-#include <chrono>
-#include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "kavix_program.h"
 #include "platform/spawn.h"
 #include "private_xvfb.h"
 #include "setup/app_icon.h"
 #include "temp_home.h"
 #include "wait_until.h"
-
-extern char** environ;
 
 namespace kavix {
 namespace {
@@ -42,55 +36,44 @@ TEST(AppIcon, EveryCarriedSizeIsAPngOfThatSize) {
   EXPECT_EQ(window->width, 64);
 }
 
-// Starts the program on the display with the test's environment (its temporary home) and extra
-// variables; its pid.
-pid_t start_kavix(const std::string& display, std::vector<std::string> extra) {
-  std::vector<std::string> text;
-  for (char** e = environ; *e != nullptr; ++e)
-    if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "KAVIX_", 6) != 0) text.emplace_back(*e);
-  text.push_back("DISPLAY=" + display);
-  text.push_back("SDL_AUDIODRIVER=dummy");
-  text.push_back("KAVIX_NO_UPDATE=1");
-  for (std::string& e : extra) text.push_back(std::move(e));
-  std::vector<char*> env;
-  for (std::string& e : text) env.push_back(e.data());
-  env.push_back(nullptr);
-  return kavix_test::spawn_quiet({KAVIX_EXE}, env.data(), -1);
-}
-
-// The icon property of the window with that title, as xprop prints it, once the window exists;
-// empty when none showed up within the patience.
-std::string icon_property(const std::string& display, const std::string& title) {
-  std::string property;
-  kavix_test::wait_until([&] {
-    const auto out = read_program_output(
-        {.program = "env", .args = {"DISPLAY=" + display, "xprop", "-name", title, "_NET_WM_ICON"}}, 1 << 20);
-    if (out && out->find("_NET_WM_ICON(CARDINAL)") != std::string::npos) property = *out;
-    return !property.empty();
-  });
-  return property;
+// What a program run on the display printed; empty when it failed.
+std::string output_on(const std::string& display, const std::vector<std::string>& args) {
+  std::vector<std::string> env_args = {"DISPLAY=" + display};
+  env_args.insert(env_args.end(), args.begin(), args.end());
+  return read_program_output({.program = "env", .args = env_args}, 1 << 20).value_or("");
 }
 
 TEST(AppIconRun, TheGameAndTheSetupWindowShowTheMark) {
   kavix_test::PrivateXvfb server("800x600x24");
   ASSERT_FALSE(server.display().empty());
   kavix_test::TempHome home;
+  // The X11 driver is asked for by name: in screenshot mode a display that could not be opened
+  // would otherwise leave the program drawing nowhere, unseen.
   const struct {
     const char* title;
     std::vector<std::string> env;
   } windows[] = {
-      {"Kavix shot", {"KAVIX_SHOT=" + (home.root() / "game.bmp").string(), "KAVIX_SHOT_AT=600"}},
+      {"Kavix shot", {"SDL_VIDEODRIVER=x11", "KAVIX_SHOT=" + (home.root() / "game.bmp").string(), "KAVIX_SHOT_AT=600"}},
       {"Kavix Setup",
-       {"KAVIX_SETUP_SHOT=" + (home.root() / "setup.bmp").string(), "KAVIX_SETUP_SCREEN=install", "KAVIX_SETUP_AT=600"}},
+       {"SDL_VIDEODRIVER=x11", "KAVIX_SETUP_SHOT=" + (home.root() / "setup.bmp").string(), "KAVIX_SETUP_SCREEN=install",
+        "KAVIX_SETUP_AT=600"}},
   };
   for (const auto& w : windows) {
     SCOPED_TRACE(w.title);
-    const pid_t pid = start_kavix(server.display(), w.env);
-    ASSERT_GT(pid, 0);
-    const std::string icon = icon_property(server.display(), w.title);
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    EXPECT_TRUE(icon.find("64 x 64") != std::string::npos || icon.find("= 64, 64") != std::string::npos) << icon.substr(0, 200);
+    kavix_test::Program program(server.display(), home.root(), w.env);
+    ASSERT_TRUE(program.started());
+    // The icon property of the window with that title, as xprop prints it, once the window has
+    // one; a program that ended fails the test at once.
+    std::string icon;
+    kavix_test::wait_until([&] {
+      const std::string out = output_on(server.display(), {"xprop", "-name", w.title, "_NET_WM_ICON"});
+      if (out.find("_NET_WM_ICON(CARDINAL)") != std::string::npos) icon = out;
+      return !icon.empty() || !program.running();
+    });
+    ASSERT_FALSE(icon.empty()) << "no icon on the window; " << program.end_text() << "; the windows: "
+                               << output_on(server.display(), {"xwininfo", "-root", "-tree"});
+    EXPECT_TRUE(icon.find("64 x 64") != std::string::npos || icon.find("= 64, 64") != std::string::npos)
+        << icon.substr(0, 200);
   }
 }
 

@@ -80,19 +80,23 @@ struct ProgramView {
   }
 };
 
-// The program on the display, APPDATA set to appdata, sound off, no update check and no demo
-// variable but those of `extra` ("NAME=value"); its stderr in error_file (by default
-// kavix-stderr.txt in appdata). Ended with SIGTERM (the program saves and quits), SIGKILL when it
-// has not ended within the patience.
+// The program on the display, APPDATA set to appdata, sound off, no update check, and no demo
+// variable but the variables of `extra` ("NAME=value", each in place of the test's own); its
+// stderr in error_file (by default kavix-stderr.txt in appdata). Ended with SIGTERM (the program
+// saves and quits), SIGKILL when it has not ended within the patience.
 class Program {
  public:
   Program(const std::string& display, const std::filesystem::path& appdata, const std::vector<std::string>& extra = {},
           std::filesystem::path error_file = {})
       : error_file_(error_file.empty() ? appdata / "kavix-stderr.txt" : std::move(error_file)) {
+    const auto replaced = [&](const char* e) {
+      return std::any_of(extra.begin(), extra.end(),
+                         [&](const std::string& x) { return std::strncmp(e, x.c_str(), x.find('=') + 1) == 0; });
+    };
     std::vector<std::string> env_text;
     for (char** e = environ; *e; ++e)
       if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "APPDATA=", 8) != 0 &&
-          std::strncmp(*e, "KAVIX_", 6) != 0)
+          std::strncmp(*e, "KAVIX_", 6) != 0 && !replaced(*e))
         env_text.emplace_back(*e);
     env_text.push_back("DISPLAY=" + display);
     env_text.push_back("APPDATA=" + appdata.string());

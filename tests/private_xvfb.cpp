@@ -46,7 +46,12 @@ std::string read_ready_line(int fd) {
 PrivateXvfb::PrivateXvfb(const std::string& screen, const std::vector<std::string>& options) {
   int ready[2];
   if (pipe(ready) != 0) return;
-  std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp"};
+  // -noreset: by default the server resets whenever its last client leaves, and a reset drops
+  // every connection still being set up. The test's own probes (xprop, xdotool, import) come and
+  // go while the program connects, so without it the program's display could fail to open now
+  // and then, and the window system would fall back to drawing nowhere.
+  std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen,
+                                   "-nolisten", "tcp", "-noreset"};
   argv.insert(argv.end(), options.begin(), options.end());
   pid_ = spawn_quiet(argv, environ, ready[0]);
   close(ready[1]);

@@ -11,7 +11,9 @@ namespace kavix_test {
 class PrivateXvfb {
  public:
   // Starts Xvfb with one screen of the given size ("WxHxDepth") and any further server options
-  // (such as {"-dpi", "144"}), and waits until it accepts clients.
+  // (such as {"-dpi", "144"}), and waits until it accepts clients. The server never resets: what
+  // a client leaves on it (a root property) stays, and a client connecting while another leaves
+  // is never dropped.
   explicit PrivateXvfb(const std::string& screen = "640x480x24", const std::vector<std::string>& options = {});
   ~PrivateXvfb();  // stop()
   PrivateXvfb(const PrivateXvfb&) = delete;

@@ -70,13 +70,13 @@ TEST(SetupWindowDpi, TheWindowTakesTheXServersDpi) {
   struct Case {
     std::string screen;
     std::vector<std::string> options;
-    std::string resources;  // written to the root window's RESOURCE_MANAGER when not empty (a server
-                            // that resets when its last client leaves would drop it: -noreset)
+    std::string resources;  // written to the root window's RESOURCE_MANAGER when not empty (the
+                            // test's server never resets, so it stays after xprop leaves)
     std::uint32_t w, h;
   };
   const Case cases[] = {
-      {"2560x1440x24", {"-dpi", "144"}, "", 1230, 780},    // 820 × 520 at 1.5
-      {"1920x1080x24", {"-noreset"}, "Xft.dpi:\t192\n", 1640, 1040},  // the desktop's own setting
+      {"2560x1440x24", {"-dpi", "144"}, "", 1230, 780},     // 820 × 520 at 1.5
+      {"1920x1080x24", {}, "Xft.dpi:\t192\n", 1640, 1040},  // the desktop's own setting
       {"1920x1080x24", {}, "", 820, 520},                   // a 100-DPI screen: as laid out
   };
   for (const Case& c : cases) {

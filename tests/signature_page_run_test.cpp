@@ -3,17 +3,14 @@
 // the pasted code, and pasting anything else shows the error toast and keeps the pasted code.
 // The test reads the screen's pixels to see what the page shows.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
+#include "kavix_program.h"
 #include "kit/text.h"
 #include "main/fonts.h"
 #include "menu/menu_layout.h"
@@ -22,8 +19,6 @@
 #include "signature/signature_code.h"
 #include "temp_data_folder.h"
 #include "wait_until.h"
-
-extern char** environ;
 
 namespace kavix {
 namespace {
@@ -44,9 +39,11 @@ std::string output_of(const std::string& display, const std::string& command) {
   return out;
 }
 
-// Waits on the screen with a generous limit: the program caps its frame step, so on a loaded machine
-// drawing software-rendered 1080p frames slowly, its toast's 4.5 s can take well over a minute.
+// Waits on the screen get a generous limit: the program caps its frame step at 0.05 s, so on a
+// loaded machine drawing software-rendered 1080p frames slowly, its toast's 4.5 s (90 frames at
+// the least) can take minutes.
 using kavix_test::wait_until;
+constexpr std::chrono::minutes kScreenPatience{5};
 
 // The screen's RGB bytes of the rectangle.
 std::string pixels(const std::string& display, const Rect& r) {
@@ -70,70 +67,11 @@ int first_difference(const std::string& a, const std::string& b) {
   return -1;
 }
 
-class Program {
- public:
-  // What the program writes to its standard error goes to the file `errors`.
-  Program(const std::string& display, const std::string& appdata, std::string errors) : errors_(std::move(errors)) {
-    std::vector<std::string> text;
-    for (char** e = environ; *e; ++e)
-      if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "APPDATA=", 8) != 0 &&
-          std::strncmp(*e, "KAVIX_", 6) != 0)
-        text.emplace_back(*e);
-    for (std::string e : {"DISPLAY=" + display, "APPDATA=" + appdata, std::string("SDL_AUDIODRIVER=dummy"),
-                          std::string("KAVIX_NO_UPDATE=1"), std::string("KAVIX_DEMO=signature"),
-                          std::string("KAVIX_SEED=5")})
-      text.push_back(e);
-    std::vector<char*> env;
-    for (std::string& e : text) env.push_back(e.data());
-    env.push_back(nullptr);
-    pid_ = kavix_test::spawn_quiet({KAVIX_EXE}, env.data(), -1, errors_);
-  }
-  ~Program() {
-    if (pid_ <= 0 || ended_) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    if (!wait_until([&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
-    }
-  }
-  bool started() const { return pid_ > 0; }
-
-  bool running() {
-    int status = 0;
-    if (!ended_ && waitpid(pid_, &status, WNOHANG) == pid_) {
-      ended_ = true;
-      ended_as_ = WIFSIGNALED(status) ? "was killed by signal " + std::to_string(WTERMSIG(status))
-                                      : "ended with status " + std::to_string(WEXITSTATUS(status));
-    }
-    return !ended_;
-  }
-
-  // For a failure's message: whether the program still runs or how it ended, and what it wrote to
-  // its standard error.
-  std::string state() {
-    std::string out = running() ? "the program still runs" : "the program " + ended_as_;
-    if (FILE* f = std::fopen(errors_.c_str(), "r")) {
-      char buf[4096];
-      const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-      std::fclose(f);
-      if (n > 0) out += "; its standard error began: " + std::string(buf, n);
-    }
-    return out;
-  }
-
- private:
-  std::string errors_;
-  pid_t pid_ = -1;
-  bool ended_ = false;
-  std::string ended_as_;
-};
-
 TEST(SignaturePageRun, CopyPasteAndABadPaste) {
   kavix_test::PrivateXvfb x("1920x1080x24");
   if (x.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
   TempDataFolder data;
-  Program program(x.display(), data.folder().string(), (data.folder().parent_path() / "kavix.stderr").string());
+  kavix_test::Program program(x.display(), data.folder().parent_path(), {"KAVIX_DEMO=signature", "KAVIX_SEED=5"});
   ASSERT_TRUE(program.started());
   const std::string& d = x.display();
 
@@ -149,15 +87,15 @@ TEST(SignaturePageRun, CopyPasteAndABadPaste) {
   // A program that ended fails the test at once, saying how.
   bool copy_shown = false;
   wait_until([&] { return (copy_shown = mean_brightness(pixels(d, copy_mid)) > 200) || !program.running(); },
-             std::chrono::minutes(5));
+             kScreenPatience);
   ASSERT_TRUE(copy_shown)
-      << "no Copy code button; " << program.state() << "; the window: "
+      << "no Copy code button; " << program.end_text() << "; the window: "
       << output_of(d, "xdotool search --name Kavix getwindowgeometry");
 
   // A band of one row through the toast's pill, clear of the tiles' text and of the sidebar;
   // taken once the page has settled: the same over twenty reads in a row (slow frames can make two
   // reads agree while the page still moves). On a loaded machine each read takes seconds and the
-  // page's springs run on its slow frames, so this gets the longer patience of the start-up wait.
+  // page's springs run on its slow frames.
   constexpr int kBandX = 480;
   const Rect toast_row{kBandX, kH - 77, kW - 2 * kBandX, 1};
   std::string no_toast = pixels(d, toast_row);
@@ -169,7 +107,7 @@ TEST(SignaturePageRun, CopyPasteAndABadPaste) {
         no_toast = now;
         return same_reads >= 20;
       },
-      std::chrono::minutes(5)))
+      kScreenPatience))
       << "the toast row never settled";
   const double caption_only = mean_brightness(pixels(d, L.source));
 
@@ -184,7 +122,7 @@ TEST(SignaturePageRun, CopyPasteAndABadPaste) {
 
   // Pasting the code back switches the list to it: the source switch replaces the caption.
   click(L.paste);
-  EXPECT_TRUE(wait_until([&] { return mean_brightness(pixels(d, L.source)) > caption_only + 8; }))
+  EXPECT_TRUE(wait_until([&] { return mean_brightness(pixels(d, L.source)) > caption_only + 8; }, kScreenPatience))
       << "the pasted view never showed";
   const double pasted_view = mean_brightness(pixels(d, L.source));
 
@@ -212,7 +150,7 @@ TEST(SignaturePageRun, CopyPasteAndABadPaste) {
   int left = -1;
   bool error_shown = false;
   for (int attempt = 0; attempt < 4 && !error_shown; ++attempt) {
-    ASSERT_TRUE(wait_until([&] { return toast_edge() < 0; })) << "a toast never went";
+    ASSERT_TRUE(wait_until([&] { return toast_edge() < 0; }, kScreenPatience)) << "a toast never went";
     output_of(d, "sh -c 'printf garbage | xclip -selection clipboard >/dev/null 2>&1'");
     ASSERT_TRUE(wait_until([&] { return output_of(d, "xclip -selection clipboard -o") == "garbage"; }));
     click(L.paste);

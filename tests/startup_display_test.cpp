@@ -1,4 +1,5 @@
-// Start-up without a display: the game ends at once with one line instead of running unseen.
+// Start-up without a display: the game and the setup window end at once with one line instead of
+// running unseen.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,7 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "main/display_check.h"
+#include "platform/display_check.h"
+#include "temp_home.h"
 
 using namespace kavix;
 namespace fs = std::filesystem;
@@ -43,25 +45,41 @@ TEST(StartupDisplay, TheHeadlessDriverOnlyWhenAskedFor) {
   }
 }
 
-// The real program: no DISPLAY, or one that does not exist, ends with exit 1 and one line.
-TEST(StartupDisplay, TheGameEndsWithOneLineWithoutADisplay) {
-  const fs::path dir = fs::temp_directory_path() / ("kavix-nodisplay-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  for (const std::string display : {"-u DISPLAY", "DISPLAY=:987"}) {
-    const fs::path err = dir / "stderr.txt";
-    // The time-out only ends a game that hangs; a working start-up check ends far sooner.
-    const std::string cmd = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u KAVIX_SHOT " + display + " XDG_RUNTIME_DIR='" +
-                            dir.string() + "' SDL_AUDIODRIVER=dummy APPDATA='" + dir.string() +
-                            "' timeout 120 '" KAVIX_EXE "' 2>'" + err.string() + "'";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << display;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << display;
-    std::ifstream f(err);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    const std::string text = ss.str();
-    EXPECT_EQ(text.rfind("kavix: no display", 0), 0u) << text;
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+// The real program: no DISPLAY, or one that does not exist, ends the game, the uninstall window
+// and the setup window (a downloaded copy) with exit 1 and one line.
+TEST(StartupDisplay, TheGameAndTheSetupWindowEndWithOneLineWithoutADisplay) {
+  kavix_test::TempHome home;
+  const fs::path download = home.root() / "Downloads/kavix";
+  fs::create_directories(download.parent_path());
+  fs::copy_file(KAVIX_EXE, download);
+  const struct {
+    const char* what;
+    fs::path exe;
+    const char* args;
+  } programs[] = {
+      {"the game", KAVIX_EXE, ""},
+      {"the uninstall window", KAVIX_EXE, " --uninstall"},
+      {"the setup window", download, ""},
+  };
+  for (const auto& program : programs) {
+    for (const std::string display : {"-u DISPLAY", "DISPLAY=:987"}) {
+      const fs::path err = home.root() / "stderr.txt";
+      // The time-out only ends a program that hangs; a working start-up check ends far sooner.
+      std::string cmd = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u KAVIX_SHOT -u KAVIX_SETUP_SHOT " + display;
+      cmd += " XDG_RUNTIME_DIR='" + home.root().string() + "' SDL_AUDIODRIVER=dummy KAVIX_NO_UPDATE=1 timeout 120 '";
+      cmd += program.exe.string();
+      cmd += "'";
+      cmd += program.args;
+      cmd += " 2>'" + err.string() + "'";
+      const int status = std::system(cmd.c_str());
+      ASSERT_TRUE(WIFEXITED(status)) << program.what << ", " << display;
+      EXPECT_EQ(WEXITSTATUS(status), 1) << program.what << ", " << display;
+      std::ifstream f(err);
+      std::stringstream ss;
+      ss << f.rdbuf();
+      const std::string text = ss.str();
+      EXPECT_EQ(text.rfind("kavix: no display", 0), 0u) << program.what << ", " << display << ": " << text;
+      EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << program.what << ", " << display << ": " << text;
+    }
   }
-  fs::remove_all(dir);
 }

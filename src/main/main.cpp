@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "main/display_check.h"
 #include "main/fatal.h"
 #include "main/fonts.h"
 #include "main/main_window.h"
@@ -14,6 +13,7 @@
 #include "main/screenshot.h"
 #include "menu/app.h"
 #include "platform/display.h"
+#include "platform/display_check.h"
 #include "platform/folders.h"
 #include "platform/instance_lock.h"
 #include "platform/quit_signals.h"

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/display.h"
+#include "platform/display_check.h"
 #include "setup/app_icon.h"
 #include "setup/setup_frame.h"
 #include "setup/setup_screens.h"
@@ -123,6 +125,15 @@ void run_setup_window(bool uninstall, const SetupWindowServices& services) {
 
   SetupWindow sw;
   sw.app = new_setup_app(uninstall);
+  // A display that could not be opened leaves the window system on a driver that draws nowhere:
+  // end with one line, as the game does, instead of showing the window to no one for ever.
+  const std::string driver = current_video_driver();
+  const DisplayFacts display{.driver = driver,
+                             .asked_driver = std::getenv("SDL_VIDEODRIVER"),
+                             .display = std::getenv("DISPLAY"),
+                             .wayland_display = std::getenv("WAYLAND_DISPLAY"),
+                             .screenshot_mode = sw.app.shot.has_value()};
+  if (const auto no_display = missing_display(display)) fail("kavix: " + *no_display);
   sw.services = services;
   if (services.load_fonts) sw.fonts = std::make_unique<FontStore>(services.load_fonts());
 

@@ -1,4 +1,4 @@
-#include "main/display_check.h"
+#include "platform/display_check.h"
 
 namespace kavix {
 namespace {
