@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drill/bot_aim.h"
+#include "kit_cmds.h"
 #include "menu/app.h"
 #include "menu/intro_clock.h"
 #include "menu/navigation.h"
@@ -43,6 +44,7 @@ class PlaylistsOverlay : public ::testing::Test {
   }
   void frame(float x, float y, bool click, std::vector<MenuKey> keys = {}, std::string typed = "") {
     DrawList dl;
+    if (measure_) dl.measurer = measure_;
     FrameInput in;
     in.dt = 1.0f / 60;
     in.time = time_ += in.dt;
@@ -79,6 +81,7 @@ class PlaylistsOverlay : public ::testing::Test {
   float row_middle(std::size_t j) const { return top() + 78 + 40.0f * static_cast<float>(j) + 20; }
 
   TempDataFolder data_;
+  kit_test::FakeMeasure* measure_ = nullptr;  // set: the frame's texts are measured and recorded
   App app_;
   Rect card_;
   float time_ = 10;
@@ -166,4 +169,39 @@ TEST_F(PlaylistsOverlay, EmptyListPlaysNothingAndEscapeCloses) {
   EXPECT_EQ(app_.overlay, Overlay::Playlists);
   keys({{MenuKeyCode::Escape}});
   EXPECT_EQ(app_.overlay, Overlay::None);
+}
+
+TEST_F(PlaylistsOverlay, LongDrillNamesEndInAnEllipsisBeforeTheRowsControls) {
+  std::string long_name;
+  while (long_name.size() < 5000) long_name += "Long drill name ";
+  long_name.pop_back();
+  app_.drills[0].name = long_name;
+  app_.settings.playlists = {Playlist{"Long", {long_name, "B", long_name + " gone"}}};
+  app_.selected_playlist = 0;
+  settle(30);
+  kit_test::FakeMeasure measure;
+  measure_ = &measure;
+  frame(0, 0, false);
+  measure_ = nullptr;
+
+  const float arrow = S() - 66, add_label = R() - measure.measure("+ ADD", 12);
+  int rows = 0, library = 0;
+  for (const auto& l : measure.layouts) {
+    if (!l.text.starts_with("Long drill")) continue;
+    const float right = l.x + measure.measure(l.text, l.size);
+    EXPECT_TRUE(l.text.ends_with("...")) << l.text.size();
+    if (l.x < S()) {  // the playlist's rows: the name ends before the move-up arrow
+      ++rows;
+      EXPECT_LE(right, arrow);
+    } else {  // the drills to add: the name ends before "+ ADD"
+      ++library;
+      EXPECT_LE(right, add_label);
+    }
+  }
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(library, 1);
+  for (const auto& l : measure.layouts)
+    if (l.text == "not in your drills, skipped") {
+      EXPECT_LE(l.x + measure.measure(l.text, l.size), arrow);
+    }
 }

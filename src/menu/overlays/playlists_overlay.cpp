@@ -157,14 +157,20 @@ void draw_playlists_overlay(App& app, DrawList& dl, const FrameInput& in) {
     fill_rounded_rect(dl, Rect{L, tj, S - L, 1}, 0, with_alpha(kWhite, 0.07f * A));
     draw_text(dl, 2, 12, 0.02f, L, centred(dl, 2, 12, mj), two_digits(j + 1), with_alpha(kTextSecondary, A));
     const std::string& name = current.drills[j];
+    // The name ends with "..." before the row's move-up arrow.
+    const float name_room = S - 74 - (L + 48);
     if (const DrillDef* d = drill_named(app.drills, name)) {
       const Color sc = skill_color(d->skill);
       fill_rounded_rect(dl, Rect{L + 33, mj - 3, 6, 6}, 3, with_alpha(sc, sc.a * A));
-      draw_text(dl, 0, 15, -0.01f, L + 48, centred(dl, 0, 15, mj), name, with_alpha(kTextPrimary, A));
+      draw_text(dl, 0, 15, -0.01f, L + 48, centred(dl, 0, 15, mj), fit_text_ellipsis(dl, 0, 15, -0.01f, name, name_room),
+                with_alpha(kTextPrimary, A));
     } else {
-      const float nw = draw_text(dl, 0, 15, -0.01f, L + 48, centred(dl, 0, 15, mj), name, with_alpha(kTextSecondary, A));
-      draw_text(dl, 0, 12.5f, -0.01f, L + 58 + nw, centred(dl, 0, 12.5f, mj), "not in your drills, skipped",
-                with_alpha(kTextSecondary, A));
+      const std::string_view note = "not in your drills, skipped";
+      const float note_w = measure_text(dl, 0, 12.5f, -0.01f, note);
+      const float nw = draw_text(dl, 0, 15, -0.01f, L + 48, centred(dl, 0, 15, mj),
+                                 fit_text_ellipsis(dl, 0, 15, -0.01f, name, std::max(0.0f, name_room - 10 - note_w)),
+                                 with_alpha(kTextSecondary, A));
+      draw_text(dl, 0, 12.5f, -0.01f, L + 58 + nw, centred(dl, 0, 12.5f, mj), note, with_alpha(kTextSecondary, A));
     }
     if (j >= 1) {
       const bool over = mouse_in(dl, S - 66, S - 36, mj - 15, mj + 15);
@@ -243,6 +249,7 @@ void draw_playlists_overlay(App& app, DrawList& dl, const FrameInput& in) {
   const float o = animate(app.anims, "ov#scroll", app.list_scroll, dt, 170.0f, 26.0f);
   push_clip(dl, Rect{S + 28, top, R + 8 - (S + 28), bottom - top}, 0);
   std::optional<std::size_t> add;
+  const float add_w = measure_text(dl, 2, 12, 0.04f, "+ ADD");
   for (std::size_t k = 0; k < app.drills.size(); ++k) {
     const float rk = top + 34.0f * static_cast<float>(k) - o;
     if (rk > bottom || rk + 34 < top) continue;
@@ -252,8 +259,10 @@ void draw_playlists_overlay(App& app, DrawList& dl, const FrameInput& in) {
     const float a = in_area ? spring : 0.0f;
     const Color sc = skill_color(d.skill);
     fill_rounded_rect(dl, Rect{S + 36, rk + 14, 6, 6}, 3, with_alpha(sc, sc.a * A));
-    draw_text(dl, 0, 14.5f, -0.01f, S + 52 + 3 * a, centred(dl, 0, 14.5f, rk + 17), d.name,
-              with_alpha(mix_rgb(kTextMuted, kTextPrimary, a), A));
+    // The name ends with "..." where the row's "+ ADD" begins.
+    const float name_room = R - add_w - 10 - (S + 55);
+    draw_text(dl, 0, 14.5f, -0.01f, S + 52 + 3 * a, centred(dl, 0, 14.5f, rk + 17),
+              fit_text_ellipsis(dl, 0, 14.5f, -0.01f, d.name, name_room), with_alpha(mix_rgb(kTextMuted, kTextPrimary, a), A));
     if (a > 0.05f && !full)
       draw_text_right(dl, 2, 12, 0.04f, R, centred(dl, 2, 12, rk + 17), "+ ADD", with_alpha(kAccent, clamp01(a * A)));
     if (over && dl.clicked) add = k;
