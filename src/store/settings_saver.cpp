@@ -211,6 +211,9 @@ SaveClock::time_point quit_save_deadline(SettingsSaver& saver, SaveClock::time_p
 }
 
 void note_finished_runs(SettingsSaver& saver, std::size_t runs) {
+  // Called every frame. Only the main thread writes the count, so it reads it without the lock,
+  // which is taken only when the count has moved.
+  if (saver.finished_runs == runs) return;
   std::lock_guard lock(saver.mutex);
   saver.finished_runs = runs;
   tell_what_file_lacks(saver);
